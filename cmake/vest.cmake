@@ -1,0 +1,28 @@
+# vest_tool(NAME SOURCES main.cpp LIBS lib...): one of the suite's programs.
+function(vest_tool name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vest_platform)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEST_BIN_DIR})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  set_property(GLOBAL APPEND PROPERTY VEST_TOOLS ${name})
+endfunction()
+
+# vest_test(NAME SOURCES... LIBS lib... [TOOLS prog...] [LABELS l...]):
+# a GoogleTest executable; TOOLS are the programs its end-to-end cases run.
+function(vest_test name)
+  if(NOT VEST_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS;TOOLS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vest_testsupport GTest::gtest_main)
+  if(ARG_TOOLS)
+    add_dependencies(${name} ${ARG_TOOLS})
+  endif()
+  set(labels unit)
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}")
+endfunction()

@@ -1,0 +1,5 @@
+string(REPLACE "," ";" tools "${TOOLS}")
+foreach(t ${tools})
+  message("== ${t}")
+  execute_process(COMMAND ${BIN}/${t})
+endforeach()

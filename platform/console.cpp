@@ -1,0 +1,51 @@
+#include "platform.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+int plat_console_is_utf8();  // os.cpp
+
+namespace {
+
+// The literals of the suite are UTF-8 source text; the console of the game's
+// translators is OEM, where "è" is the single byte 8A.
+const unsigned char kUtf8E[2] = {0xC3, 0xA8};
+const char kOemE = '\x8A';
+
+// Copies fmt into out (at least strlen(fmt) + 1 bytes) with every UTF-8 "è"
+// turned into the OEM byte.
+void to_oem(const char* fmt, char* out) {
+    size_t o = 0;
+    for (size_t i = 0; fmt[i] != '\0'; i++) {
+        if ((unsigned char)fmt[i] == kUtf8E[0] && (unsigned char)fmt[i + 1] == kUtf8E[1]) {
+            out[o++] = kOemE;
+            i++;
+        } else {
+            out[o++] = fmt[i];
+        }
+    }
+    out[o] = '\0';
+}
+
+}  // namespace
+
+int con_printf(const char* fmt, ...) {
+    char local[512];
+    char* conv = nullptr;
+    const char* use = fmt;
+    if (!plat_console_is_utf8()) {
+        size_t len = strlen(fmt);
+        conv = len < sizeof local ? local : static_cast<char*>(malloc(len + 1));
+        if (conv != nullptr) {
+            to_oem(fmt, conv);
+            use = conv;
+        }
+    }
+    va_list ap;
+    va_start(ap, fmt);
+    int r = vprintf(use, ap);
+    va_end(ap);
+    if (conv != local) free(conv);
+    return r;
+}

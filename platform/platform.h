@@ -1,0 +1,75 @@
+// The one place that knows which operating system the suite runs on.
+//
+// It stands in for what the tools' original C runtime gave them: text-mode
+// files (CR LF on disk, byte 1A ends the text), an OEM console that shows
+// byte 8A as "è", the directory calls, case-insensitive compare and the
+// expansion of wildcard arguments.  Every tool links this and nothing else
+// of the suite.
+#ifndef VEST_PLATFORM_H
+#define VEST_PLATFORM_H
+
+#include <cstddef>
+#include <cstdio>
+
+// ---- console -------------------------------------------------------------
+// Formatted print to standard output.  Only the format string is translated:
+// each UTF-8 "è" in it becomes the OEM byte 8A, except on a Unix terminal,
+// where a person reads it as UTF-8.  Arguments (file names, characters from
+// a dump text) pass through byte for byte.
+int con_printf(const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// ---- text files ------------------------------------------------------------
+// Text files are opened in binary mode; these calls give them the text-mode
+// behaviour on every system alike.
+//
+// text_write: writes n bytes, storing each line feed as CR LF.
+// @return 0 when every byte reached the stream, -1 otherwise.
+int text_write(FILE* f, const char* s, size_t n);
+int text_puts(FILE* f, const char* s);
+int text_printf(FILE* f, const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// text_read: reads the rest of the stream into buf (at most cap bytes),
+// taking each CR LF as one line feed, keeping a lone CR, stopping at a
+// byte 1A.  @return the number of bytes stored, or -1 on a read error.
+long text_read(FILE* f, char* buf, size_t cap);
+
+// ---- checked writes ----------------------------------------------------------
+// Every write of an output file goes through plat_fwrite, so that tests can
+// make writes fail (plat_fail_writes_after); plat_fclose flushes and closes
+// and reports whether the whole stream made it to the file.
+size_t plat_fwrite(const void* p, size_t size, size_t count, FILE* f);
+// @return 0 when the stream was flushed and closed without any error.
+int plat_fclose(FILE* f);
+// Test seam: after n more successful plat_fwrite calls every call fails.
+// A negative n turns the fault off.
+void plat_fail_writes_after(long n);
+
+// ---- directories and files ---------------------------------------------------
+enum { PLAT_CWD_SIZE = 256 };
+// Current directory into buf (PLAT_CWD_SIZE bytes). @return 0, or -1 when it
+// cannot be read or does not fit.
+int plat_getcwd(char* buf, size_t size);
+int plat_mkdir(const char* path);   // result deliberately ignorable
+int plat_chdir(const char* path);   // 0 on success
+int plat_unlink(const char* path);  // 0 on success
+// Puts the complete file tmp in the place of dest in one step.  @return 0.
+int plat_replace(const char* tmp, const char* dest);
+
+// ---- strings -----------------------------------------------------------------
+// Case-insensitive comparison of two option words (ASCII letters).
+int plat_strcmpi(const char* a, const char* b);
+
+// ---- arguments ---------------------------------------------------------------
+// Expands arguments holding * or ? into the names they match, in ascending
+// name order; a pattern that matches nothing stays as typed.  argv[0] is kept.
+void plat_expand_args(int* argc, char*** argv);
+
+#endif

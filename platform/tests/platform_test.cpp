@@ -1,0 +1,173 @@
+#include "platform.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "files.h"
+
+namespace {
+
+// Runs fn with standard output sent to a file and returns what it printed.
+template <class Fn>
+std::string capture_stdout(Fn fn) {
+    vt::ScratchDir d;
+    fflush(stdout);
+    int saved = dup(1);
+    FILE* f = fopen(d.path("o").c_str(), "wb");
+    dup2(fileno(f), 1);
+    fn();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    fclose(f);
+    return vt::read_file(d.path("o"));
+}
+
+struct Cwd {
+    char old[4096];
+    explicit Cwd(const std::string& to) {
+        EXPECT_NE(getcwd(old, sizeof old), nullptr);
+        EXPECT_EQ(chdir(to.c_str()), 0);
+    }
+    ~Cwd() { (void)!chdir(old); }
+};
+
+TEST(TextFile, WriteStoresEveryLineFeedAsCrLf) {
+    vt::ScratchDir d;
+    FILE* f = fopen(d.path("t").c_str(), "wb");
+    ASSERT_EQ(text_puts(f, "\n<a>\nb\n\n"), 0);
+    ASSERT_EQ(text_printf(f, "%s=%.2X\n", "x", 0xAB), 0);
+    ASSERT_EQ(plat_fclose(f), 0);
+    EXPECT_EQ(vt::read_file(d.path("t")), "\r\n<a>\r\nb\r\n\r\nx=AB\r\n");
+}
+
+TEST(TextFile, LongFormattedLineIsWrittenWhole) {
+    vt::ScratchDir d;
+    FILE* f = fopen(d.path("t").c_str(), "wb");
+    std::string big(2000, 'q');
+    ASSERT_EQ(text_printf(f, "%s\n", big.c_str()), 0);
+    ASSERT_EQ(plat_fclose(f), 0);
+    EXPECT_EQ(vt::read_file(d.path("t")), big + "\r\n");
+}
+
+TEST(TextFile, ReadFoldsCrLfKeepsLoneCrAndStopsAt1A) {
+    struct Case {
+        std::string disk, text;
+    } cases[] = {
+        {"a\r\nb", "a\nb"},
+        {"a\rb\n", "a\rb\n"},
+        {"a\r", "a\r"},
+        {"\r\r\n", "\r\n"},
+        {"ab\x1A" "cd", "ab"},
+        {"\x1A", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        vt::ScratchDir d;
+        vt::write_file(d.path("t"), c.disk);
+        FILE* f = fopen(d.path("t").c_str(), "rb");
+        char buf[64];
+        long n = text_read(f, buf, sizeof buf);
+        fclose(f);
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(std::string(buf, (size_t)n), c.text) << vt::hex(c.disk);
+    }
+}
+
+TEST(TextFile, ReadStopsAtCapacity) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("t"), "abcdef");
+    FILE* f = fopen(d.path("t").c_str(), "rb");
+    char buf[4];
+    EXPECT_EQ(text_read(f, buf, sizeof buf), 4);
+    fclose(f);
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+}
+
+TEST(Console, LiteralEGraveBecomesOemByteArgumentsPassThrough) {
+    std::string out = capture_stdout([] { con_printf("non \xC3\xA8 %s %c\n", "\xC3\xA8", '\xE8'); });
+    EXPECT_EQ(out, "non \x8A \xC3\xA8 \xE8\n");
+}
+
+TEST(CheckedWrite, CloseReportsAFullDevice) {
+    FILE* f = fopen("/dev/full", "wb");
+    ASSERT_NE(f, nullptr);
+    char buf[100] = {0};
+    plat_fwrite(buf, 1, sizeof buf, f);  // buffered: the failure shows at the flush
+    EXPECT_NE(plat_fclose(f), 0);
+}
+
+TEST(CheckedWrite, InjectedFaultFailsLaterWrites) {
+    vt::ScratchDir d;
+    FILE* f = fopen(d.path("t").c_str(), "wb");
+    plat_fail_writes_after(1);
+    EXPECT_EQ(plat_fwrite("ab", 1, 2, f), 2u);
+    EXPECT_EQ(plat_fwrite("cd", 1, 2, f), 0u);
+    EXPECT_EQ(text_puts(f, "x"), -1);
+    plat_fail_writes_after(-1);
+    EXPECT_EQ(plat_fwrite("ef", 1, 2, f), 2u);
+    EXPECT_EQ(plat_fclose(f), 0);
+    EXPECT_EQ(vt::read_file(d.path("t")), "abef");
+}
+
+TEST(Strings, OptionWordsCompareWithoutCase) {
+    EXPECT_EQ(plat_strcmpi("-E", "-e"), 0);
+    EXPECT_EQ(plat_strcmpi("-eF", "-Ef"), 0);
+    EXPECT_NE(plat_strcmpi("-ef", "-e"), 0);
+    EXPECT_NE(plat_strcmpi("-e", "-c"), 0);
+}
+
+TEST(Directories, CurrentDirectoryMustFitItsBuffer) {
+    char buf[PLAT_CWD_SIZE];
+    ASSERT_EQ(plat_getcwd(buf, sizeof buf), 0);
+    char small[2];
+    EXPECT_EQ(plat_getcwd(small, sizeof small), -1);
+}
+
+TEST(Directories, MakeEnterDeleteAndReplace) {
+    vt::ScratchDir d;
+    EXPECT_EQ(plat_mkdir(d.path("sub").c_str()), 0);
+    EXPECT_NE(plat_mkdir(d.path("sub").c_str()), 0);
+    vt::write_file(d.path("plain"), "x");
+    EXPECT_NE(plat_chdir(d.path("plain").c_str()), 0);
+    vt::write_file(d.path("new"), "new");
+    vt::write_file(d.path("old"), "old");
+    EXPECT_EQ(plat_replace(d.path("new").c_str(), d.path("old").c_str()), 0);
+    EXPECT_EQ(vt::read_file(d.path("old")), "new");
+    EXPECT_FALSE(vt::file_exists(d.path("new")));
+    EXPECT_EQ(plat_unlink(d.path("old").c_str()), 0);
+    EXPECT_FALSE(vt::file_exists(d.path("old")));
+}
+
+TEST(Arguments, WildcardsExpandToSortedMatchesOrStayAsTyped) {
+    vt::ScratchDir d;
+    for (const char* n : {"b1", "a1", "c2", ".h1", "sub"}) vt::write_file(d.path(n), "");
+    plat_mkdir(d.path("dir").c_str());
+    vt::write_file(d.path("dir/x1"), "");
+    Cwd here(d.dir());
+    struct Case {
+        std::vector<std::string> in, out;
+    } cases[] = {
+        {{"prog", "-c", "out", "*1"}, {"prog", "-c", "out", "a1", "b1"}},
+        {{"prog", "?2", "z*"}, {"prog", "c2", "z*"}},
+        {{"prog", ".*"}, {"prog", ".h1"}},
+        {{"prog", "dir/*"}, {"prog", "dir/x1"}},
+        {{"prog", "plain"}, {"prog", "plain"}},
+        {{"*1"}, {"*1"}},
+    };
+    for (Case& c : cases) {
+        std::vector<char*> argv;
+        for (auto& s : c.in) argv.push_back(&s[0]);
+        argv.push_back(nullptr);
+        int argc = (int)c.in.size();
+        char** av = argv.data();
+        plat_expand_args(&argc, &av);
+        std::vector<std::string> got(av, av + argc);
+        EXPECT_EQ(got, c.out);
+    }
+}
+
+}  // namespace
