@@ -26,3 +26,26 @@ function(vest_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}")
 endfunction()
+
+# vest_fuzz(NAME SOURCES... LIBS lib... [SEEDS dir]): a libFuzzer target, run
+# as a test labelled "fuzz" for VEST_FUZZ_SECONDS.  New inputs it finds go to
+# a corpus folder in the build tree; the SEEDS folder is only read.
+function(vest_fuzz name)
+  if(NOT VEST_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SEEDS" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vest_platform)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  set(dirs ${corpus})
+  if(ARG_SEEDS)
+    list(APPEND dirs ${ARG_SEEDS})
+  endif()
+  add_test(NAME fuzz.${name}
+           COMMAND ${name} -max_total_time=${VEST_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${dirs}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+endfunction()
