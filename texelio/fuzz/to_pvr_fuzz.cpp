@@ -1,0 +1,7 @@
+// Row-order texture to stored (twiddled) order and back.
+#include "convert_both.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    texelio_fuzz::roundTrip(data, size, 1);
+    return 0;
+}

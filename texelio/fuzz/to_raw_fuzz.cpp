@@ -1,0 +1,7 @@
+// Stored (twiddled) texture to row order and back.
+#include "convert_both.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    texelio_fuzz::roundTrip(data, size, 0);
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "pvr_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files.h"
+#include "platform.h"
+#include "texture.h"
+
+namespace {
+
+using texelio_test::counting;
+using texelio_test::texture;
+
+struct Outcome {
+    int result;
+    std::string out;
+    int side;
+};
+
+// Converts the bytes `in` with the worker, through real files.
+Outcome convert(const std::string& in, int direction) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("src"), in);
+    FILE* src = fopen(d.path("src").c_str(), "rb");
+    FILE* dst = fopen(d.path("dst").c_str(), "wb");
+    Outcome o = {0, "", -99};
+    o.result = VEST_convertiPVR(src, dst, direction, &o.side);
+    fclose(src);
+    EXPECT_EQ(plat_fclose(dst), 0);
+    o.out = vt::read_file(d.path("dst"));
+    return o;
+}
+
+TEST(ConvertPvr, SideTwoBothWays) {
+    const std::string abcd = "ABCD", acbd = "ACBD";
+    for (int direction : {0, 1}) {
+        Outcome o = convert(texture(2, 2, abcd), direction);
+        EXPECT_EQ(o.result, kPvrOk);
+        EXPECT_EQ(o.side, 2);
+        EXPECT_EQ(o.out, texture(2, 2, acbd)) << vt::hex(o.out);
+    }
+}
+
+TEST(ConvertPvr, SideOneIsCopied) {
+    Outcome o = convert(texture(1, 1, "\x77"), 0);
+    EXPECT_EQ(o.result, kPvrOk);
+    EXPECT_EQ(o.out, texture(1, 1, "\x77"));
+}
+
+TEST(ConvertPvr, SideFourToRawAndBackRestoresTheInput) {
+    std::string stored = texture(4, 4, counting(16));
+    Outcome raw = convert(stored, 0);
+    ASSERT_EQ(raw.result, kPvrOk);
+    // twiddled byte 1 is texel (0,1), row-order byte 4; byte 2 is (1,0), byte 1
+    EXPECT_EQ(raw.out[32 + 4], stored[32 + 1]);
+    EXPECT_EQ(raw.out[32 + 1], stored[32 + 2]);
+    Outcome back = convert(raw.out, 1);
+    ASSERT_EQ(back.result, kPvrOk);
+    EXPECT_EQ(back.out, stored);
+}
+
+TEST(ConvertPvr, HeaderIsCopiedWhateverItHolds) {
+    // No GBIX or PVRT tag: only the equal fields at 28 and 30 matter.
+    std::string in = counting(32) + "WXYZ";
+    vt::put_le16(in, 28, 2);
+    vt::put_le16(in, 30, 2);
+    Outcome o = convert(in, 0);
+    EXPECT_EQ(o.result, kPvrOk);
+    EXPECT_EQ(o.out, in.substr(0, 32) + "WYXZ");
+}
+
+TEST(ConvertPvr, ReportsTheSide) {
+    Outcome o = convert(texture(128, 128, counting(128 * 128)), 1);
+    EXPECT_EQ(o.result, kPvrOk);
+    EXPECT_EQ(o.side, 128);
+    EXPECT_EQ(o.out.size(), 32u + 128 * 128);
+}
+
+TEST(ConvertPvr, BytesPastTheSquareTravelUnchanged) {
+    // S = 2 with three extra bytes: ABCD is reordered, xyz follows as it is.
+    for (int direction : {0, 1}) {
+        Outcome o = convert(texture(2, 2, "ABCDxyz"), direction);
+        EXPECT_EQ(o.result, kPvrOk);
+        EXPECT_EQ(o.out, texture(2, 2, "ACBDxyz"));
+    }
+}
+
+TEST(ConvertPvr, RefusedTextures) {
+    struct Case {
+        const char* what;
+        std::string in;
+        int result;
+        bool headerWritten;  // the destination then holds the 32 header bytes, else nothing
+    } cases[] = {
+        {"not square", texture(64, 32, counting(64 * 32)), kPvrUnsupported, false},
+        {"side 0", texture(0, 0, "abcd"), kPvrZeroSide, true},
+        {"side 3", texture(3, 3, counting(9)), kPvrUnsupported, true},
+        {"side 6", texture(6, 6, counting(36)), kPvrUnsupported, true},
+        // 0x8000 and 0xFFFF read as -32768 and -1
+        {"side -32768", texture(0x8000, 0x8000, counting(64)), kPvrUnsupported, true},
+        {"side -1", texture(0xFFFF, 0xFFFF, counting(4)), kPvrUnsupported, true},
+        // three texels of four: the last one has no source byte
+        {"short data", texture(2, 2, "ABC"), kPvrReadFailed, true},
+        {"no data", texture(4, 4, ""), kPvrReadFailed, true},
+        {"31 bytes", texture(2, 2, "").substr(0, 31), kPvrReadFailed, false},
+        {"empty", "", kPvrReadFailed, false},
+    };
+    for (const Case& c : cases) {
+        for (int direction : {0, 1}) {
+            Outcome o = convert(c.in, direction);
+            EXPECT_EQ(o.result, c.result) << c.what;
+            EXPECT_EQ(o.out, c.headerWritten ? c.in.substr(0, 32) : "") << c.what;
+        }
+    }
+}
+
+TEST(ConvertPvr, WriteFailures) {
+    // Fault on the first write (the header), then on the second (the data).
+    for (long okWrites : {0L, 1L}) {
+        vt::ScratchDir d;
+        vt::write_file(d.path("src"), texture(4, 4, counting(16)));
+        FILE* src = fopen(d.path("src").c_str(), "rb");
+        FILE* dst = fopen(d.path("dst").c_str(), "wb");
+        int side = 0;
+        plat_fail_writes_after(okWrites);
+        EXPECT_EQ(VEST_convertiPVR(src, dst, 0, &side), kPvrWriteFailed) << okWrites;
+        plat_fail_writes_after(-1);
+        fclose(src);
+        plat_fclose(dst);
+    }
+}
+
+}  // namespace
