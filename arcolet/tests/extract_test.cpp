@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "afs_bytes.h"
+#include "extract.h"
+#include "files.h"
+#include "in_dir.h"
+#include "platform.h"
+#include "report_capture.h"
+#include "result.h"
+
+namespace {
+
+using afs_test::Entry;
+
+struct Extraction {
+    int result;
+    std::string report;
+    std::vector<std::string> files;  // what the run left, beside the archive
+};
+
+// Extracts archive bytes inside a scratch directory.
+Extraction extract(const vt::ScratchDir& d, const std::string& archive, int with_suffix) {
+    vt::write_file(d.path("arc.afs"), archive);
+    afs_test::InDir in(d.dir());
+    afs_test::reported().clear();
+    FILE* f = fopen("arc.afs", "rb");
+    EXPECT_NE(f, nullptr);
+    Extraction e;
+    e.result = VEST_estraiAFS(f, afs_test::collect, with_suffix);
+    fclose(f);
+    e.report = afs_test::reported();
+    for (const std::string& n : d.list())
+        if (n != "arc.afs") e.files.push_back(n);
+    return e;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(ExtractAfs, MembersComeOutByteForByteUnderTheirNumbers) {
+    vt::ScratchDir d;
+    const std::string big = afs_test::pattern(32769, 3);  // one byte more than the copy buffer
+    const std::string exact = afs_test::pattern(32768, 5);
+    Extraction e = extract(d, afs_test::packed({"L62Cabcd", "", big, exact}), 0);
+    ASSERT_EQ(e.result, kAfsOk) << e.report;
+    EXPECT_EQ(e.files, (Names{"01", "02", "03", "04"}));
+    EXPECT_EQ(vt::read_file(d.path("01")), "L62Cabcd");
+    EXPECT_EQ(vt::read_file(d.path("02")), "");
+    EXPECT_EQ(vt::read_file(d.path("03")), big);
+    EXPECT_EQ(vt::read_file(d.path("04")), exact);
+    EXPECT_EQ(e.report,
+              "01 -       8 byte\n"
+              "02 -       0 byte\n"
+              "03 -   32769 byte\n"
+              "04 -   32768 byte\n");
+}
+
+TEST(ExtractAfs, SuffixFromTheFirstFourBytes) {
+    struct Case {
+        std::string member, name;
+    } cases[] = {
+        {vt::bytes({0x41, 0x46, 0x53, 0x00, 1}), "01.afs"},
+        {"L62C....", "01.l62c"},
+        {"PVMH", "01.pvmh"},
+        {"GBIX....", "01.gbix.pvr"},
+        {"PVRT....", "01.pvrt.pvr"},
+        {"GIXL", "01.gixl"},
+        {"DSTH", "01.dsth"},
+        {"l62c", "01.unkn"},                           // case counts
+        {vt::bytes({0x41, 0x46, 0x53, 0x01}), "01.unkn"},  // "AFS" then not NUL
+        {"XYZW", "01.unkn"},
+    };
+    for (const Case& c : cases) {
+        vt::ScratchDir d;
+        Extraction e = extract(d, afs_test::packed({c.member}), 1);
+        ASSERT_EQ(e.result, kAfsOk) << c.name;
+        EXPECT_EQ(e.files, Names{c.name});
+        EXPECT_EQ(vt::read_file(d.path(c.name)), c.member);
+    }
+}
+
+TEST(ExtractAfs, ShortMemberTakesItsTypeFromTheBytesAfterIt) {
+    vt::ScratchDir d;
+    // member 1 is the two bytes "L6", member 2 the "2C.." that follows it:
+    // the type of member 1 is read across into member 2.
+    std::string arc = afs_test::packed({"L6", "2C..", "PV"});
+    Extraction e = extract(d, arc, 1);
+    ASSERT_EQ(e.result, kAfsOk);
+    // member 3 "PV" is the last two bytes of the file: fewer than four readable
+    EXPECT_EQ(e.files, (Names{"01.l62c", "02.unkn", "03.unkn"}));
+    EXPECT_EQ(vt::read_file(d.path("01.l62c")), "L6");
+    EXPECT_EQ(vt::read_file(d.path("02.unkn")), "2C..");
+}
+
+TEST(ExtractAfs, MemberBeyondTheEndOfTheArchive) {
+    {
+        vt::ScratchDir d;
+        // size 0 at offset 1000 of a 16-byte file: an empty "unkn" member
+        Extraction e = extract(d, afs_test::header({{1000, 0}}, 1), 1);
+        EXPECT_EQ(e.result, kAfsOk);
+        EXPECT_EQ(e.files, Names{"01.unkn"});
+        EXPECT_EQ(e.report, "01.unkn -       0 byte\n");
+    }
+    {
+        vt::ScratchDir d;
+        Extraction e = extract(d, afs_test::header({{1000, 5}}, 1), 1);
+        EXPECT_EQ(e.result, kAfsMemberReadError);
+        EXPECT_EQ(e.files, Names{});
+        EXPECT_EQ(e.report, "01.unkn -       5 byte\nImpossibile leggere il file 01.unkn dall'archivio");
+    }
+}
+
+TEST(ExtractAfs, MembersMayOverlapAndComeInAnyOrder) {
+    vt::ScratchDir d;
+    std::string arc = afs_test::header({{36, 4}, {32, 6}, {32, 0}}, 3);
+    arc += "abcdefgh";  // offsets 32..39, right after the table
+    Extraction e = extract(d, arc, 0);
+    ASSERT_EQ(e.result, kAfsOk);
+    EXPECT_EQ(vt::read_file(d.path("01")), "efgh");
+    EXPECT_EQ(vt::read_file(d.path("02")), "abcdef");
+    EXPECT_EQ(vt::read_file(d.path("03")), "");
+}
+
+TEST(ExtractAfs, CountZeroExtractsNothing) {
+    vt::ScratchDir d;
+    Extraction e = extract(d, afs_test::header({}, 0) + "trailing bytes are ignored", 1);
+    EXPECT_EQ(e.result, kAfsOk);
+    EXPECT_EQ(e.files, Names{});
+    EXPECT_EQ(e.report, "");
+}
+
+TEST(ExtractAfs, HundredthMemberKeepsAllItsDigits) {
+    vt::ScratchDir d;
+    std::vector<Entry> entries(100, Entry{8 + 8 * 100, 0});
+    std::string arc = afs_test::header(entries, 100) + "GBIX";
+    Extraction e = extract(d, arc, 1);
+    ASSERT_EQ(e.result, kAfsOk);
+    ASSERT_EQ(e.files.size(), 100u);
+    for (const char* name : {"01.gbix.pvr", "09.gbix.pvr", "10.gbix.pvr", "99.gbix.pvr", "100.gbix.pvr"})
+        EXPECT_TRUE(vt::file_exists(d.path(name))) << name;
+    Extraction plain = extract(d, arc, 0);
+    EXPECT_TRUE(vt::file_exists(d.path("100")));
+    EXPECT_FALSE(vt::file_exists(d.path("00")));  // never cut to two digits
+    EXPECT_EQ(plain.result, kAfsOk);
+}
+
+TEST(ExtractAfs, SizeFromTwoToTheThirtyOneShowsAsNegative) {
+    vt::ScratchDir d;
+    // size 0x80000000: the line prints the field as a signed number, then
+    // the copy runs out of archive.
+    Extraction e = extract(d, afs_test::header({{16, 0x80000000u}}, 1) + "data", 0);
+    EXPECT_EQ(e.result, kAfsMemberReadError);
+    EXPECT_EQ(e.report, "01 --2147483648 byte\nImpossibile leggere il file 01 dall'archivio");
+    EXPECT_EQ(e.files, Names{});
+}
+
+TEST(ExtractAfs, BrokenHeadersAndTables) {
+    struct Case {
+        const char* what;
+        std::string archive;
+        int result;
+    } cases[] = {
+        {"AFS followed by 01", vt::bytes({0x41, 0x46, 0x53, 0x01, 0, 0, 0, 0}), kAfsNotAnArchive},
+        {"lower-case afs", vt::bytes({0x61, 0x66, 0x73, 0x00, 0, 0, 0, 0}), kAfsNotAnArchive},
+        {"three bytes", vt::bytes({0x41, 0x46, 0x53}), kAfsHeaderReadError},
+        {"empty", "", kAfsHeaderReadError},
+        {"count cut short", vt::bytes({0x41, 0x46, 0x53, 0x00, 1, 0}), kAfsHeaderReadError},
+        // count 2, entry 0 cut after its offset field
+        {"table cut short", afs_test::header({}, 2) + vt::bytes({16, 0, 0, 0}), kAfsHeaderReadError},
+        {"huge count", afs_test::header({}, 0xFFFFFFFFu), kAfsHeaderReadError},
+    };
+    for (const Case& c : cases) {
+        vt::ScratchDir d;
+        Extraction e = extract(d, c.archive, 1);
+        EXPECT_EQ(e.result, c.result) << c.what;
+        EXPECT_EQ(e.report, "") << c.what;  // codes 1 and 2 print nothing
+    }
+}
+
+TEST(ExtractAfs, EntryThatCannotBeReadAfterGoodMembersKeepsThem) {
+    vt::ScratchDir d;
+    // count 2; entry 1 would be at 16..23, where member 1 "ok" ends the file
+    std::string arc = afs_test::header({{16, 2}}, 2) + "ok";
+    Extraction e = extract(d, arc, 0);
+    EXPECT_EQ(e.result, kAfsHeaderReadError);
+    EXPECT_EQ(e.files, Names{"01"});
+}
+
+TEST(ExtractAfs, ShortMemberDeletesOnlyTheMemberBeingWritten) {
+    vt::ScratchDir d;
+    std::string arc = afs_test::header({{24, 3}, {27, 40000}}, 2) + "one" + afs_test::pattern(39999, 1);
+    Extraction e = extract(d, arc, 0);
+    EXPECT_EQ(e.result, kAfsMemberReadError);
+    EXPECT_EQ(e.files, Names{"01"});  // 02 had a whole chunk written, then was deleted
+    EXPECT_EQ(vt::read_file(d.path("01")), "one");
+    EXPECT_EQ(e.report, "01 -       3 byte\n02 -   40000 byte\nImpossibile leggere il file 02 dall'archivio");
+}
+
+TEST(ExtractAfs, OutputThatCannotBeCreated) {
+    vt::ScratchDir d;
+    ASSERT_EQ(plat_mkdir(d.path("02.l62c").c_str()), 0);  // a directory holds the name
+    Extraction e = extract(d, afs_test::packed({"a", "L62C"}), 1);
+    EXPECT_EQ(e.result, kAfsMemberCreateError);
+    EXPECT_EQ(e.report, "01.unkn -       1 byte\nImpossibile creare il file 02.l62c");
+    EXPECT_EQ(e.files, (Names{"01.unkn", "02.l62c"}));
+}
+
+TEST(ExtractAfs, WriteFailureDeletesTheMemberAndKeepsTheEarlierOnes) {
+    const std::string big = afs_test::pattern(70000, 9);  // three chunks
+    // writes: member 1 takes one, member 2 three; fail member 2's second chunk
+    vt::ScratchDir d;
+    plat_fail_writes_after(2);
+    Extraction e = extract(d, afs_test::packed({"x", big}), 0);
+    plat_fail_writes_after(-1);
+    EXPECT_EQ(e.result, kAfsMemberWriteError);
+    EXPECT_EQ(e.files, Names{"01"});
+    EXPECT_EQ(e.report, "01 -       1 byte\n02 -   70000 byte\nImpossibile scrivere il file 02");
+}
+
+TEST(ExtractAfs, ExistingOutputIsOverwritten) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("01"), "an older and longer file");
+    Extraction e = extract(d, afs_test::packed({"new"}), 0);
+    EXPECT_EQ(e.result, kAfsOk);
+    EXPECT_EQ(vt::read_file(d.path("01")), "new");
+}
+
+TEST(ExtractAfs, NullReportPrintsNothingAndStillExtracts) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("arc.afs"), afs_test::packed({"abc"}));
+    afs_test::InDir in(d.dir());
+    FILE* f = fopen("arc.afs", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(VEST_estraiAFS(f, nullptr, 1), kAfsOk);
+    fclose(f);
+    EXPECT_EQ(vt::read_file(d.path("01.unkn")), "abc");
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Collects what a worker prints to its report.
+#ifndef ARCOLET_TESTS_REPORT_CAPTURE_H
+#define ARCOLET_TESTS_REPORT_CAPTURE_H
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace afs_test {
+
+inline std::string& reported() {
+    static std::string text;
+    return text;
+}
+
+inline int collect(const char* fmt, ...) {
+    char line[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    reported() += line;
+    return n;
+}
+
+}  // namespace afs_test
+
+#endif
