@@ -1,0 +1,38 @@
+// The two font geometries and the place of each pixel in the sheet.
+#ifndef GLIFORA_FONT_GEOMETRY_H
+#define GLIFORA_FONT_GEOMETRY_H
+
+#include <cstddef>
+
+// The sheet is always this many glyph cells wide.
+constexpr size_t kCellsPerRow = 24;
+// Raw length of the larger font: the size of every pixel buffer.
+constexpr size_t kMaxRawLength = 207360;
+
+struct FontGeometry {
+    size_t tilemapLength;  // bytes of the 1-bit sheet
+    size_t rawLength;      // bytes of the one-byte-per-pixel form
+    size_t cellWidth;
+    size_t cellHeight;
+};
+
+// eng24.fnt (16 × 16 cells, 384 glyphs) and 24.fnt (24 × 20 cells, 432 glyphs).
+inline constexpr FontGeometry kFonts[] = {
+    {12288, 98304, 16, 16},
+    {25920, 207360, 24, 20},
+};
+
+// The geometry whose tilemap (or raw form) has this length, or nullptr.
+const FontGeometry* geometryByTilemapLength(long length);
+const FontGeometry* geometryByRawLength(long length);
+
+// Sheet pixel (counted row by row across the sheet) that raw byte i shows.
+inline size_t sheetPixel(const FontGeometry& g, size_t i) {
+    size_t w = g.cellWidth, h = g.cellHeight;
+    size_t p = i % w;
+    size_t r = (i / w) % h;
+    size_t glyph = i / (w * h);
+    return (((glyph / kCellsPerRow) * h + r) * kCellsPerRow + glyph % kCellsPerRow) * w + p;
+}
+
+#endif

@@ -1,0 +1,139 @@
+#include "font_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files.h"
+#include "platform.h"
+
+namespace {
+
+struct Outcome {
+    int result;
+    std::string out;
+};
+
+// Runs one worker over the bytes `in`, through real files.
+Outcome convert(const std::string& in, bool toRaw) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("src"), in);
+    FILE* src = fopen(d.path("src").c_str(), "rb");
+    FILE* dst = fopen(d.path("dst").c_str(), "wb");
+    Outcome o;
+    o.result = toRaw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
+    fclose(src);
+    EXPECT_EQ(plat_fclose(dst), 0);
+    o.out = vt::read_file(d.path("dst"));
+    return o;
+}
+
+std::string noise(size_t n, unsigned seed) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; i++) {
+        seed = seed * 1103515245u + 12345u;
+        s[i] = (char)(seed >> 16);
+    }
+    return s;
+}
+
+// Offsets of the bytes that are not 00.
+std::vector<size_t> setBytes(const std::string& s) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < s.size(); i++)
+        if (s[i] != 0) at.push_back(i);
+    return at;
+}
+
+TEST(FontToRaw, SingleBitsLandInTheirGlyph) {
+    struct Case {
+        size_t tilemapLength, byte;
+        int value;
+        size_t rawByte;
+    } cases[] = {
+        {12288, 0, 0x80, 0},      // top left pixel of glyph 0
+        {12288, 2, 0x80, 256},    // sheet pixel 16: top left of glyph 1
+        {12288, 48, 0x80, 16},    // second pixel row of glyph 0
+        {12288, 0, 0x01, 7},      // lowest bit: eighth pixel
+        {25920, 3, 0x80, 480},    // sheet pixel 24: top left of glyph 1
+        {25920, 72, 0x80, 24},    // second pixel row of glyph 0
+    };
+    for (const Case& c : cases) {
+        std::string tilemap(c.tilemapLength, '\0');
+        tilemap[c.byte] = (char)c.value;
+        Outcome o = convert(tilemap, true);
+        ASSERT_EQ(o.result, kFontOk);
+        ASSERT_EQ(o.out.size(), c.tilemapLength * 8);
+        EXPECT_EQ(setBytes(o.out), std::vector<size_t>{c.rawByte}) << c.byte;
+        EXPECT_EQ((unsigned char)o.out[c.rawByte], 0xFF);
+    }
+}
+
+TEST(FontRoundTrip, TilemapToRawAndBackIsTheSame) {
+    for (size_t length : {12288u, 25920u}) {
+        std::string tilemap = noise(length, (unsigned)length);
+        Outcome raw = convert(tilemap, true);
+        ASSERT_EQ(raw.result, kFontOk);
+        for (char c : raw.out) ASSERT_TRUE(c == 0 || (unsigned char)c == 0xFF);
+        Outcome back = convert(raw.out, false);
+        ASSERT_EQ(back.result, kFontOk);
+        EXPECT_EQ(back.out, tilemap) << length;
+    }
+}
+
+TEST(FontToTilemap, AnyNonzeroByteIsASetPixel) {
+    // raw byte 0 = 01, byte 1 = 7F, byte 256 = 80 (glyph 1), the rest 00
+    std::string raw(98304, '\0');
+    raw[0] = 0x01;
+    raw[1] = 0x7F;
+    raw[256] = (char)0x80;
+    Outcome tilemap = convert(raw, false);
+    ASSERT_EQ(tilemap.result, kFontOk);
+    ASSERT_EQ(tilemap.out.size(), 12288u);
+    EXPECT_EQ(setBytes(tilemap.out), (std::vector<size_t>{0, 2}));
+    EXPECT_EQ((unsigned char)tilemap.out[0], 0xC0);
+    EXPECT_EQ((unsigned char)tilemap.out[2], 0x80);
+    Outcome back = convert(tilemap.out, true);
+    EXPECT_EQ(setBytes(back.out), (std::vector<size_t>{0, 1, 256}));
+    EXPECT_EQ((unsigned char)back.out[1], 0xFF);
+}
+
+TEST(FontConvert, OtherLengthsAreRefused) {
+    struct Case {
+        size_t length;
+        bool toRaw;
+    } cases[] = {
+        {12289, true}, {12287, true}, {0, true}, {98304, true}, {12288, false}, {98305, false}, {0, false},
+    };
+    for (const Case& c : cases) {
+        Outcome o = convert(std::string(c.length, '\x55'), c.toRaw);
+        EXPECT_EQ(o.result, kFontWrongLength) << c.length;
+        EXPECT_EQ(o.out, "") << c.length;
+    }
+}
+
+TEST(FontConvert, WriteFailures) {
+    struct Case {
+        bool toRaw;
+        size_t length;
+        long okWrites;
+    } cases[] = {
+        {true, 12288, 0},     // the raw form goes out in one write
+        {false, 98304, 0},    // the tilemap byte by byte: first byte
+        {false, 207360, 25919},  // ... or the very last
+    };
+    for (const Case& c : cases) {
+        vt::ScratchDir d;
+        vt::write_file(d.path("src"), std::string(c.length, '\0'));
+        FILE* src = fopen(d.path("src").c_str(), "rb");
+        FILE* dst = fopen(d.path("dst").c_str(), "wb");
+        plat_fail_writes_after(c.okWrites);
+        int result = c.toRaw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
+        plat_fail_writes_after(-1);
+        EXPECT_EQ(result, kFontWriteFailed) << c.length << " " << c.okWrites;
+        fclose(src);
+        plat_fclose(dst);
+    }
+}
+
+}  // namespace
