@@ -1,0 +1,74 @@
+// Input bytes through both split modes, inside a private directory.  The
+// parts of a header-based split, put back together, are the input less at
+// most three trailing bytes; a search split gives the same bytes.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "split.h"
+
+namespace {
+
+void enterScratch() {
+    static bool done = false;
+    if (done) return;
+    char tmpl[] = "/tmp/fendola-fuzz-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) abort();
+    done = true;
+}
+
+void clearScratch() {
+    DIR* d = opendir(".");
+    if (d == nullptr) abort();
+    while (struct dirent* e = readdir(d))
+        if (e->d_name[0] != '.') unlink(e->d_name);
+    closedir(d);
+}
+
+// The parts in order, joined, as far as they are numbered without a gap.
+std::string joinedParts() {
+    std::string all;
+    for (int k = 1;; k++) {
+        char name[32];
+        snprintf(name, sizeof name, "part.%.3d", k);
+        FILE* f = fopen(name, "rb");
+        if (f == nullptr) return all;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
+        fclose(f);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    enterScratch();
+    FILE* f = fopen("in", "wb");
+    if (f == nullptr || fwrite(data, 1, size, f) != size || fclose(f) != 0) abort();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    for (int search = 0; search < 2; search++) {
+        FILE* in = fopen("in", "rb");
+        if (in == nullptr) abort();
+        int r = VEST_splitta(in, nullptr, search);
+        fclose(in);
+        std::string joined = joinedParts();
+        if (r == 0) {
+            // Only up to three trailing bytes may be dropped.
+            if (joined.size() > size || size - joined.size() > 3 || input.compare(0, joined.size(), joined) != 0)
+                abort();
+        } else if (r != 1) {
+            abort();  // nothing here can fail to create or write
+        } else if (joined.size() > size || input.compare(0, joined.size(), joined) != 0) {
+            abort();  // what was written is still the input's bytes, in order
+        }
+        clearScratch();
+    }
+    return 0;
+}

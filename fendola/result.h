@@ -1,0 +1,12 @@
+// What the Fendola workers report back.
+#ifndef FENDOLA_RESULT_H
+#define FENDOLA_RESULT_H
+
+enum FendolaResult {
+    kSplitOk = 0,
+    kSplitReadError = 1,    // read, seek or position query on the input, or a resource cut short
+    kSplitWriteError = 2,   // a write to a part file
+    kSplitCreateError = 3,  // a part file cannot be created
+};
+
+#endif

@@ -1,0 +1,39 @@
+// What the splitter knows of the resources it cuts out.
+#ifndef FENDOLA_SPLIT_LAYOUT_H
+#define FENDOLA_SPLIT_LAYOUT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+constexpr size_t kTagSize = 4;
+constexpr unsigned char kL62cTag[4] = {0x4C, 0x36, 0x32, 0x43};  // "L62C"
+constexpr unsigned char kGbixTag[4] = {0x47, 0x42, 0x49, 0x58};  // "GBIX"
+
+// L62C: tag and chunk_length; the body is chunk_length bytes.
+constexpr size_t kL62cHeaderSize = 8;
+constexpr size_t kL62cLengthOffset = 4;
+// GBIX: the 16-byte GBIX block, the PVRT tag and pvrt_length.
+constexpr size_t kGbixHeaderSize = 24;
+constexpr size_t kGbixLengthOffset = 20;
+
+// Body chunks, and the look-ahead that lets a header straddle two of them.
+constexpr size_t kChunkSize = 32768;
+constexpr size_t kLookAhead = 3;
+
+inline uint32_t readLe32(const unsigned char* p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+// A body length is a signed 32-bit field: 2^31 and more count as negative,
+// which copies no body at all.
+inline int64_t bodyLength(const unsigned char* p) {
+    uint32_t v = readLe32(p);
+    return v <= (uint32_t)INT32_MAX ? (int64_t)v : (int64_t)v - 0x100000000LL;
+}
+
+inline bool isKnownTag(const unsigned char* p) {
+    return memcmp(p, kL62cTag, kTagSize) == 0 || memcmp(p, kGbixTag, kTagSize) == 0;
+}
+
+#endif
