@@ -1,0 +1,99 @@
+// Pressivo: expands L62C files and compresses files into L62C.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "compress.h"
+#include "expand.h"
+#include "platform.h"
+#include "result.h"
+
+namespace {
+
+const char kBanner[] = "L62C Vestria 2 file extractor/compressor 0.5beta by Quon";
+
+void print_usage() {
+    con_printf(
+        "%s - USO:\n"
+        "Pressivo -e origine destinazione   (estrae un file)\n"
+        "Pressivo -c origine destinazione   (comprime un file)\n"
+        "\n"
+        "Traduzione italiana: strumenti del gruppo di traduzione\n",
+        kBanner);
+}
+
+// The message of a failed result, without its line end.
+void print_failure(int result, const char* origine, const char* destinazione) {
+    switch (result) {
+    case kNoMemory:
+        con_printf("Errore nell'allocazione della memoria");
+        break;
+    case kNotL62C:
+        con_printf("Il file non è nel formato L62C di Vestria 2");
+        break;
+    case kReadFailed:
+        con_printf("Impossibile leggere il file %s", origine);
+        break;
+    case kTooLarge:
+        con_printf("Il file %s è troppo grande per il formato L62C", origine);
+        break;
+    default:
+        con_printf("Impossibile scrivere il file %s", destinazione);
+        break;
+    }
+    con_printf(" - Operazione non riuscita\n");
+}
+
+// A failed run leaves no partial output behind.  Only a regular file is
+// removed: a device named as destination (/dev/full, /dev/null) holds no
+// partial output, and removing its node would damage the system.
+void remove_output(const char* path) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) plat_unlink(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat_expand_args(&argc, &argv);
+    if (argc != 4) {
+        print_usage();
+        return 1;
+    }
+    int (*worker)(FILE*, FILE*);
+    if (plat_strcmpi(argv[1], "-e") == 0) {
+        worker = [](FILE* s, FILE* d) { return VEST_estraiL62C(s, d); };
+    } else if (plat_strcmpi(argv[1], "-c") == 0) {
+        worker = VEST_comprimiL62C;
+    } else {
+        print_usage();
+        return 1;
+    }
+    const char* origine = argv[2];
+    const char* destinazione = argv[3];
+
+    FILE* src = fopen(origine, "rb");
+    if (src == nullptr) {
+        con_printf("Impossibile aprire %s\n", origine);
+        return 2;
+    }
+    FILE* dst = fopen(destinazione, "wb");
+    if (dst == nullptr) {
+        con_printf("Impossibile aprire %s\n", destinazione);
+        fclose(src);
+        return 2;
+    }
+
+    int result = worker(src, dst);
+    fclose(src);
+    // The output counts as written only once it has reached the file.
+    if (plat_fclose(dst) != 0 && result == kOk) result = kWriteFailed;
+
+    if (result == kOk) {
+        con_printf("%s - Operazione riuscita\n", kBanner);
+        return 0;
+    }
+    remove_output(destinazione);
+    print_failure(result, origine, destinazione);
+    return 2;
+}
