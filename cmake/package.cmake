@@ -1,0 +1,16 @@
+# The zip a translator unpacks: the programs (bin/, from vest_tool) and the
+# README.  Made with `cpack` in a build tree; from the Windows build it holds
+# the .exe files.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME vestria2-tools)
+set(CPACK_PACKAGE_VENDOR "Vestria 2 translation team")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tools to take apart and rebuild the data files of Vestria 2")
+set(CPACK_PACKAGE_VERSION 1.0)
+if(WIN32)
+  set(CPACK_SYSTEM_NAME win64)
+endif()
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
