@@ -1,0 +1,145 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "bytes_le.h"
+#include "inserter.h"
+#include "platform.h"
+#include "result.h"
+#include "script_layout.h"
+#include "str_compare.h"
+#include "templates.h"
+
+const char kNewFileSuffix[] = ".scribant-nuovo";
+
+namespace {
+
+// The spare room that the new block keeps beyond the dump text's size.
+constexpr size_t kBlockSpare = 5050;
+// Longest script file name for which the new file's name is formed.
+constexpr size_t kNewNameSize = 1024;
+
+struct Heap {
+    unsigned char* p = nullptr;
+    ~Heap() { free(p); }
+};
+
+// The new script block built from the dump text.
+struct NewBlock {
+    Heap buf;
+    size_t size = 0;
+};
+
+int build_block(const char* text, size_t len, size_t textSize, NewBlock* nb) {
+    unsigned char n[2];
+    int m = VEST_strCompare(kRootTemplate, text, len, n);
+    if (m < 0) return kNotThisVersion;
+    size_t cursor = (size_t)m;
+    size_t stanzas = ((size_t)n[0] << 8) | n[1];
+    size_t table = kEntrySize * stanzas + kMinHeaderWord;
+    if (table > textSize + kBlockSpare) return kStanzaCountTooLarge;
+
+    // Each character of a stanza's content gives at most one byte and the
+    // padding never outgrows its tags, so the text area fits in the dump
+    // text's size; the spare room is kept all the same.
+    size_t cap = textSize + kBlockSpare;
+    nb->buf.p = static_cast<unsigned char*>(calloc(table + cap, 1));
+    if (nb->buf.p == nullptr) return kAllocFailed;
+    unsigned char* block = nb->buf.p;
+    unsigned char* area = block + table;
+    writeLe32(block, (uint32_t)table);
+    writeLe32(block + table - kEntrySize, kEndMarker);
+
+    size_t w = 0;
+    for (size_t i = 0; i < stanzas; i++) {
+        w = (w + kStanzaUnit - 1) / kStanzaUnit * kStanzaUnit;
+        if (w / kStanzaUnit > kMaxStartField) return kBeyondFormatLimits;
+        unsigned char* entry = block + kFirstEntryOffset + i * kEntrySize;
+        writeLe16(entry + kEntryStartOffset, (uint32_t)(w / kStanzaUnit));
+        int r = VEST_inserisciStanza(text, len, &cursor, area, cap, &w, entry);
+        if (r != kOk) return r;
+    }
+    int r = VEST_aggiornaPtr(area, w);
+    if (r != kOk) return r;
+    nb->size = table + w;
+    return kOk;
+}
+
+bool read_at(FILE* f, long at, unsigned char* out, size_t n) {
+    return fseek(f, at, SEEK_SET) == 0 && fread(out, 1, n, f) == n;
+}
+
+// The untranslated script file with the new block in place of the old one
+// and the header words moved by the block's growth.
+int splice(const char* dest, const NewBlock* nb, Heap* out, size_t* outSize) {
+    FILE* f = fopen(dest, "rb");
+    if (f == nullptr) return kFileFailed;
+    int r = kFileFailed;
+    long fileSize = -1;
+    unsigned char w[8];
+    if (fseek(f, 0, SEEK_END) == 0) fileSize = ftell(f);
+    if (fileSize >= 0 && read_at(f, (long)kBlockSizeOffset, w, 8)) {
+        size_t size = readLe32(w), offset = readLe32(w + 4), fsize = (size_t)fileSize;
+        size_t newSize = fsize - size + nb->size;
+        if (offset <= fsize && size <= fsize - offset && newSize >= kScriptHeaderSize) {
+            out->p = static_cast<unsigned char*>(malloc(newSize));
+            size_t tail = fsize - offset - size;
+            if (out->p == nullptr) {
+                r = kAllocFailed;
+            } else if (read_at(f, 0, out->p, offset) && read_at(f, (long)(offset + size), out->p + offset + nb->size, tail)) {
+                memcpy(out->p + offset, nb->buf.p, nb->size);
+                // Unsigned arithmetic wraps, so adding the growth also
+                // shrinks the words when the block got smaller.
+                uint32_t d = (uint32_t)nb->size - (uint32_t)size;
+                for (size_t k = 0; k < kBehindWordCount; k++) {
+                    unsigned char* p = out->p + kBehindWordFirst + k * kBehindWordStep;
+                    if (readLe32(p) != 0) writeLe32(p, readLe32(p) + d);
+                }
+                writeLe32(out->p + kTrailerWordOffset, readLe32(out->p + kTrailerWordOffset) + d);
+                writeLe32(out->p + kBlockSizeOffset, (uint32_t)nb->size);
+                *outSize = newSize;
+                r = kOk;
+            }
+        }
+    }
+    fclose(f);
+    return r;
+}
+
+// Writes the new file beside the script file and puts it in its place only
+// once it is complete; on any failure the new file goes and the script file
+// keeps its old content.
+int replace_file(const char* dest, const unsigned char* bytes, size_t n) {
+    char name[kNewNameSize];
+    if (strlen(dest) + sizeof kNewFileSuffix > sizeof name) return kFileFailed;
+    strcpy(name, dest);
+    strcat(name, kNewFileSuffix);
+    FILE* f = fopen(name, "wb");
+    if (f == nullptr) return kFileFailed;
+    bool ok = plat_fwrite(bytes, 1, n, f) == n;
+    ok = plat_fclose(f) == 0 && ok;
+    if (ok && plat_replace(name, dest) == 0) return kOk;
+    plat_unlink(name);
+    return kScriptWriteFailed;
+}
+
+}  // namespace
+
+int VEST_inserisci(FILE* dumpText, const char* dest) {
+    if (fseek(dumpText, 0, SEEK_END) != 0) return kFileFailed;
+    long size = ftell(dumpText);
+    if (size < 0 || fseek(dumpText, 0, SEEK_SET) != 0) return kFileFailed;
+    Heap text;
+    text.p = static_cast<unsigned char*>(calloc((size_t)size + 1, 1));
+    if (text.p == nullptr) return kAllocFailed;
+    long len = text_read(dumpText, reinterpret_cast<char*>(text.p), (size_t)size);
+    if (len < 0) return kFileFailed;
+
+    NewBlock nb;
+    int r = build_block(reinterpret_cast<const char*>(text.p), (size_t)len, (size_t)size, &nb);
+    if (r != kOk) return r;
+    Heap out;
+    size_t outSize = 0;
+    r = splice(dest, &nb, &out, &outSize);
+    if (r != kOk) return r;
+    return replace_file(dest, out.p, outSize);
+}
