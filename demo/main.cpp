@@ -1,0 +1,13 @@
+// vest_demo BIN_DIR WORK_DIR: runs the translation pass on a sample archive
+// with the programs in BIN_DIR, inside WORK_DIR.  Exit status 0 when every
+// check held, 1 otherwise.
+#include "pass.h"
+#include "platform.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        con_printf("usage: vest_demo PROGRAM_FOLDER WORK_FOLDER\n");
+        return 1;
+    }
+    return demo::runPass(argv[1], argv[2]) == demo::kPassHeld ? 0 : 1;
+}

@@ -1,5 +1,0 @@
-string(REPLACE "," ";" tools "${TOOLS}")
-foreach(t ${tools})
-  message("== ${t}")
-  execute_process(COMMAND ${BIN}/${t})
-endforeach()

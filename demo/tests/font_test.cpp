@@ -1,0 +1,54 @@
+#include "font.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using demo::Bytes;
+
+TEST(FontTilemap, OnePixelLandsOnItsSheetBit) {
+    struct Case {
+        size_t raw;   // index in glyph order
+        size_t byte;  // tilemap byte
+        uint8_t bits;
+    } cases[] = {
+        {0, 0, 0x80},             // glyph 0, top left
+        {7, 0, 0x01},             // glyph 0, eighth pixel of its top row
+        {16, 48, 0x80},           // glyph 0, second row: one sheet row is 48 bytes on
+        {256, 2, 0x80},           // glyph 1 sits 16 pixels right of glyph 0
+        {24 * 256, 768, 0x80},    // glyph 24 opens the second cell row, 16 sheet rows down
+        {383 * 256 + 255, 12287, 0x01},  // the last pixel of the last glyph
+    };
+    for (const Case& c : cases) {
+        Bytes raw(demo::kFontRawLength, 0);
+        raw[c.raw] = 0x01;  // any nonzero value is a set pixel
+        Bytes sheet = demo::packTilemap(raw);
+        ASSERT_EQ(sheet.size(), demo::kFontTilemapLength);
+        for (size_t i = 0; i < sheet.size(); i++) EXPECT_EQ(sheet[i], i == c.byte ? c.bits : 0) << c.raw << " " << i;
+    }
+}
+
+TEST(FontTilemap, RawOfAnotherLengthIsRefused) {
+    EXPECT_TRUE(demo::packTilemap(Bytes(demo::kFontRawLength - 1, 0)).empty());
+    EXPECT_TRUE(demo::packTilemap(Bytes(207360, 0)).empty());
+}
+
+TEST(SampleFont, GlyphZeroIsBlankAndEveryOtherGlyphIsItsOwn) {
+    Bytes raw = demo::sampleGlyphs();
+    ASSERT_EQ(raw.size(), demo::kFontRawLength);
+    const size_t cell = demo::kGlyphSide * demo::kGlyphSide;
+    std::set<std::string> glyphs;
+    for (size_t g = 0; g < demo::kGlyphCount; g++) {
+        std::string one(raw.begin() + g * cell, raw.begin() + (g + 1) * cell);
+        for (char px : one) ASSERT_TRUE(px == 0 || (unsigned char)px == 0xFF) << g;
+        if (g == 0) EXPECT_EQ(one, std::string(cell, '\0'));
+        else EXPECT_NE(one, std::string(cell, '\0')) << g;
+        glyphs.insert(one);
+    }
+    EXPECT_EQ(glyphs.size(), demo::kGlyphCount);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "texture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files.h"
+
+namespace {
+
+using demo::Bytes;
+
+std::string str(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST(Twiddle, InterleavesColumnAndRowWithTheRowInTheLowBit) {
+    // Side 2: rows A B / C D are stored A C B D.
+    EXPECT_EQ(str(demo::twiddle(Bytes{'A', 'B', 'C', 'D'}, 2)), "ACBD");
+    // Side 4, each texel holding its row-order index x + 4y: the stored order
+    // visits (0,0) (0,1) (1,0) (1,1) (0,2) (0,3) (1,2) (1,3) (2,0) ...
+    Bytes rows(16);
+    for (size_t i = 0; i < 16; i++) rows[i] = uint8_t(i);
+    EXPECT_EQ(vt::hex(str(demo::twiddle(rows, 4))),
+              vt::hex(vt::bytes({0, 4, 1, 5, 8, 12, 9, 13, 2, 6, 3, 7, 10, 14, 11, 15})));
+    EXPECT_EQ(str(demo::twiddle(Bytes{'z'}, 1)), "z");
+}
+
+TEST(SampleTexture, HeaderDescribesASquareTextureOfOneBytePerTexel) {
+    const size_t side = demo::kSampleTextureSide;
+    Bytes t = demo::sampleTexture(side);
+    ASSERT_EQ(t.size(), demo::kTextureHeaderSize + side * side);
+    std::string s = str(t);
+    EXPECT_EQ(s.substr(0, 4), "GBIX");
+    EXPECT_EQ(s.substr(16, 4), "PVRT");
+    EXPECT_EQ(vt::get_le32(s, 20), t.size() - 24) << "length from offset 24 to the end";
+    EXPECT_EQ(demo::readLe16(&t[28]), side);
+    EXPECT_EQ(demo::readLe16(&t[30]), side);
+    Bytes data(t.begin() + demo::kTextureHeaderSize, t.end());
+    EXPECT_EQ(data, demo::twiddle(demo::samplePicture(side), side));
+}
+
+TEST(SampleTexture, PictureShowsAMisplacedTexel) {
+    // A picture equal to its mirror or transpose would hide a converter that
+    // swaps x and y or reverses an axis.
+    const size_t side = demo::kSampleTextureSide;
+    Bytes p = demo::samplePicture(side);
+    bool transposed = true, mirrored = true, flipped = true;
+    for (size_t y = 0; y < side; y++)
+        for (size_t x = 0; x < side; x++) {
+            transposed = transposed && p[x + y * side] == p[y + x * side];
+            mirrored = mirrored && p[x + y * side] == p[(side - 1 - x) + y * side];
+            flipped = flipped && p[x + y * side] == p[x + (side - 1 - y) * side];
+        }
+    EXPECT_FALSE(transposed);
+    EXPECT_FALSE(mirrored);
+    EXPECT_FALSE(flipped);
+    EXPECT_NE(p, demo::twiddle(p, side)) << "twiddled and row order must differ";
+}
+
+}  // namespace
