@@ -1,0 +1,8 @@
+#include "entry_name.h"
+
+#include <cstring>
+
+bool isPlainFileName(const char* name) {
+    if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    return strpbrk(name, "/\\:") == nullptr;
+}

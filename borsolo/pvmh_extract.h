@@ -1,0 +1,30 @@
+// Extraction of every texture of a PVMH pack into its own file.
+#ifndef BORSOLO_PVMH_EXTRACT_H
+#define BORSOLO_PVMH_EXTRACT_H
+
+#include <cstdio>
+
+// What an extraction came to.
+enum PvmhResult {
+    kPvmhOk = 0,
+    kPvmhNotAPack = 1,           // the magic is not "PVMH"
+    kPvmhReadFailed = 2,         // seek or read failed in the header or entry table, or going to a texture
+    kPvmhTextureIncomplete = 3,  // the pack ends inside a texture
+    kPvmhCannotCreate = 4,       // an output file cannot be created (or its name is no plain file name)
+    kPvmhCannotWrite = 5,        // an output file cannot be written
+};
+
+// Where progress lines and the messages of results 3 to 5 go (printf-like);
+// nullptr prints nothing.
+typedef int (*ReportFn)(const char* fmt, ...);
+
+// Writes each texture i of pack (binary) to a file in the current directory
+// named by entry name i: 6160 bytes from the start of its 6176-byte slot.
+// Each finished file is reported as "name\n".  Files finished before a
+// failure stay; the one being written when a read or write fails is deleted.
+// Results 3 to 5 report their message, without a line end; 1 and 2 report
+// nothing.
+// @return a PvmhResult.
+int VEST_estraiPVMH(FILE* pack, ReportFn report);
+
+#endif
