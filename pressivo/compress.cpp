@@ -1,5 +1,6 @@
 #include "compress.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,7 @@ constexpr uint64_t kMaxGroups = (kWordMax + kChunkLengthBias - kHeaderSize - (kF
 static_assert(worst_file_length(kMaxGroups * kItemsPerGroup) - kChunkLengthBias <= kWordMax, "chunk_length fits");
 static_assert(worst_file_length(kMaxGroups * kItemsPerGroup + 1) - kChunkLengthBias > kWordMax, "and is the limit");
 static_assert(kMaxGroups * kItemsPerGroup + kCheckLengthBias <= kWordMax, "check_length fits");
+static_assert(kMaxGroups * kItemsPerGroup <= SIZE_MAX, "a source within the limit can be sized in memory");
 
 // Codes the block into groups and writes each one (flag byte and its items)
 // with one write.  The items of the last group are left in *last_items.

@@ -77,6 +77,7 @@ void run_compress(benchmark::State& state, const std::string& data) {
         if (VEST_comprimiL62C(in, out) != 0) state.SkipWithError("compression failed");
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)data.size());
+    fseek(out, 0, SEEK_END);
     state.counters["ratio"] = (double)ftell(out) / (double)data.size();
     fclose(in);
     fclose(out);
