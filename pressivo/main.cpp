@@ -52,6 +52,15 @@ void remove_output(const char* path) {
     if (std::filesystem::is_regular_file(path, ec)) plat_unlink(path);
 }
 
+// Some systems open a directory for reading as if it were a file; it is
+// refused here as everywhere else, instead of failing later with a
+// misleading message.
+FILE* open_source(const char* path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return nullptr;
+    return fopen(path, "rb");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +81,7 @@ int main(int argc, char** argv) {
     const char* origine = argv[2];
     const char* destinazione = argv[3];
 
-    FILE* src = fopen(origine, "rb");
+    FILE* src = open_source(origine);
     if (src == nullptr) {
         con_printf("Impossibile aprire %s\n", origine);
         return 2;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,29 @@ TEST_F(PressivoCli, FilesThatCannotBeOpened) {
     EXPECT_EQ(no_dir.out, "Impossibile aprire nessuna/out.l62c\n");
     EXPECT_EQ(no_dir.status, 2);
     EXPECT_EQ(dir.list(), Names{"in.bin"});
+}
+
+TEST_F(PressivoCli, DirectoryAsSourceCannotBeOpened) {
+    ASSERT_EQ(mkdir(dir.path("cartella").c_str(), 0755), 0);
+    for (const char* opt : {"-e", "-c"}) {
+        vt::RunResult r = run({opt, "cartella", "out"});
+        EXPECT_EQ(r.out, "Impossibile aprire cartella\n") << opt;
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(dir.list(), Names{"cartella"});
+    }
+}
+
+TEST_F(PressivoCli, SourceTooLargeForTheFormat) {
+    // 32-bit hosts cannot even take the length of such a file
+    if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs large sparse files";
+    put("enorme.bin", "");
+    // sparse, and refused before a byte is read: 3,817,748,697 bytes is one
+    // more than an all-literal L62C file can describe
+    std::filesystem::resize_file(dir.path("enorme.bin"), 3817748697ull);
+    vt::RunResult r = run({"-c", "enorme.bin", "enorme.l62c"});
+    EXPECT_EQ(r.out, "Il file enorme.bin \x8A troppo grande per il formato L62C" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(dir.list(), Names{"enorme.bin"});
 }
 
 TEST_F(PressivoCli, WildcardMatchingOneFile) {
