@@ -31,7 +31,7 @@ bool worthRunning(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!worthRunning(data, size)) return 0;
-    afs_fuzz::enterScratch();
+    afs_fuzz::InScratch scratch;
     afs_fuzz::writeFile("in.afs", data, size);
     for (int with_suffix = 0; with_suffix < 2; with_suffix++) {
         FILE* f = fopen("in.afs", "rb");
@@ -40,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fclose(f);
         if (r < 0 || r > 5) abort();
     }
-    afs_fuzz::clearScratch();
     return 0;
 }

@@ -32,7 +32,7 @@ std::string readAll(const char* name) {
 // 16-bit little-endian length followed by its bytes, cut where data ends.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    afs_fuzz::enterScratch();
+    afs_fuzz::InScratch scratch;
     const unsigned n = data[0] % 8;
     size_t at = 1;
     std::vector<std::string> contents, names;
@@ -64,6 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t offset = readLe32(reinterpret_cast<const unsigned char*>(archive.data()) + 8 + 8 * i);
         if (offset % kBlockSize != 0) abort();
     }
-    afs_fuzz::clearScratch();
     return 0;
 }

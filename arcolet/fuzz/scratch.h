@@ -11,15 +11,6 @@
 
 namespace afs_fuzz {
 
-// Enters a fresh temporary directory once per process.
-inline void enterScratch() {
-    static bool done = false;
-    if (done) return;
-    char tmpl[] = "/tmp/arcolet-fuzz-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) abort();
-    done = true;
-}
-
 // Removes every plain file of the current directory.
 inline void clearScratch() {
     DIR* d = opendir(".");
@@ -28,6 +19,28 @@ inline void clearScratch() {
         if (e->d_name[0] != '.') unlink(e->d_name);
     closedir(d);
 }
+
+// The current directory is a fresh temporary one while this lives; then
+// the directory goes and the starting one is current again, where the
+// fuzzer leaves its crash files.
+class InScratch {
+public:
+    InScratch() {
+        char tmpl[] = "/tmp/arcolet-fuzz-XXXXXX";
+        if (getcwd(home_, sizeof home_) == nullptr || mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) abort();
+        dir_ = tmpl;
+    }
+    ~InScratch() {
+        clearScratch();
+        if (chdir(home_) != 0 || rmdir(dir_.c_str()) != 0) abort();
+    }
+    InScratch(const InScratch&) = delete;
+    InScratch& operator=(const InScratch&) = delete;
+
+private:
+    char home_[4096];
+    std::string dir_;
+};
 
 inline void writeFile(const char* name, const uint8_t* data, size_t size) {
     FILE* f = fopen(name, "wb");

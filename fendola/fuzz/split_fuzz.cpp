@@ -8,27 +8,44 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "split.h"
 
 namespace {
 
-void enterScratch() {
-    static bool done = false;
-    if (done) return;
-    char tmpl[] = "/tmp/fendola-fuzz-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) abort();
-    done = true;
-}
-
-void clearScratch() {
+// Removes the part files of the last split.
+void clearParts() {
     DIR* d = opendir(".");
     if (d == nullptr) abort();
     while (struct dirent* e = readdir(d))
-        if (e->d_name[0] != '.') unlink(e->d_name);
+        if (strncmp(e->d_name, "part.", 5) == 0) unlink(e->d_name);
     closedir(d);
 }
+
+// The current directory is a fresh temporary one while this lives; then
+// the directory goes and the starting one is current again, where the
+// fuzzer leaves its crash files.
+class InScratch {
+public:
+    InScratch() {
+        char tmpl[] = "/tmp/fendola-fuzz-XXXXXX";
+        if (getcwd(home_, sizeof home_) == nullptr || mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) abort();
+        dir_ = tmpl;
+    }
+    ~InScratch() {
+        clearParts();
+        unlink("in");
+        if (chdir(home_) != 0 || rmdir(dir_.c_str()) != 0) abort();
+    }
+    InScratch(const InScratch&) = delete;
+    InScratch& operator=(const InScratch&) = delete;
+
+private:
+    char home_[4096];
+    std::string dir_;
+};
 
 // The parts in order, joined, as far as they are numbered without a gap.
 std::string joinedParts() {
@@ -49,7 +66,7 @@ std::string joinedParts() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    enterScratch();
+    InScratch scratch;
     FILE* f = fopen("in", "wb");
     if (f == nullptr || fwrite(data, 1, size, f) != size || fclose(f) != 0) abort();
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -68,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (joined.size() > size || input.compare(0, joined.size(), joined) != 0) {
             abort();  // what was written is still the input's bytes, in order
         }
-        clearScratch();
+        clearParts();
     }
     return 0;
 }
