@@ -152,7 +152,7 @@ TEST(Dumper, LogListsSuspiciousAndUnknownCodesOnceEach) {
 
 TEST(Dumper, EmptyStanzasAndEmptyTable) {
     // entries 0 and 1 both start at 0: stanza 0 is empty
-    st::DumpRun r = st::dump(st::script_of(st::raw_block({{0xAA, 0xBB, 0}, {0xCC, 0xDD, 0}}, "Hi\0\0\0\0\0\0")));
+    st::DumpRun r = st::dump(st::script_of(st::raw_block({{0xAA, 0xBB, 0}, {0xCC, 0xDD, 0}}, std::string("Hi") + std::string(6, '\0'))));
     ASSERT_EQ(r.result, kOk);
     EXPECT_EQ(r.text, crlf(root("0002") + "\n<stanza label=\"AABB\">\n</stanza>\n<stanza label=\"CCDD\">Hi" +
                            "{00}{00}{00}{00}{00}{00}\n</stanza>\n</vestriaDump>"));
