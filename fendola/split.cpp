@@ -26,11 +26,11 @@ int64_t inputLength(FILE* in) {
 int writePart(FILE* in, FILE* part, const unsigned char* tag, int64_t total, const char* name, ReportFn report,
               int search) {
     unsigned char header[kGbixHeaderSize];
-    for (size_t i = 0; i < kTagSize; i++) header[i] = tag[i];
+    memcpy(header, tag, kTagSize);
     size_t header_size = kTagSize;
     int64_t length = 0;
     int search_body = 0;
-    if (memcmp(tag, kL62cTag, kTagSize) == 0 || memcmp(tag, kGbixTag, kTagSize) == 0) {
+    if (isKnownTag(tag)) {
         const bool l62c = memcmp(tag, kL62cTag, kTagSize) == 0;
         header_size = l62c ? kL62cHeaderSize : kGbixHeaderSize;
         const size_t rest = header_size - kTagSize;

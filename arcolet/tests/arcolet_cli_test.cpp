@@ -29,6 +29,17 @@ vt::RunResult arcolet(const vt::ScratchDir& d, const std::vector<std::string>& a
     return r;
 }
 
+// A directory below d whose full path is longer than the 255 characters
+// the tools keep of the current directory.
+std::string deepDir(const vt::ScratchDir& d) {
+    std::string rel;
+    while (d.path(rel).size() <= 300) {
+        rel += std::string(rel.empty() ? "" : "/") + std::string(60, 'd');
+        if (system(("mkdir " + d.path(rel)).c_str()) != 0) ADD_FAILURE() << rel;
+    }
+    return rel;
+}
+
 TEST(ArcoletCli, BadCommandLinesPrintTheUsage) {
     const std::vector<std::vector<std::string>> lines = {
         {},
@@ -97,6 +108,17 @@ TEST(ArcoletCli, DestinationThatIsAPlainFile) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(d.list(), (Names{"arc.afs", "dest"}));
     EXPECT_EQ(vt::read_file(d.path("dest")), "a file");
+}
+
+TEST(ArcoletCli, CurrentDirectoryTooLongToKeep) {
+    vt::ScratchDir d;
+    const std::string deep = deepDir(d);
+    vt::write_file(d.path(deep + "/arc.afs"), afs_test::packed({"m"}));
+    vt::RunResult r = vt::run_tool("Arcolet", {"-e", "arc.afs", "dest"}, d.path(deep));
+    EXPECT_EQ(r.out, "Impossibile ottenere la directory corrente" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(vt::file_exists(d.path(deep + "/dest")));  // nothing made
 }
 
 TEST(ArcoletCli, ArchiveIsOpenedFromTheStartingDirectory) {

@@ -30,6 +30,17 @@ vt::RunResult fendola(const vt::ScratchDir& d, const std::vector<std::string>& a
     return r;
 }
 
+// A directory below d whose full path is longer than the 255 characters
+// the tools keep of the current directory.
+std::string deepDir(const vt::ScratchDir& d) {
+    std::string rel;
+    while (d.path(rel).size() <= 300) {
+        rel += std::string(rel.empty() ? "" : "/") + std::string(60, 'd');
+        if (system(("mkdir " + d.path(rel)).c_str()) != 0) ADD_FAILURE() << rel;
+    }
+    return rel;
+}
+
 TEST(FendolaCli, BadCommandLinesPrintTheUsage) {
     const std::vector<std::vector<std::string>> lines = {
         {}, {"-e"}, {"-c", "in"}, {"-x", "in", "dest"}, {"-e", "in", "dest", "more"}, {"r", "in"},
@@ -92,6 +103,17 @@ TEST(FendolaCli, DestinationThatIsAPlainFile) {
     EXPECT_EQ(d.list(), (Names{"dest", "in"}));
 }
 
+TEST(FendolaCli, CurrentDirectoryTooLongToKeep) {
+    vt::ScratchDir d;
+    const std::string deep = deepDir(d);
+    vt::write_file(d.path(deep + "/in"), l62c("a"));
+    vt::RunResult r = vt::run_tool("Fendola", {"-e", "in", "dest"}, d.path(deep));
+    EXPECT_EQ(r.out, "Impossibile ottenere la directory corrente" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(vt::file_exists(d.path(deep + "/dest")));  // nothing made
+}
+
 TEST(FendolaCli, InputThatCannotBeOpened) {
     vt::ScratchDir d;
     vt::RunResult r = fendola(d, {"-r", "missing", "dest"});
@@ -128,6 +150,7 @@ TEST(FendolaCli, PartThatCannotBeCreated) {
     vt::RunResult r = fendola(d, {"-e", "in"});
     EXPECT_EQ(r.out, "Impossibile creare il file part.001" + kFailed);
     EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(d.list(), (Names{"in", "part.001"}));
 }
 
 TEST(FendolaCli, PartThatCannotBeWritten) {
