@@ -61,6 +61,12 @@ FILE* open_source(const char* path) {
     return fopen(path, "rb");
 }
 
+bool same_file(const char* a, const char* b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +90,13 @@ int main(int argc, char** argv) {
     FILE* src = open_source(origine);
     if (src == nullptr) {
         con_printf("Impossibile aprire %s\n", origine);
+        return 2;
+    }
+    if (same_file(origine, destinazione)) {
+        // Opening the destination would empty the source before it is read,
+        // and the failure would then delete it.
+        con_printf("La destinazione %s coincide con l'origine - Operazione non riuscita\n", destinazione);
+        fclose(src);
         return 2;
     }
     FILE* dst = fopen(destinazione, "wb");

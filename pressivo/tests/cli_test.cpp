@@ -150,6 +150,19 @@ TEST_F(PressivoCli, FilesThatCannotBeOpened) {
     EXPECT_EQ(dir.list(), Names{"in.bin"});
 }
 
+TEST_F(PressivoCli, SourceAsDestinationIsRefused) {
+    put("testo.l62c", kTenAFile);
+    for (const char* opt : {"-e", "-c"}) {
+        for (const char* dest : {"testo.l62c", "./testo.l62c"}) {
+            vt::RunResult r = run({opt, "testo.l62c", dest});
+            EXPECT_EQ(r.out, std::string("La destinazione ") + dest + " coincide con l'origine" + kFailed);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(hex(get("testo.l62c")), hex(kTenAFile)) << "the source is untouched";
+        }
+    }
+    EXPECT_EQ(dir.list(), Names{"testo.l62c"});
+}
+
 TEST_F(PressivoCli, DirectoryAsSourceCannotBeOpened) {
     ASSERT_EQ(mkdir(dir.path("cartella").c_str(), 0755), 0);
     for (const char* opt : {"-e", "-c"}) {
