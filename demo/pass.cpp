@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -241,13 +242,23 @@ bool rebuild(Pass& p) {
                              sub(n, kFontMember), sub(x, kItemsMember)});
 }
 
+// A piece of dump text on one console line, its line feeds shown as \n.
+std::string oneLine(const std::string& text, size_t from) {
+    std::string out;
+    for (char c : toConsole(text.substr(std::min(from, text.size()), 80))) {
+        if (c == '\n') out += "\\n";
+        else out.push_back(c);
+    }
+    return out;
+}
+
 // Where two texts first differ, for a failed comparison.
 void showDifference(const std::string& expected, const std::string& got) {
     size_t i = 0;
     while (i < expected.size() && i < got.size() && expected[i] == got[i]) i++;
     size_t from = i < 40 ? 0 : i - 40;
     con_printf("  first difference at character %zu:\n  expected: %s\n  found:    %s\n", i,
-               toConsole(expected.substr(from, 80)).c_str(), toConsole(got.substr(from, 80)).c_str());
+               oneLine(expected, from).c_str(), oneLine(got, from).c_str());
 }
 
 bool verify(Pass& p) {

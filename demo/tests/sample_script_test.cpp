@@ -150,4 +150,15 @@ TEST(SampleScript, EveryTranslatedLineIsOnceInTheSceneAndGetsLonger) {
     }
 }
 
+TEST(SampleScript, TranslationUsesEveryLowerCaseAccentedLetter) {
+    std::string all;
+    for (size_t i = 0; i < demo::kTranslationCount; i++) {
+        std::string it;
+        ASSERT_TRUE(demo::toDumpText(demo::kTranslations[i].italian, it));
+        all += it;
+    }
+    for (char letter : std::string("\xE0\xE8\xE9\xEC\xF2\xF9"))  // à è é ì ò ù in the dump text
+        EXPECT_NE(all.find(letter), std::string::npos) << demo::toConsole(std::string(1, letter));
+}
+
 }  // namespace
