@@ -66,9 +66,23 @@ void removeArchive(const char* name) {
     if (std::filesystem::is_regular_file(name, ec)) plat_unlink(name);
 }
 
+// An input that is the archive itself would be read while it grows, without
+// end (a second "Arcolet -c a.afs *" picks a.afs up).
+const char* selfInput(const char* archive_name, char** inputs, int n) {
+    for (int i = 0; i < n; i++) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(archive_name, inputs[i], ec)) return inputs[i];
+    }
+    return nullptr;
+}
+
 int create(const char* archive_name, char** inputs, int n) {
     if ((uint32_t)n > kMaxEntries) {
         con_printf("Troppi file per un archivio AFS: %d, al massimo %u%s", n, (unsigned)kMaxEntries, kFailed);
+        return 2;
+    }
+    if (const char* self = selfInput(archive_name, inputs, n)) {
+        con_printf("Impossibile inserire l'archivio %s in se stesso%s", self, kFailed);
         return 2;
     }
     FILE* archive = fopen(archive_name, "wb");

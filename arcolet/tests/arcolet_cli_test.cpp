@@ -223,6 +223,22 @@ TEST(ArcoletCli, SecondOfThreeInputsMissingDeletesTheArchive) {
     EXPECT_EQ(d.list(), (Names{"a", "c"}));
 }
 
+TEST(ArcoletCli, ArchiveAmongItsOwnInputsIsRefused) {
+    vt::ScratchDir d;
+    const std::string before = afs_test::packed({"old"});
+    vt::write_file(d.path("01"), std::string(9000, 'a'));
+    vt::write_file(d.path("a.afs"), before);
+    // a second "-c a.afs *": the archive is one of the expanded names
+    vt::RunResult r = arcolet(d, {"-c", "a.afs", "*"});
+    EXPECT_EQ(r.out, "Impossibile inserire l'archivio a.afs in se stesso" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(vt::read_file(d.path("a.afs")), before);  // left as it was
+
+    r = arcolet(d, {"-c", "./a.afs", "01", "a.afs"});  // the same file under another name
+    EXPECT_EQ(r.out, "Impossibile inserire l'archivio a.afs in se stesso" + kFailed);
+    EXPECT_EQ(d.list(), (Names{"01", "a.afs"}));
+}
+
 TEST(ArcoletCli, ArchiveThatCannotBeCreated) {
     vt::ScratchDir d;
     vt::write_file(d.path("a"), "first");
