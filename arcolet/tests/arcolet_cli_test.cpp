@@ -111,6 +111,7 @@ TEST(ArcoletCli, DestinationThatIsAPlainFile) {
 }
 
 TEST(ArcoletCli, CurrentDirectoryTooLongToKeep) {
+    if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a working directory past the Windows path limit";
     vt::ScratchDir d;
     const std::string deep = deepDir(d);
     vt::write_file(d.path(deep + "/arc.afs"), afs_test::packed({"m"}));

@@ -104,6 +104,7 @@ TEST(FendolaCli, DestinationThatIsAPlainFile) {
 }
 
 TEST(FendolaCli, CurrentDirectoryTooLongToKeep) {
+    if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a working directory past the Windows path limit";
     vt::ScratchDir d;
     const std::string deep = deepDir(d);
     vt::write_file(d.path(deep + "/in"), l62c("a"));
