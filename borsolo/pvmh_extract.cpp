@@ -1,6 +1,5 @@
 #include "pvmh_extract.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -24,10 +23,12 @@ uint32_t readLe32(const unsigned char* p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-// Offsets are computed in 64 bits; one that the stream cannot address
-// counts as a failed seek.
-bool seekTo(FILE* f, long long offset) {
-    if (offset < 0 || offset > LONG_MAX) return false;
+// Offsets are computed in 64 bits.  A position past the end of the pack goes
+// to the end instead: a read there comes up short just as it would further
+// out, and the position fits the stream's offsets on every system.
+bool seekTo(FILE* f, long long offset, long long packLength) {
+    if (offset < 0) return false;
+    if (offset > packLength) offset = packLength;
     return fseek(f, (long)offset, SEEK_SET) == 0;
 }
 
@@ -36,8 +37,9 @@ void say(ReportFn report, const char* fmt, const char* name) {
 }
 
 // Extracts texture i: slot at dataArea + 6176·i, file `name`.
-int extractTexture(FILE* pack, long long dataArea, long long i, const char* name, ReportFn report) {
-    if (!seekTo(pack, dataArea + kSlotSize * i)) return kPvmhReadFailed;
+int extractTexture(FILE* pack, long long packLength, long long dataArea, long long i, const char* name,
+                   ReportFn report) {
+    if (!seekTo(pack, dataArea + kSlotSize * i, packLength)) return kPvmhReadFailed;
     if (!isPlainFileName(name)) {
         say(report, "Impossibile creare il file %s", name);
         return kPvmhCannotCreate;
@@ -69,21 +71,22 @@ int extractTexture(FILE* pack, long long dataArea, long long i, const char* name
 }  // namespace
 
 int VEST_estraiPVMH(FILE* pack, ReportFn report) {
+    if (fseek(pack, 0, SEEK_END) != 0) return kPvmhReadFailed;
+    long long packLength = ftell(pack);
+    if (packLength < 0) return kPvmhReadFailed;
+
     unsigned char head[kHeadSize];
-    if (!seekTo(pack, 0) || fread(head, 1, kHeadSize, pack) != kHeadSize) return kPvmhReadFailed;
+    if (!seekTo(pack, 0, packLength) || fread(head, 1, kHeadSize, pack) != kHeadSize) return kPvmhReadFailed;
     if (memcmp(head, kMagic, sizeof kMagic) != 0) return kPvmhNotAPack;
     long long dataArea = kDataAreaBase + readLe32(head + kHeaderLengthOffset);
 
     unsigned char countBytes[4];
-    if (!seekTo(pack, kCountOffset) || fread(countBytes, 1, 4, pack) != 4) return kPvmhReadFailed;
+    if (!seekTo(pack, kCountOffset, packLength) || fread(countBytes, 1, 4, pack) != 4) return kPvmhReadFailed;
     int32_t count = (int32_t)readLe32(countBytes);
 
     // Bound the loop by the pack itself: texture `fits` is the first whose
     // slot is not wholly there, so no run goes further than that entry,
     // where it fails exactly as a count without bound would.
-    if (fseek(pack, 0, SEEK_END) != 0) return kPvmhReadFailed;
-    long long packLength = ftell(pack);
-    if (packLength < 0) return kPvmhReadFailed;
     long long fits = packLength >= dataArea + (long long)kTextureSize
                          ? (packLength - dataArea - (long long)kTextureSize) / kSlotSize + 1
                          : 0;
@@ -91,10 +94,11 @@ int VEST_estraiPVMH(FILE* pack, ReportFn report) {
 
     for (long long i = 0; i < entries; i++) {
         char name[kNameSize + 1];
-        if (!seekTo(pack, kNameTableOffset + kEntrySize * i) || fread(name, 1, kNameSize, pack) != kNameSize)
+        if (!seekTo(pack, kNameTableOffset + kEntrySize * i, packLength) ||
+            fread(name, 1, kNameSize, pack) != kNameSize)
             return kPvmhReadFailed;
         name[kNameSize] = '\0';  // a name of all 28 characters has no NUL of its own
-        int result = extractTexture(pack, dataArea, i, name, report);
+        int result = extractTexture(pack, packLength, dataArea, i, name, report);
         if (result != kPvmhOk) return result;
     }
     return kPvmhOk;

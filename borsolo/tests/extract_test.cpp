@@ -1,16 +1,16 @@
 #include "pvmh_extract.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdarg>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "files.h"
 #include "pack.h"
 #include "platform.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,23 +37,23 @@ int capture(const char* fmt, ...) {
 class Extract : public ::testing::Test {
 protected:
     vt::ScratchDir dir;
-    char old[4096];
+    fs::path old;
     void SetUp() override {
         reported.clear();
-        ASSERT_NE(getcwd(old, sizeof old), nullptr);
-        ASSERT_EQ(mkdir(dir.path("work").c_str(), 0755), 0);
+        old = fs::current_path();
+        ASSERT_TRUE(fs::create_directory(dir.path("work")));
         vt::write_file(dir.path("pack"), "");
     }
     void TearDown() override {
         plat_fail_writes_after(-1);
-        ASSERT_EQ(chdir(old), 0);
+        fs::current_path(old);
     }
     int extract(const std::string& pack, ReportFn report = capture) {
         vt::write_file(dir.path("pack"), pack);
         FILE* f = fopen(dir.path("pack").c_str(), "rb");
-        EXPECT_EQ(chdir(dir.path("work").c_str()), 0);
+        fs::current_path(dir.path("work"));
         int result = VEST_estraiPVMH(f, report);
-        EXPECT_EQ(chdir(old), 0);
+        fs::current_path(old);
         fclose(f);
         return result;
     }
@@ -95,7 +95,7 @@ TEST_F(Extract, LaterTextureOfTheSameNameWins) {
 }
 
 TEST_F(Extract, CountsOfZeroOrLessExtractNothing) {
-    for (long count : {0L, 0x80000000L, 0xFFFFFFFFL}) {  // 0, the most negative, -1
+    for (long long count : {0LL, 0x80000000LL, 0xFFFFFFFFLL}) {  // 0, the most negative, -1
         EXPECT_EQ(extract(makePack({"t"}, 1, count)), kPvmhOk) << count;
         EXPECT_EQ(files(), Names{"work"});
         EXPECT_EQ(reported, "");
@@ -166,7 +166,7 @@ TEST_F(Extract, NamesThatLeaveTheDirectoryAreRefused) {
 }
 
 TEST_F(Extract, FileThatCannotBeCreated) {
-    ASSERT_EQ(mkdir(dir.path("work/busy").c_str(), 0755), 0);  // a directory of that name
+    ASSERT_TRUE(fs::create_directory(dir.path("work/busy")));  // a directory of that name
     EXPECT_EQ(extract(makePack({"busy"}, 1)), kPvmhCannotCreate);
     EXPECT_EQ(reported, "Impossibile creare il file busy");
     EXPECT_EQ(files(), (Names{"work", "work/busy"}));
