@@ -28,7 +28,7 @@ B4Result apply(const ElementTemplate& e, const unsigned char* parsed, unsigned c
     size_t operands = 0;
     for (const char* c = e.text; *c != '\0'; c++) operands += *c == kPlaceholder;
     if (e.kind == kPtr) operands = kReservedBytes;
-    if (e.prefixLen + operands > cap - *wp) return kB4BlockOutgrown;
+    if (*wp > cap || e.prefixLen + operands > cap - *wp) return kB4BlockOutgrown;
     for (size_t i = 0; i < e.prefixLen; i++) area[(*wp)++] = e.prefix[i];
     if (e.kind == kPtr) {
         pending_set(p, number(parsed), (uint32_t)*wp);
@@ -54,7 +54,8 @@ B4Result VEST_inserisciStanza(const char* text, size_t textLen, size_t* cursor, 
         size_t avail = textLen - *cursor;
         unsigned char parsed[kMaxPlaceholders];
         const ElementTemplate* hit = nullptr;
-        for (size_t i = 0; i < kElementTemplateCount && hit == nullptr; i++) {
+        // Every element begins with a line feed.
+        for (size_t i = 0; *at == '\n' && i < kElementTemplateCount && hit == nullptr; i++) {
             m = VEST_strCompare(kElementTemplates[i].text, at, avail, parsed);
             if (m >= 0) hit = &kElementTemplates[i];
         }

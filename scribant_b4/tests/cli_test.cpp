@@ -30,6 +30,12 @@ const char kSampleDump[] =
     "\r\n</stanza>\r\n<stanza label=\"4C01\">\r\n<ref num=\"0000\"/>Hi\r\n<ptr num=\"0001\"/>\r\n<ref num=\"0001\"/>!"
     "\r\n</stanza>\r\n</vestriaDump>";
 
+std::string many_pointers() {
+    std::string s;
+    for (int i = 0; i < 0x10001; i++) s += bytes({0x03, 0x10, 0x00, 0x00});
+    return b4test::make_block({s});
+}
+
 class B4Cli : public ::testing::Test {
 protected:
     vt::RunResult run(const std::vector<std::string>& args) {
@@ -107,6 +113,8 @@ TEST_F(B4Cli, FailureRows) {
          "Impossibile leggere il file in - Operazione non riuscita\n", 2, {"in", "out"}, ""},
         {"dump: stanza table past the end", {"-e", "in", "out"}, bytes({0x40, 0, 0, 0, 0, 0, 0, 0}), true,
          "La tabella delle stanze va oltre la fine del file in - Operazione non riuscita\n", 2, {"in", "out"}, ""},
+        {"dump: more pointers than four digits number", {"-e", "in", "out"}, many_pointers(), true,
+         "Il file in ha oltre 65536 puntatori - Operazione non riuscita\n", 2, {"in", "out"}, ""},
         {"insert: source missing", {"-c", "in", "out"}, "", false, "Impossibile aprire in\n", 2, {}, ""},
         {"insert: destination cannot be created", {"-c", "in", "no/out"}, kSampleDump, true,
          "Impossibile aprire no/out\n", 2, {"in"}, ""},

@@ -129,3 +129,28 @@ TEST(B4RoundTrip, GeneratedBlocksComeBackByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stanza 0 (0..7) ends in 17, which sees the next byte of the block, 41,
+// and is shown as "{17}"; stanza 1 is empty; stanza 2 starts again at 0.
+// Laid out anew, stanza 0 is followed by stanza 2's first byte, 00: its 17
+// now dumps as a text end tag that runs one byte past the stanza, and a
+// second pass stores that tag whole, followed by fill.
+TEST(B4RoundTrip, OpcodeShownAsTextAtAStanzaEndSettlesAfterASecondPass) {
+    std::string x = vt::bytes({0x14, 0, 0, 0, 0x4C, 0, 0, 0, 0x4C, 1, 1, 0, 0x4C, 2, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                               0x00, 'A', 'A', 'A', 'A', 'A', 'A', 0x17, 'B'});
+    b4test::DumpOut d1 = b4test::dump(x);
+    EXPECT_EQ(d1.text, b4test::crlf(b4test::dump_text({"{00}AAAAAA{17}", "", "{00}AAAAAA{17}B"})));
+    b4test::InsertOut y = b4test::insert(b4test::lf(d1.text));
+    b4test::DumpOut d2 = b4test::dump(y.block);
+    EXPECT_EQ(d2.text, b4test::crlf(b4test::dump_text({"{00}AAAAAA\n</text>", "", "{00}AAAAAA{17}B"})));
+    b4test::InsertOut y2 = b4test::insert(b4test::lf(d2.text));
+    b4test::DumpOut d3 = b4test::dump(y2.block);
+    EXPECT_EQ(d3.text,
+              b4test::crlf(b4test::dump_text({"{00}AAAAAA\n</text>{00}{00}{00}{00}{00}{00}{00}", "", "{00}AAAAAA{17}B"})));
+    b4test::InsertOut y3 = b4test::insert(b4test::lf(d3.text));
+    EXPECT_EQ(vt::hex(y3.block), vt::hex(y2.block));
+}
+
+}  // namespace
