@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "afs_view.h"
 #include "check_list.h"
 #include "cp1252.h"
 #include "dump_edit.h"
@@ -78,6 +79,21 @@ void checkSame(Pass& p, const std::string& a, const std::string& b) {
     p.checks.check(sameFiles(p, a, b), "%s is byte for byte %s", a.c_str(), b.c_str());
 }
 
+// The archive holds exactly `files`, in order, in the packed layout.
+void checkArchive(Pass& p, const std::string& archive, const std::vector<std::string>& files) {
+    Bytes a;
+    std::vector<AfsMember> members;
+    bool ok = readFile(p.at(archive), a) && readAfsTable(a, members) && members.size() == files.size() &&
+              hasPackedLayout(a, members);
+    for (size_t i = 0; ok && i < files.size(); i++) {
+        Bytes f;
+        ok = readFile(p.at(files[i]), f) && f.size() == members[i].size &&
+             std::equal(f.begin(), f.end(), a.begin() + members[i].offset);
+    }
+    p.checks.check(ok, "%s holds its %zu files in order, each from a multiple of 2048, zero filled", archive.c_str(),
+                   files.size());
+}
+
 // Shows a piece of text file as a translator would see it in an editor.
 void show(const std::string& text) {
     size_t from = 0;
@@ -134,9 +150,14 @@ bool makeSample(Pass& p) {
         con_printf("wrote %s (%zu bytes)\n", sub(kSampleDir, name).c_str(), b.size());
     }
     const std::string s = kSampleDir;
-    return p.run("Pressivo", {"-c", sub(s, kSampleScript), sub(s, kSampleScriptPacked)}) &&
-           p.run("Arcolet", {"-c", kArchive, sub(s, kSampleScriptPacked), sub(s, kSampleTexture),
-                             sub(s, kSampleFont), sub(s, kSampleItems)});
+    const std::vector<std::string> members = {sub(s, kSampleScriptPacked), sub(s, kSampleTexture), sub(s, kSampleFont),
+                                              sub(s, kSampleItems)};
+    std::vector<std::string> args = {"-c", kArchive};
+    args.insert(args.end(), members.begin(), members.end());
+    if (!p.run("Pressivo", {"-c", sub(s, kSampleScript), sub(s, kSampleScriptPacked)}) || !p.run("Arcolet", args))
+        return false;
+    checkArchive(p, kArchive, members);
+    return true;
 }
 
 bool unpack(Pass& p) {
@@ -238,8 +259,13 @@ bool rebuild(Pass& p) {
     if (!p.run("Glifora", {"-c", sub(x, "03.raw"), sub(n, kFontMember)})) return false;
 
     heading("9. Packing the translated archive");
-    return p.run("Arcolet", {"-c", kTranslatedArchive, sub(n, kScriptMember), sub(n, kTextureMember),
-                             sub(n, kFontMember), sub(x, kItemsMember)});
+    const std::vector<std::string> members = {sub(n, kScriptMember), sub(n, kTextureMember), sub(n, kFontMember),
+                                              sub(x, kItemsMember)};
+    std::vector<std::string> args = {"-c", kTranslatedArchive};
+    args.insert(args.end(), members.begin(), members.end());
+    if (!p.run("Arcolet", args)) return false;
+    checkArchive(p, kTranslatedArchive, members);
+    return true;
 }
 
 // A piece of dump text on one console line, its line feeds shown as \n.
@@ -296,13 +322,16 @@ bool verify(Pass& p) {
 
 PassResult runPass(const std::string& binDir, const std::string& workDir) {
     Pass p;
-    p.bin = binDir;
-    p.work = workDir;
+    // The programs run inside the working folder: both paths must hold
+    // from there too.
+    std::error_code ec;
+    p.bin = fs::absolute(binDir, ec).lexically_normal().string();
+    p.work = fs::absolute(workDir, ec).lexically_normal().string();
     con_printf("Vestria 2 translation tools: a whole translation pass on a sample archive\n");
-    con_printf("programs: %s\nworking folder: %s\n", binDir.c_str(), workDir.c_str());
+    con_printf("programs: %s\nworking folder: %s\n", p.bin.c_str(), p.work.c_str());
     if (!programsPresent(p)) return kSetupFailed;
     if (!prepareFolder(p)) {
-        con_printf("FAILED: the working folder %s could not be prepared\n", workDir.c_str());
+        con_printf("FAILED: the working folder %s could not be prepared\n", p.work.c_str());
         return kSetupFailed;
     }
     if (!makeSample(p)) return kStepFailed;
