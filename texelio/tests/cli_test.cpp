@@ -137,12 +137,14 @@ TEST_F(TexelioCli, WriteFailureIsReported) {
     // than any stream buffer (caught by the write itself)
     for (int side : {2, 256}) {
         put("a.pvr", texture(side, side, counting((size_t)side * side)));
-        vt::RunResult r = run({"-e", "a.pvr", "/dev/full"});
-        EXPECT_EQ(r.out, "Impossibile scrivere il file /dev/full" + kFailed) << side;
-        EXPECT_EQ(r.status, 2);
-        struct stat st;
-        ASSERT_EQ(stat("/dev/full", &st), 0) << "the device must never be deleted";
-        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        for (const char* option : {"-e", "-c"}) {
+            vt::RunResult r = run({option, "a.pvr", "/dev/full"});
+            EXPECT_EQ(r.out, "Impossibile scrivere il file /dev/full" + kFailed) << side << option;
+            EXPECT_EQ(r.status, 2);
+            struct stat st;
+            ASSERT_EQ(stat("/dev/full", &st), 0) << "the device must never be deleted";
+            EXPECT_TRUE(S_ISCHR(st.st_mode));
+        }
     }
     EXPECT_EQ(dir.list(), Names{"a.pvr"});
 }
