@@ -1,0 +1,80 @@
+// Dump and insert times for a script block at the limits of the dump
+// format: a 64 KB text area in 64 stanzas holding 8192 pointers, each
+// aimed at a unit boundary, between text and the other instructions.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../fuzz/fuzz_support.h"
+#include "bytes_le.h"
+#include "result.h"
+
+namespace {
+
+std::string big_block(size_t pointers) {
+    std::mt19937 rng(7);
+    const size_t kStanzas = 64, kTextLen = 65536, kStanzaLen = kTextLen / kStanzas;
+    std::string text;
+    std::vector<size_t> bounds, at;
+    while (text.size() < kTextLen) {
+        size_t stanzaEnd = (text.size() / kStanzaLen + 1) * kStanzaLen;
+        // fill with units that never cross the stanza's end
+        while (text.size() < stanzaEnd) {
+            size_t room = stanzaEnd - text.size();
+            bounds.push_back(text.size());
+            unsigned r = rng() % 16;
+            if (room >= 4 && at.size() < pointers && r < 3) {
+                at.push_back(text.size());
+                text += std::string("\x03\x10\0\0", 4);
+            } else if (room >= 4 && r == 3) {
+                text += std::string("\x17\x40\x01\x02", 4);
+            } else if (room >= 2 && r == 4) {
+                text += std::string("\x04\x07", 2);
+            } else if (r == 5) {
+                text += '\x81';  // an accented letter
+            } else {
+                text += (char)('a' + rng() % 26);
+            }
+        }
+    }
+    for (size_t p : at)
+        writeLe16(reinterpret_cast<unsigned char*>(&text[p + 2]), (uint32_t)bounds[rng() % bounds.size()]);
+    std::string block(4 + 4 * kStanzas + 4, '\0');
+    unsigned char* b = reinterpret_cast<unsigned char*>(&block[0]);
+    writeLe32(b, (uint32_t)block.size());
+    for (size_t k = 0; k < kStanzas; k++) writeLe16(b + 6 + 4 * k, (uint32_t)(k * kStanzaLen / 8));
+    writeLe32(b + 4 + 4 * kStanzas, 0xFFFFFFFFu);
+    return block + text;
+}
+
+const std::string& big_file() {
+    static const std::string f = fz_script_of(big_block(8192));
+    return f;
+}
+
+void BM_Dump(benchmark::State& state) {
+    std::string text;
+    for (auto _ : state)
+        if (fz_dump(big_file(), &text) != kOk) state.SkipWithError("dump failed");
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)big_file().size());
+    state.counters["dump_bytes"] = (double)text.size();
+}
+BENCHMARK(BM_Dump)->Unit(benchmark::kMillisecond);
+
+void BM_Insert(benchmark::State& state) {
+    std::string text;
+    if (fz_dump(big_file(), &text) != kOk) abort();
+    for (auto _ : state) {
+        std::string file = big_file();
+        if (fz_insert(text, &file) != kOk || file != big_file()) state.SkipWithError("insert failed");
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
