@@ -4,21 +4,9 @@
 #include "block_layout.h"
 #include "dumper.h"
 #include "platform.h"
+#include "stream_length.h"
 
 namespace b4 {
-
-namespace {
-
-// Length of an open stream, from its end position; the stream is left at
-// its start.  @return the length, or -1 when a seek or the position fails.
-long stream_length(FILE* f) {
-    if (fseek(f, 0, SEEK_END) != 0) return -1;
-    long len = ftell(f);
-    if (len < 0 || fseek(f, 0, SEEK_SET) != 0) return -1;
-    return len;
-}
-
-}  // namespace
 
 B4Result dump_block(const unsigned char* block, size_t len, TargetList* t, FILE* dst) {
     if (len < kHeaderWordSize) return kB4ReadFailed;

@@ -4,19 +4,13 @@
 #include "block_layout.h"
 #include "inserter.h"
 #include "platform.h"
+#include "stream_length.h"
 #include "str_compare.h"
 #include "templates.h"
 
 namespace b4 {
 
 namespace {
-
-long stream_length(FILE* f) {
-    if (fseek(f, 0, SEEK_END) != 0) return -1;
-    long len = ftell(f);
-    if (len < 0 || fseek(f, 0, SEEK_SET) != 0) return -1;
-    return len;
-}
 
 size_t align_up(size_t v) { return (v + kStanzaAlign - 1) / kStanzaAlign * kStanzaAlign; }
 

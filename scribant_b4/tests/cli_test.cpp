@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -184,6 +186,17 @@ TEST_F(B4Cli, WriteFailuresAreNeverSuccess) {
     EXPECT_EQ(r.out, "0000\nImpossibile scrivere il file /dev/full - Operazione non riuscita\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(files(), (std::vector<std::string>{"a.dat", "a.txt"}));
+}
+
+TEST_F(B4Cli, DirectoryAsSourceCannotBeRead) {
+    if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a system that opens a directory as a file";
+    ASSERT_EQ(mkdir(dir.path("sub").c_str(), 0755), 0);
+    for (const char* option : {"-e", "-c"}) {
+        vt::RunResult r = run({option, "sub", "out"});
+        EXPECT_EQ(r.out, "Impossibile leggere il file sub - Operazione non riuscita\n") << option;
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(get("out"), "");
+    }
 }
 
 TEST_F(B4Cli, DumpThenInsertGivesBackTheBlock) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -210,6 +211,17 @@ TEST_F(B4DumpFile, EmptySourceCannotBeRead) {
     std::string text;
     EXPECT_EQ(run("", &text), b4::kB4ReadFailed);
     EXPECT_EQ(text, "");
+}
+
+TEST_F(B4DumpFile, OversizedSourceIsRefusedBeforeAnyMemoryIsTaken) {
+    vt::write_file(dir.path("src"), "");
+    ASSERT_EQ(truncate(dir.path("src").c_str(), b4::kMaxFileLength + 1), 0);  // sparse: costs no disk
+    FILE* in = fopen(dir.path("src").c_str(), "rb");
+    FILE* out = fopen(dir.path("dst").c_str(), "wb");
+    EXPECT_EQ(b4::VEST_dumpa(in, out), b4::kB4TooLarge);
+    fclose(in);
+    fclose(out);
+    EXPECT_EQ(vt::read_file(dir.path("dst")), "");
 }
 
 TEST_F(B4DumpFile, WholeFileIsTheBlock) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -239,6 +240,16 @@ TEST_F(B4InsertFile, FailedWriteIsReportedAndNothingIsClaimed) {
     std::string block;
     EXPECT_EQ(run(dump_text({"A"}), &block), b4::kB4WriteFailed);
     EXPECT_EQ(block, "");
+}
+
+TEST_F(B4InsertFile, OversizedDumpTextIsRefusedBeforeAnyMemoryIsTaken) {
+    vt::write_file(dir.path("src"), "");
+    ASSERT_EQ(truncate(dir.path("src").c_str(), b4::kMaxFileLength + 1), 0);  // sparse: costs no disk
+    FILE* in = fopen(dir.path("src").c_str(), "rb");
+    FILE* out = fopen(dir.path("dst").c_str(), "wb");
+    EXPECT_EQ(b4::VEST_inserisci(in, out), b4::kB4TooLarge);
+    fclose(in);
+    fclose(out);
 }
 
 TEST_F(B4InsertFile, WrongVersionWritesNothing) {

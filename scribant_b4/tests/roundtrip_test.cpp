@@ -117,6 +117,7 @@ private:
 
 TEST(B4RoundTrip, GeneratedBlocksComeBackByteForByte) {
     BlockMaker maker(20261220);
+    size_t refMarks = 0;
     for (int i = 0; i < 300; i++) {
         std::string x = maker.block();
         b4test::DumpOut d = b4test::dump(x);
@@ -125,14 +126,12 @@ TEST(B4RoundTrip, GeneratedBlocksComeBackByteForByte) {
         ASSERT_EQ(y.result, b4::kB4Ok) << i;
         ASSERT_EQ(vt::hex(y.block), vt::hex(x)) << i;
         EXPECT_EQ(b4test::dump(y.block).text, d.text) << i;
+        for (size_t at = d.text.find("<ref "); at != std::string::npos; at = d.text.find("<ref ", at + 1)) refMarks++;
     }
+    EXPECT_GT(refMarks, 100u);  // the pointers really are resolved, not left 00 00
 }
 
-}  // namespace
-
-namespace {
-
-// Stanza 0 (0..7) ends in 17, which sees the next byte of the block, 41,
+// Stanza 0 (0..7) ends in 17, which sees the next byte of the block, 'B',
 // and is shown as "{17}"; stanza 1 is empty; stanza 2 starts again at 0.
 // Laid out anew, stanza 0 is followed by stanza 2's first byte, 00: its 17
 // now dumps as a text end tag that runs one byte past the stanza, and a
