@@ -31,8 +31,7 @@ void write_summary(TextSink* log) {
     sink_puts(log, "\n");
 }
 
-// Both texts are built in memory; the sinks and their buffers live on the
-// heap, which a 16 KB buffer each would strain on the stack of small threads.
+// The two output texts; their buffers are large, so they live on the heap.
 struct Sinks {
     TextSink dump;
     TextSink log;

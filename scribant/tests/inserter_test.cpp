@@ -146,16 +146,12 @@ TEST(StanzaEncoder, MalformedStartAndTextEndingInside) {
 }
 
 TEST(StanzaEncoder, NeverWritesPastTheArea) {
-    struct Args {
-        int result;
-    } a{0};
     scribant_reset_state();
     std::string text = stanza("ABCDEFGHIJ");
-    unsigned char area[9] = {0};
+    unsigned char area[9] = {0};  // one byte more than the encoder is given
     unsigned char entry[4];
     size_t cursor = 0, w = 0;
-    a.result = VEST_inserisciStanza(text.data(), text.size(), &cursor, area, 8, &w, entry);
-    EXPECT_EQ(a.result, kBeyondFormatLimits);
+    EXPECT_EQ(VEST_inserisciStanza(text.data(), text.size(), &cursor, area, 8, &w, entry), kBeyondFormatLimits);
     EXPECT_EQ(area[8], 0);
 }
 
@@ -170,6 +166,13 @@ TEST(Inserter, EmptyDumpGivesABlockOfEightBytes) {
     for (int k = 0; k < 10; k++) vt::put_le32(want, 132 + 8 * k, 1000 + 8 * k - 12);
     vt::put_le32(want, 232, 77 - 12);
     EXPECT_EQ(vt::hex(r.file), vt::hex(want));
+    // the word at 232 moves also from 0, in 32-bit arithmetic
+    vt::put_le32(file, 232, 0);
+    r = st::insert("<vestriaDump version=\"0.1b9\" numStanze=\"0000\">", file);
+    ASSERT_EQ(r.result, kOk);
+    EXPECT_EQ(vt::get_le32(r.file, 232), 0xFFFFFFF4u);
+    EXPECT_EQ(vt::get_le32(r.file, 120), 8u);
+    EXPECT_EQ(vt::get_le32(r.file, 124), 256u);
 }
 
 TEST(Inserter, RefusalsLeaveTheScriptFileUntouched) {
