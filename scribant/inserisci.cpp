@@ -68,6 +68,19 @@ bool read_at(FILE* f, long at, unsigned char* out, size_t n) {
     return fseek(f, at, SEEK_SET) == 0 && fread(out, 1, n, f) == n;
 }
 
+// The header words after a block of newBlock bytes grew by d (unsigned
+// arithmetic wraps, so a negative growth shrinks them).  Only words before
+// the block (at offset) are header words: in a file whose block begins
+// earlier, those places hold the new block itself, or lie past the end.
+void move_words(unsigned char* file, size_t offset, uint32_t newBlock, uint32_t d) {
+    for (size_t k = 0; k < kBehindWordCount; k++) {
+        size_t at = kBehindWordFirst + k * kBehindWordStep;
+        if (at + 4 <= offset && readLe32(file + at) != 0) writeLe32(file + at, readLe32(file + at) + d);
+    }
+    if (kTrailerWordOffset + 4 <= offset) writeLe32(file + kTrailerWordOffset, readLe32(file + kTrailerWordOffset) + d);
+    if (kBlockSizeOffset + 4 <= offset) writeLe32(file + kBlockSizeOffset, newBlock);
+}
+
 // The untranslated script file with the new block in place of the old one
 // and the header words moved by the block's growth.
 int splice(const char* dest, const NewBlock* nb, Heap* out, size_t* outSize) {
@@ -80,22 +93,14 @@ int splice(const char* dest, const NewBlock* nb, Heap* out, size_t* outSize) {
     if (fileSize >= 0 && read_at(f, (long)kBlockSizeOffset, w, 8)) {
         size_t size = readLe32(w), offset = readLe32(w + 4), fsize = (size_t)fileSize;
         size_t newSize = fsize - size + nb->size;
-        if (offset <= fsize && size <= fsize - offset && newSize >= kScriptHeaderSize) {
+        if (offset <= fsize && size <= fsize - offset) {
             out->p = static_cast<unsigned char*>(malloc(newSize));
             size_t tail = fsize - offset - size;
             if (out->p == nullptr) {
                 r = kAllocFailed;
             } else if (read_at(f, 0, out->p, offset) && read_at(f, (long)(offset + size), out->p + offset + nb->size, tail)) {
                 memcpy(out->p + offset, nb->buf.p, nb->size);
-                // Unsigned arithmetic wraps, so adding the growth also
-                // shrinks the words when the block got smaller.
-                uint32_t d = (uint32_t)nb->size - (uint32_t)size;
-                for (size_t k = 0; k < kBehindWordCount; k++) {
-                    unsigned char* p = out->p + kBehindWordFirst + k * kBehindWordStep;
-                    if (readLe32(p) != 0) writeLe32(p, readLe32(p) + d);
-                }
-                writeLe32(out->p + kTrailerWordOffset, readLe32(out->p + kTrailerWordOffset) + d);
-                writeLe32(out->p + kBlockSizeOffset, (uint32_t)nb->size);
+                move_words(out->p, offset, (uint32_t)nb->size, (uint32_t)nb->size - (uint32_t)size);
                 *outSize = newSize;
                 r = kOk;
             }

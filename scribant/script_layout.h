@@ -14,7 +14,6 @@ constexpr size_t kBehindWordStep = 8;
 constexpr size_t kBehindWordCount = 10;
 // One more word that moves with the block whatever its value.
 constexpr size_t kTrailerWordOffset = 232;
-constexpr size_t kScriptHeaderSize = kTrailerWordOffset + 4;
 
 // Block: header word (table size, also where the text area begins), 4-byte
 // stanza entries (two label bytes, 16-bit start in units of 8), end marker.

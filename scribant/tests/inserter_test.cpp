@@ -254,18 +254,41 @@ TEST(Inserter, UnusableScriptFilesAreRefused) {
         {"too short for the header words", std::string(127, '\0')},
         {"block offset past the end", with_word(124, 0x10000)},
         {"block past the end", with_word(120, 0x1000)},
-        {"no room for the word at 232", [] {
-             std::string f(128, '\0');
-             vt::put_le32(f, 120, 0);
-             vt::put_le32(f, 124, 128);
-             return f;
-         }()},
     };
     for (const Case& c : cases) {
         st::InsertRun r = st::insert(dump, c.file);
         EXPECT_EQ(r.result, kFileFailed) << c.what;
         EXPECT_EQ(r.file, c.file) << c.what;
     }
+}
+
+TEST(Inserter, OnlyWordsBeforeTheBlockAreMoved) {
+    // the block begins at 144: the words at 132 and 140 lie before it;
+    // 148 .. 204 and 232 would lie inside the new block and stay its bytes
+    std::string file(144, '\0');
+    vt::put_le32(file, 120, 0);
+    vt::put_le32(file, 124, 144);
+    vt::put_le32(file, 132, 500);
+    vt::put_le32(file, 140, 600);
+    const std::string dump = crlf("<vestriaDump version=\"0.1b9\" numStanze=\"0001\">\n<stanza label=\"0102\">Hi\n</stanza>");
+    st::InsertRun r = st::insert(dump, file);
+    ASSERT_EQ(r.result, kOk);
+    // a block of 20 bytes: table of 12, "Hi" padded to 8
+    std::string want = file + vt::bytes({12, 0, 0, 0, 1, 2, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'H', 'i', 0, 0, 0, 0, 0, 0});
+    vt::put_le32(want, 120, 20);
+    vt::put_le32(want, 132, 520);
+    vt::put_le32(want, 140, 620);
+    EXPECT_EQ(vt::hex(r.file), vt::hex(want));
+    // a block at 0 overlaps even the words at 120 and 124: nothing moves
+    // (block of 128 bytes: header word 8, end marker, size 128 at 120 and
+    // offset 0 at 124 inside its text area)
+    std::string atZero(128, '\0');
+    vt::put_le32(atZero, 0, 8);
+    vt::put_le32(atZero, 4, 0xFFFFFFFFu);
+    vt::put_le32(atZero, 120, 128);
+    r = st::insert("<vestriaDump version=\"0.1b9\" numStanze=\"0000\">", atZero);
+    ASSERT_EQ(r.result, kOk);
+    EXPECT_EQ(vt::hex(r.file), vt::hex(atZero.substr(0, 8)));
 }
 
 TEST(Inserter, FailedWriteLeavesTheScriptFileAndNoNewFile) {
