@@ -1,6 +1,8 @@
 // Dump and insert times for a script block at the limits of the dump
-// format: a 64 KB text area in 64 stanzas holding 8192 pointers, each
-// aimed at a unit boundary, between text and the other instructions.
+// format: a 64 KB text area in 64 stanzas holding up to 16000 pointers
+// (the argument), each aimed at a unit boundary, between text and other
+// instructions.  Times that stay flat as the pointers grow show that the
+// ref marks are found without comparing every boundary with every target.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,7 +28,7 @@ std::string big_block(size_t pointers) {
             size_t room = stanzaEnd - text.size();
             bounds.push_back(text.size());
             unsigned r = rng() % 16;
-            if (room >= 4 && at.size() < pointers && r < 3) {
+            if (room >= 4 && at.size() < pointers && r < 12) {
                 at.push_back(text.size());
                 text += std::string("\x03\x10\0\0", 4);
             } else if (room >= 4 && r == 3) {
@@ -50,30 +52,32 @@ std::string big_block(size_t pointers) {
     return block + text;
 }
 
-const std::string& big_file() {
-    static const std::string f = fz_script_of(big_block(8192));
-    return f;
-}
+std::string big_file(size_t pointers) { return fz_script_of(big_block(pointers)); }
 
 void BM_Dump(benchmark::State& state) {
+    const std::string file = big_file((size_t)state.range(0));
     std::string text;
     for (auto _ : state)
-        if (fz_dump(big_file(), &text) != kOk) state.SkipWithError("dump failed");
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)big_file().size());
+        if (fz_dump(file, &text) != kOk) state.SkipWithError("dump failed");
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)file.size());
     state.counters["dump_bytes"] = (double)text.size();
+    size_t pointers = 0;
+    for (size_t at = text.find("<ptr "); at != std::string::npos; at = text.find("<ptr ", at + 1)) pointers++;
+    state.counters["pointers"] = (double)pointers;
 }
-BENCHMARK(BM_Dump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dump)->Arg(1000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void BM_Insert(benchmark::State& state) {
+    const std::string original = big_file((size_t)state.range(0));
     std::string text;
-    if (fz_dump(big_file(), &text) != kOk) abort();
+    if (fz_dump(original, &text) != kOk) abort();
     for (auto _ : state) {
-        std::string file = big_file();
-        if (fz_insert(text, &file) != kOk || file != big_file()) state.SkipWithError("insert failed");
+        std::string file = original;
+        if (fz_insert(text, &file) != kOk || file != original) state.SkipWithError("insert failed");
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
 }
-BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert)->Arg(1000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
