@@ -9,17 +9,23 @@
 #include "str_compare.h"
 #include "templates.h"
 
-const char kNewFileSuffix[] = ".scribant-nuovo";
-
 namespace {
+
+// The new script file is written beside the old one under its name plus
+// this suffix, then put in its place.
+const char kNewFileSuffix[] = ".scribant-nuovo";
 
 // The spare room that the new block keeps beyond the dump text's size.
 constexpr size_t kBlockSpare = 5050;
 // Longest script file name for which the new file's name is formed.
 constexpr size_t kNewNameSize = 1024;
 
+// A buffer from malloc, released on every way out.
 struct Heap {
     unsigned char* p = nullptr;
+    Heap() = default;
+    Heap(const Heap&) = delete;
+    Heap& operator=(const Heap&) = delete;
     ~Heap() { free(p); }
 };
 

@@ -34,7 +34,4 @@ int VEST_aggiornaPtr(unsigned char* area, size_t len);
 //         kBeyondFormatLimits; kBadPointerNumbers; kScriptWriteFailed.
 int VEST_inserisci(FILE* dumpText, const char* dest);
 
-// The new file is written under the script file's name plus this suffix.
-extern const char kNewFileSuffix[];
-
 #endif
