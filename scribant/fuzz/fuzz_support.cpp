@@ -18,16 +18,24 @@
 
 namespace {
 
+const std::string& work_dir();
+std::string path(const char* name) { return work_dir() + "/" + name; }
+
+void remove_work_dir() {
+    for (const char* name : {"s.dat", "s.txt", "s.log", "s.dat.scribant-nuovo"}) unlink(path(name).c_str());
+    rmdir(work_dir().c_str());
+}
+
 const std::string& work_dir() {
     static std::string dir = [] {
         char tmpl[] = "/tmp/scribant-fuzz-XXXXXX";
         if (mkdtemp(tmpl) == nullptr) abort();
         return std::string(tmpl);
     }();
+    static const bool cleanup = atexit(remove_work_dir) == 0;
+    (void)cleanup;
     return dir;
 }
-
-std::string path(const char* name) { return work_dir() + "/" + name; }
 
 void put(const std::string& p, const std::string& bytes) {
     FILE* f = fopen(p.c_str(), "wb");
