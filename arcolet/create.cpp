@@ -43,7 +43,7 @@ int VEST_creaAFS(FILE* archive, const char* const* names, uint32_t n) {
     for (uint32_t i = 0; i < n; i++) {
         long start = ftell(archive);
         if (start < 0 || (uint64_t)start > kMaxField) return kAfsArchiveWriteError;
-        FILE* input = fopen(names[i], "rb");
+        FILE* input = plat_open_input(names[i]);
         if (input == nullptr) return kAfsInputErrorBase + (int)i;
         uint64_t size = 0;
         int r = copyInput(archive, input, &size);

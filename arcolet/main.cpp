@@ -1,6 +1,5 @@
 // Arcolet: extracts the members of an AFS archive, or builds one.
 #include <cstdint>
-#include <filesystem>
 
 #include "afs_layout.h"
 #include "create.h"
@@ -29,24 +28,18 @@ int success() {
 }
 
 int extract(const char* archive_name, const char* destination, int with_suffix) {
-    FILE* archive = fopen(archive_name, "rb");
+    FILE* archive = plat_open_input(archive_name);
     if (archive == nullptr) {
         con_printf("Impossibile aprire il file %s%s", archive_name, kFailed);
         return 2;
     }
     char saved[PLAT_CWD_SIZE];
-    if (destination != nullptr) {
-        if (plat_getcwd(saved, sizeof saved) != 0) {
-            fclose(archive);
-            con_printf("Impossibile ottenere la directory corrente%s", kFailed);
-            return 2;
-        }
-        plat_mkdir(destination);  // it may exist already
-        if (plat_chdir(destination) != 0) {
-            fclose(archive);
-            con_printf("Impossibile entrare nella directory destinazione%s", kFailed);
-            return 2;
-        }
+    int entered = destination != nullptr ? plat_enter_destination(destination, saved) : PLAT_DEST_OK;
+    if (entered != PLAT_DEST_OK) {
+        fclose(archive);
+        if (entered == PLAT_DEST_NO_CWD) con_printf("Impossibile ottenere la directory corrente%s", kFailed);
+        else con_printf("Impossibile entrare nella directory destinazione%s", kFailed);
+        return 2;
     }
     int r = VEST_estraiAFS(archive, con_printf, with_suffix);
     fclose(archive);
@@ -59,19 +52,11 @@ int extract(const char* archive_name, const char* destination, int with_suffix) 
     return 2;
 }
 
-// The archive goes when creation fails, but only a file the run made: a
-// device named as the archive (/dev/full) is not ours to remove.
-void removeArchive(const char* name) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(name, ec)) plat_unlink(name);
-}
-
 // An input that is the archive itself would be read while it grows, without
 // end (a second "Arcolet -c a.afs *" picks a.afs up).
 const char* selfInput(const char* archive_name, char** inputs, int n) {
     for (int i = 0; i < n; i++) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(archive_name, inputs[i], ec)) return inputs[i];
+        if (plat_same_file(archive_name, inputs[i])) return inputs[i];
     }
     return nullptr;
 }
@@ -98,7 +83,7 @@ int create(const char* archive_name, char** inputs, int n) {
         con_printf("Impossibile scrivere il file %s", archive_name);
     else
         con_printf("Impossibile leggere il file %s", inputs[r - kAfsInputErrorBase]);
-    removeArchive(archive_name);
+    plat_remove_output(archive_name);
     con_printf("%s", kFailed);
     return 2;
 }

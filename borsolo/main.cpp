@@ -29,24 +29,18 @@ int main(int argc, char** argv) {
 
     // Opened before entering the destination, so a relative name refers to
     // the starting directory.
-    FILE* pack = fopen(packName, "rb");
+    FILE* pack = plat_open_input(packName);
     if (pack == nullptr) {
         con_printf("Impossibile aprire il file %s%s", packName, kFailed);
         return 1;
     }
     char saved[PLAT_CWD_SIZE];
-    if (destination != nullptr) {
-        if (plat_getcwd(saved, sizeof saved) != 0) {
-            con_printf("Impossibile ottenere la directory corrente%s", kFailed);
-            fclose(pack);
-            return 1;
-        }
-        plat_mkdir(destination);  // it may well exist already
-        if (plat_chdir(destination) != 0) {
-            con_printf("Impossibile entrare nella directory destinazione%s", kFailed);
-            fclose(pack);
-            return 1;
-        }
+    int entered = destination != nullptr ? plat_enter_destination(destination, saved) : PLAT_DEST_OK;
+    if (entered != PLAT_DEST_OK) {
+        fclose(pack);
+        if (entered == PLAT_DEST_NO_CWD) con_printf("Impossibile ottenere la directory corrente%s", kFailed);
+        else con_printf("Impossibile entrare nella directory destinazione%s", kFailed);
+        return 1;
     }
 
     int result = VEST_estraiPVMH(pack, con_printf);

@@ -32,24 +32,18 @@ int main(int argc, char** argv) {
         return usage();
     const char* destination = args == 3 ? argv[3] : nullptr;
 
-    FILE* in = fopen(argv[2], "rb");
+    FILE* in = plat_open_input(argv[2]);
     if (in == nullptr) {
         con_printf("Impossibile aprire il file %s%s", argv[2], kFailed);
         return 2;
     }
     char saved[PLAT_CWD_SIZE];
-    if (destination != nullptr) {
-        if (plat_getcwd(saved, sizeof saved) != 0) {
-            fclose(in);
-            con_printf("Impossibile ottenere la directory corrente%s", kFailed);
-            return 2;
-        }
-        plat_mkdir(destination);  // it may exist already
-        if (plat_chdir(destination) != 0) {
-            fclose(in);
-            con_printf("Impossibile entrare nella directory destinazione%s", kFailed);
-            return 2;
-        }
+    int entered = destination != nullptr ? plat_enter_destination(destination, saved) : PLAT_DEST_OK;
+    if (entered != PLAT_DEST_OK) {
+        fclose(in);
+        if (entered == PLAT_DEST_NO_CWD) con_printf("Impossibile ottenere la directory corrente%s", kFailed);
+        else con_printf("Impossibile entrare nella directory destinazione%s", kFailed);
+        return 2;
     }
     int r = VEST_splitta(in, con_printf, search);
     fclose(in);

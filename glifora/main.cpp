@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "font_convert.h"
-#include "output_guard.h"
 #include "platform.h"
 
 namespace {
@@ -44,12 +43,12 @@ int main(int argc, char** argv) {
     const char* destination = argv[3];
     bool toRaw = argv[1][1] == 'e' || argv[1][1] == 'E';
 
-    FILE* src = fopen(source, "rb");
+    FILE* src = plat_open_input(source);
     if (src == nullptr) {
         con_printf("Impossibile aprire %s\n", source);
         return 1;
     }
-    if (sameFile(source, destination)) {
+    if (plat_same_file(source, destination)) {
         // Opening the destination would empty the source before it is read.
         con_printf("La destinazione %s coincide con l'origine - Operazione non riuscita\n", destination);
         fclose(src);
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
         con_printf("%s - Operazione riuscita\n", kBanner);
         return 0;
     }
-    removeOutput(destination);
+    plat_remove_output(destination);
     printFailure(result, source, destination);
     return 1;
 }

@@ -63,6 +63,29 @@ int plat_unlink(const char* path);  // 0 on success
 // Puts the complete file tmp in the place of dest in one step.  @return 0.
 int plat_replace(const char* tmp, const char* dest);
 
+// ---- outputs ----------------------------------------------------------------
+// Deletes the output of a failed run.  Only a plain file or a link is
+// removed: a device or other special file named as output (/dev/full) is
+// only written to, and removing it would take it from the whole system.
+void plat_remove_output(const char* path);
+// Nonzero when both names lead to one existing file, however spelt: opening
+// one for writing would empty the other before it is read.
+int plat_same_file(const char* a, const char* b);
+// Opens an input file for binary reading.  A directory is refused, as the
+// Windows runtime refuses it, where other systems would open it as a file
+// that fails at the first read.  @return the stream, or nullptr.
+FILE* plat_open_input(const char* path);
+
+// ---- destination directory -------------------------------------------------------
+enum PlatDestResult {
+    PLAT_DEST_OK = 0,
+    PLAT_DEST_NO_CWD = 1,        // the current directory cannot be read or kept
+    PLAT_DEST_CANNOT_ENTER = 2,  // the destination cannot be entered
+};
+// Saves the current directory in saved (PLAT_CWD_SIZE bytes), creates dest
+// (it may exist already) and enters it.  @return a PlatDestResult.
+int plat_enter_destination(const char* dest, char* saved);
+
 // ---- strings -----------------------------------------------------------------
 // Case-insensitive comparison of two option words (ASCII letters).
 int plat_strcmpi(const char* a, const char* b);

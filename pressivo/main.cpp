@@ -1,7 +1,5 @@
 // Pressivo: expands L62C files and compresses files into L62C.
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "compress.h"
 #include "expand.h"
@@ -44,29 +42,6 @@ void print_failure(int result, const char* origine, const char* destinazione) {
     con_printf(" - Operazione non riuscita\n");
 }
 
-// A failed run leaves no partial output behind.  Only a regular file is
-// removed: a device named as destination (/dev/full, /dev/null) holds no
-// partial output, and removing its node would damage the system.
-void remove_output(const char* path) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) plat_unlink(path);
-}
-
-// Some systems open a directory for reading as if it were a file; it is
-// refused here as everywhere else, instead of failing later with a
-// misleading message.
-FILE* open_source(const char* path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return nullptr;
-    return fopen(path, "rb");
-}
-
-bool same_file(const char* a, const char* b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,12 +62,12 @@ int main(int argc, char** argv) {
     const char* origine = argv[2];
     const char* destinazione = argv[3];
 
-    FILE* src = open_source(origine);
+    FILE* src = plat_open_input(origine);
     if (src == nullptr) {
         con_printf("Impossibile aprire %s\n", origine);
         return 2;
     }
-    if (same_file(origine, destinazione)) {
+    if (plat_same_file(origine, destinazione)) {
         // Opening the destination would empty the source before it is read,
         // and the failure would then delete it.
         con_printf("La destinazione %s coincide con l'origine - Operazione non riuscita\n", destinazione);
@@ -115,7 +90,7 @@ int main(int argc, char** argv) {
         con_printf("%s - Operazione riuscita\n", kBanner);
         return 0;
     }
-    remove_output(destinazione);
+    plat_remove_output(destinazione);
     print_failure(result, origine, destinazione);
     return 2;
 }

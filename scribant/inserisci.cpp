@@ -90,7 +90,7 @@ void move_words(unsigned char* file, size_t offset, uint32_t newBlock, uint32_t 
 // The untranslated script file with the new block in place of the old one
 // and the header words moved by the block's growth.
 int splice(const char* dest, const NewBlock* nb, Heap* out, size_t* outSize) {
-    FILE* f = fopen(dest, "rb");
+    FILE* f = plat_open_input(dest);
     if (f == nullptr) return kFileFailed;
     int r = kFileFailed;
     long fileSize = -1;

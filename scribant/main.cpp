@@ -65,9 +65,15 @@ int report(int result, const char* source, const char* dest, const char* log) {
 }
 
 int run_dump(const char* source, const char* dest) {
-    FILE* in = fopen(source, "rb");
+    FILE* in = plat_open_input(source);
     if (in == nullptr) {
         con_printf("Impossibile aprire %s\n", source);
+        return 2;
+    }
+    if (plat_same_file(source, dest)) {
+        // Opening the dump text would empty the script file before it is read.
+        con_printf("La destinazione %s coincide con l'origine%s", dest, kFailed);
+        fclose(in);
         return 2;
     }
     FILE* out = fopen(dest, "wb");
@@ -101,12 +107,12 @@ int run_dump(const char* source, const char* dest) {
 }
 
 int run_insert(const char* source, const char* dest) {
-    FILE* in = fopen(source, "rb");
+    FILE* in = plat_open_input(source);
     if (in == nullptr) {
         con_printf("Impossibile aprire %s\n", source);
         return 2;
     }
-    FILE* probe = fopen(dest, "rb");
+    FILE* probe = plat_open_input(dest);
     if (probe == nullptr) {
         con_printf("Impossibile aprire %s\n", dest);
         fclose(in);

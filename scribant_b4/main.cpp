@@ -76,9 +76,15 @@ int main(int argc, char** argv) {
         print_usage();
         return kExitUsage;
     }
-    FILE* in = fopen(src, "rb");
+    FILE* in = plat_open_input(src);
     if (in == nullptr) {
         con_printf("Impossibile aprire %s\n", src);
+        return kExitFailed;
+    }
+    if (plat_same_file(src, dst)) {
+        // Creating the destination would empty the source before it is read.
+        con_printf("La destinazione %s coincide con l'origine%s", dst, kFailed);
+        fclose(in);
         return kExitFailed;
     }
     FILE* out = fopen(dst, "wb");

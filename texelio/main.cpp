@@ -1,7 +1,6 @@
 // Texelio: converts square PVR textures between twiddled order and row order.
 #include <cstdio>
 
-#include "output_guard.h"
 #include "platform.h"
 #include "pvr_convert.h"
 
@@ -40,12 +39,12 @@ int main(int argc, char** argv) {
     const char* destination = argv[3];
     int direction = plat_strcmpi(argv[1], "-e") == 0 ? 0 : 1;
 
-    FILE* src = fopen(source, "rb");
+    FILE* src = plat_open_input(source);
     if (src == nullptr) {
         con_printf("Impossibile aprire %s\n", source);
         return 2;
     }
-    if (sameFile(source, destination)) {
+    if (plat_same_file(source, destination)) {
         // Opening the destination would empty the source before it is read.
         con_printf("La destinazione %s coincide con l'origine - Operazione non riuscita\n", destination);
         fclose(src);
@@ -68,7 +67,7 @@ int main(int argc, char** argv) {
         con_printf("Immagine %dx%d + 32byte header\n%s - Operazione riuscita\n", side, side, kBanner);
         return 0;
     }
-    removeOutput(destination);
+    plat_remove_output(destination);
     printFailure(result, source, destination);
     return 2;
 }

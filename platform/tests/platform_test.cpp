@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include <string>
 #include <vector>
 
@@ -140,6 +143,54 @@ TEST(Directories, MakeEnterDeleteAndReplace) {
     EXPECT_FALSE(vt::file_exists(d.path("new")));
     EXPECT_EQ(plat_unlink(d.path("old").c_str()), 0);
     EXPECT_FALSE(vt::file_exists(d.path("old")));
+}
+
+TEST(Outputs, RemovesAPlainFileOrALinkNeverADevice) {
+    namespace fs = std::filesystem;
+    vt::ScratchDir d;
+    vt::write_file(d.path("out"), "x");
+    vt::write_file(d.path("target"), "t");
+    plat_remove_output(d.path("out").c_str());
+    plat_remove_output(d.path("never-made").c_str());
+    std::error_code ec;
+    fs::create_symlink("target", d.path("link"), ec);
+    if (!ec) plat_remove_output(d.path("link").c_str());
+    EXPECT_EQ(d.list(), std::vector<std::string>{"target"});
+    plat_mkdir(d.path("dir").c_str());
+    plat_remove_output(d.path("dir").c_str());
+    EXPECT_EQ(plat_open_input(d.path("dir").c_str()), nullptr);
+    if (fs::status("/dev/null", ec).type() == fs::file_type::character) {
+        plat_remove_output("/dev/null");
+        EXPECT_EQ(fs::status("/dev/null", ec).type(), fs::file_type::character);
+    }
+}
+
+TEST(Outputs, SameFileFollowsDifferentSpellings) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("a"), "x");
+    plat_mkdir(d.path("sub").c_str());
+    EXPECT_TRUE(plat_same_file(d.path("a").c_str(), (d.dir() + "/sub/../a").c_str()));
+    EXPECT_FALSE(plat_same_file(d.path("a").c_str(), d.path("b").c_str()));  // b does not exist yet
+    vt::write_file(d.path("b"), "x");
+    EXPECT_FALSE(plat_same_file(d.path("a").c_str(), d.path("b").c_str()));
+    FILE* f = plat_open_input(d.path("a").c_str());
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    EXPECT_EQ(plat_open_input(d.path("missing").c_str()), nullptr);
+}
+
+TEST(Directories, EnterDestinationCreatesOrReusesButNeverEntersAFile) {
+    vt::ScratchDir d;
+    Cwd here(d.dir());
+    char saved[PLAT_CWD_SIZE];
+    vt::write_file("plain", "x");
+    EXPECT_EQ(plat_enter_destination("plain", saved), PLAT_DEST_CANNOT_ENTER);
+    EXPECT_EQ(plat_enter_destination("new", saved), PLAT_DEST_OK);
+    vt::write_file("inside", "");
+    ASSERT_EQ(plat_chdir(saved), 0);
+    EXPECT_EQ(plat_enter_destination("new", saved), PLAT_DEST_OK);  // exists already
+    ASSERT_EQ(plat_chdir(saved), 0);
+    EXPECT_EQ(d.list(), (std::vector<std::string>{"new", "new/inside", "plain"}));
 }
 
 TEST(Arguments, WildcardsExpandToSortedMatchesOrStayAsTyped) {

@@ -57,6 +57,13 @@ TEST_F(ScribantCli, WrongArgumentCountOrOptionShowsTheUsage) {
     }
 }
 
+TEST_F(ScribantCli, ScriptFileAsItsOwnDumpTextIsRefusedUntouched) {
+    put("s.dat", kScript);
+    expect(run({"-e", "s.dat", "./s.dat"}), "La destinazione ./s.dat coincide con l'origine" + kFailed, 2);
+    EXPECT_EQ(get("s.dat"), kScript);
+    EXPECT_EQ(dir.list(), Files{"s.dat"});
+}
+
 TEST_F(ScribantCli, DumpThenInsertTheUnchangedDump) {
     put("s.dat", kScript);
     expect(run({"-E", "s.dat", "s.txt"}), "Opcode sconoscito: 12\n" + kDone, 0);

@@ -188,15 +188,27 @@ TEST_F(B4Cli, WriteFailuresAreNeverSuccess) {
     EXPECT_EQ(files(), (std::vector<std::string>{"a.dat", "a.txt"}));
 }
 
-TEST_F(B4Cli, DirectoryAsSourceCannotBeRead) {
-    if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a system that opens a directory as a file";
+TEST_F(B4Cli, DirectoryAsSourceCannotBeOpened) {
     ASSERT_EQ(mkdir(dir.path("sub").c_str(), 0755), 0);
     for (const char* option : {"-e", "-c"}) {
         vt::RunResult r = run({option, "sub", "out"});
-        EXPECT_EQ(r.out, "Impossibile leggere il file sub - Operazione non riuscita\n") << option;
+        EXPECT_EQ(r.out, "Impossibile aprire sub\n") << option;
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(get("out"), "");
+        EXPECT_FALSE(vt::file_exists(dir.path("out")));
     }
+}
+
+TEST_F(B4Cli, SourceAsItsOwnDestinationIsRefusedUntouched) {
+    std::string block = sample_block();
+    put("a.dat", block);
+    put("a.txt", kSampleDump);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-e", "a.dat", "./a.dat"}, {"-c", "a.txt", "a.txt"}}) {
+        vt::RunResult r = run(args);
+        EXPECT_EQ(r.out, "La destinazione " + args[2] + " coincide con l'origine - Operazione non riuscita\n");
+        EXPECT_EQ(r.status, 2);
+    }
+    EXPECT_EQ(get("a.dat"), block);
+    EXPECT_EQ(get("a.txt"), kSampleDump);
 }
 
 TEST_F(B4Cli, DumpThenInsertGivesBackTheBlock) {

@@ -1,0 +1,32 @@
+#include <filesystem>
+#include <system_error>
+
+#include "platform.h"
+
+namespace fs = std::filesystem;
+
+void plat_remove_output(const char* path) {
+    std::error_code ec;
+    fs::file_type type = fs::symlink_status(path, ec).type();
+    if (ec || (type != fs::file_type::regular && type != fs::file_type::symlink)) return;
+    plat_unlink(path);
+}
+
+int plat_same_file(const char* a, const char* b) {
+    std::error_code ec;
+    bool same = fs::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+FILE* plat_open_input(const char* path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return nullptr;
+    return fopen(path, "rb");
+}
+
+int plat_enter_destination(const char* dest, char* saved) {
+    if (plat_getcwd(saved, PLAT_CWD_SIZE) != 0) return PLAT_DEST_NO_CWD;
+    plat_mkdir(dest);  // it may exist already
+    if (plat_chdir(dest) != 0) return PLAT_DEST_CANNOT_ENTER;
+    return PLAT_DEST_OK;
+}
