@@ -21,8 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -static takes libstdc++, libgcc and winpthread into the program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# What runs a built .exe on this machine (ctest, test discovery).
-find_program(VEST_WINE wine)
-if(VEST_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VEST_WINE})
-endif()
+# What runs a built .exe on this machine (ctest, test discovery): Wine,
+# through a wrapper that keeps Wine's own start-up out of the tests' way.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../windows/wine-run)
