@@ -118,10 +118,14 @@ int splice(const char* dest, const NewBlock* nb, Heap* out, size_t* outSize) {
 
 // Writes the new file beside the script file and puts it in its place only
 // once it is complete; on any failure the new file goes and the script file
-// keeps its old content.
+// keeps its old content.  A script file that may not be written (read-only)
+// is refused first: putting a new file in its place would get round that.
 int replace_file(const char* dest, const unsigned char* bytes, size_t n) {
     char name[kNewNameSize];
     if (strlen(dest) + sizeof kNewFileSuffix > sizeof name) return kFileFailed;
+    FILE* writable = fopen(dest, "r+b");  // opens without emptying it
+    if (writable == nullptr) return kFileFailed;
+    fclose(writable);
     strcpy(name, dest);
     strcat(name, kNewFileSuffix);
     FILE* f = fopen(name, "wb");

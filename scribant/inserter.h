@@ -29,9 +29,10 @@ int VEST_aggiornaPtr(unsigned char* area, size_t len);
 // block and rewrites the script file named dest, through a new file put in
 // its place only when complete, so a failure leaves it as it was.
 // @return kOk; kAllocFailed; kFileFailed (dump text or script file unreadable
-//         or not a script file, new file not creatable); kNotThisVersion;
-//         kMalformedStanza; kStanzaCountTooLarge; kTextEndsInStanza;
-//         kBeyondFormatLimits; kBadPointerNumbers; kScriptWriteFailed.
+//         or not a script file, script file read-only, new file not
+//         creatable); kNotThisVersion; kMalformedStanza; kStanzaCountTooLarge;
+//         kTextEndsInStanza; kBeyondFormatLimits; kBadPointerNumbers;
+//         kScriptWriteFailed.
 int VEST_inserisci(FILE* dumpText, const char* dest);
 
 #endif
