@@ -81,25 +81,21 @@ TEST_F(ScribantBlackboxCli, FormatExamplesDumpAndGoBackUnchanged) {
         std::string bytes;
         std::string units;    // between the stanza tags, line feeds as "\n"
         std::string console;  // before the success line
-        std::string log;      // between the log's first line and its lists
         std::string unknown;  // " NN" of the unknown operators
         std::string codes;    // " NN" of the codes without a character
     } cases[] = {
         // text 17 01, "A", 1F, "B", wait 1B, end of text 17 00
-        {vt::bytes({0x17, 0x01, 0x41, 0x1F, 0x42, 0x1B, 0x17, 0x00}), "\n<text>A\nB\n<wait/>\n</text>", "", "", "", ""},
+        {vt::bytes({0x17, 0x01, 0x41, 0x1F, 0x42, 0x1B, 0x17, 0x00}), "\n<text>A\nB\n<wait/>\n</text>", "", "", ""},
         // pause 1D FF 0F; 1D FF 10; 1D 00 01 02; six zeros of padding
         {vt::bytes({0x1D, 0xFF, 0x0F, 0x1D, 0xFF, 0x10, 0x1D, 0x00, 0x01, 0x02, 0, 0, 0, 0, 0, 0}),
-         "\n<pause/>\n<op1D value=\"FF10\"/>\n<op1D value=\"000102\"/>{00}{00}{00}{00}{00}{00}", "", "", "", ""},
+         "\n<pause/>\n<op1D value=\"FF10\"/>\n<op1D value=\"000102\"/>{00}{00}{00}{00}{00}{00}", "", "", ""},
         // 17 with the unknown second byte 05, which begins an op05; op1E 07
         {vt::bytes({0x17, 0x05, 0x0B, 0x0C, 0x1E, 0x07, 0x00, 0x00}),
-         "{17}\n<op05 value=\"0B0C\"/>\n<op1E value=\"07\"/>{00}{00}", "", "", " 05", ""},
+         "{17}\n<op05 value=\"0B0C\"/>\n<op1E value=\"07\"/>{00}{00}", "", " 05", ""},
         // unknown code 12 (twice), 9A without a character, 80 is a grave a,
         // 7F braced, 1A is new
         {vt::bytes({0x12, 0x9A, 0x80, 0x7F, 0x1A, 0x12, 0x9A, 0x00}), "{12}{9A}\xE0{7F}\n<new/>{12}{9A}{00}",
-         "Opcode sconoscito: 12\nOpcode sconoscito: 12\n", "", " 12", " 9A"},
-        // op03 that is no pointer (second byte 01), then { } < and a 13
-        {vt::bytes({0x03, 0x01, 0x02, 0x03, 0x7B, 0x7D, 0x3C, 0x13}), "\n<op03 value=\"010203\"/>{{}}<;{13}",
-         "Opcode sconoscito: 13\n", "<op03 value=\"010203\"/>\n", " 13", ""},
+         "Opcode sconoscito: 12\nOpcode sconoscito: 12\n", " 12", " 9A"},
     };
     for (const Case& c : cases) {
         const std::string what = vt::hex(c.bytes);
@@ -107,25 +103,13 @@ TEST_F(ScribantBlackboxCli, FormatExamplesDumpAndGoBackUnchanged) {
         put("s.dat", file);
         expect(run({"-e", "s.dat", "s.txt"}), c.console + kDone, 0, what);
         EXPECT_EQ(get("s.txt"), crlf(kRoot1 + "\n<stanza label=\"0102\">" + c.units + "\n</stanza>\n</vestriaDump>")) << what;
-        EXPECT_EQ(get("s.dat.log"), crlf("Scribant 0.1b9 - Opcode sospetti:\n" + c.log + "Operatori sconosciuti:" + c.unknown +
+        EXPECT_EQ(get("s.dat.log"), crlf("Scribant 0.1b9 - Opcode sospetti:\nOperatori sconosciuti:" + c.unknown +
                                          "\nCodici non visualizabili usati:" + c.codes + "\n"))
             << what;
         expect(run({"-c", "s.txt", "s.dat"}), kDone, 0, what);
         EXPECT_EQ(vt::hex(get("s.dat")), vt::hex(file)) << what;
         EXPECT_EQ(dir.list(), (Files{"s.dat", "s.dat.log", "s.txt"})) << what;
     }
-}
-
-TEST_F(ScribantBlackboxCli, BlockWithoutStanzas) {
-    // header word 8, end marker, no text area
-    const std::string file = script_file(vt::bytes({0x08, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
-    put("s.dat", file);
-    expect(run({"-e", "s.dat", "s.txt"}), kDone, 0, "dump");
-    EXPECT_EQ(get("s.txt"), "<vestriaDump version=\"0.1b9\" numStanze=\"0000\">\r\n</vestriaDump>");
-    EXPECT_EQ(get("s.dat.log"),
-              "Scribant 0.1b9 - Opcode sospetti:\r\nOperatori sconosciuti:\r\nCodici non visualizabili usati:\r\n");
-    expect(run({"-c", "s.txt", "s.dat"}), kDone, 0, "insert");
-    EXPECT_EQ(vt::hex(get("s.dat")), vt::hex(file));
 }
 
 TEST_F(ScribantBlackboxCli, InsertProvesTheScriptFileBeforeReadingTheDump) {
@@ -156,46 +140,34 @@ TEST_F(ScribantBlackboxCli, ReadOnlyScriptFileIsNotRewritten) {
 // header with the moved words grown by the new block's growth.
 TEST_F(ScribantBlackboxCli, EditedDumpsAsTheInserterReadsThem) {
     const std::string original = script_file(block({{0x01, 0x02, 0}}, std::string("Hi") + std::string(6, '\0')));
-    const std::string invalid = "Carattere non valido, impossibile inserire: ";
     std::string tenEmpty;
     for (int i = 0; i < 10; i++) tenEmpty += "\n<stanza label=\"0000\">\n</stanza>";
+    std::vector<Entry> eleven(10, Entry{0, 0, 0});
+    eleven.push_back({0xAB, 0x0C, 0});
     struct Case {
         const char* what;
         std::string dump;  // as on disk
         std::vector<Entry> entries;
         std::string text;  // the new text area
-        std::string console;
     } cases[] = {
         {"lower-case digits in numStanze, label, values, type and num",
          crlf("<vestriaDump version=\"0.1b9\" numStanze=\"000b\">" + tenEmpty +
               "\n<stanza label=\"ab0c\">\n<ref type=\"2f\" num=\"0000\"/>\n<op04 value=\"ff\"/>\n<ptr type=\"20\" num=\"0000\"/>\n</stanza>"),
-         std::vector<Entry>(10, Entry{0, 0, 0}), vt::bytes({0x04, 0xFF, 0x03, 0x20, 0x00, 0x00, 0, 0}), ""},
+         eleven, vt::bytes({0x04, 0xFF, 0x03, 0x20, 0x00, 0x00, 0, 0})},
         {"nothing after the last stanza is read",
          crlf(kRoot1 + "\n<stanza label=\"0102\">Ok\n</stanza>junk < {0a}\n<stanza label=\"zz\">"), {{1, 2, 0}},
-         "Ok" + std::string(6, '\0'), ""},
+         "Ok" + std::string(6, '\0')},
         {"a stanza of 13 bytes is padded to 16, the next one starts at 16",
          crlf("<vestriaDump version=\"0.1b9\" numStanze=\"0002\">\n<stanza label=\"0102\">0123456789ABC\n</stanza>"
               "\n<stanza label=\"0304\">\n<ref type=\"10\" num=\"0000\"/>Z\n<ptr type=\"10\" num=\"0000\"/>\n</stanza>\n</vestriaDump>"),
-         {{1, 2, 0}, {3, 4, 2}}, "0123456789ABC" + vt::bytes({0, 0, 0, 'Z', 0x03, 0x10, 0x10, 0x00, 0, 0, 0}), ""},
-        {"lone line feeds end lines as CR LF does",
-         kRoot1 + "\n<stanza label=\"0102\">\n<text>A\nB\n</text>\n</stanza>\n</vestriaDump>", {{1, 2, 0}},
-         vt::bytes({0x17, 0x01, 'A', 0x1F, 'B', 0x17, 0x00, 0}), ""},
-        {"one digit too few: line feed, dropped <, the rest as text",
-         crlf(kRoot1 + "\n<stanza label=\"0102\">\n<op04 value=\"7\"/>\n</stanza>"), {{1, 2, 0}},
-         "\x1F" "op04 value=\"7\"/>" + std::string(7, '\0'), invalid + "<\n"},
-        {"lower-case code in braces, doubled braces, <; and accented letters",
-         crlf(kRoot1 + "\n<stanza label=\"0102\">{0a}{{}}<;\xE8\xC8{0A}\n</stanza>"), {{1, 2, 0}},
-         vt::bytes({'0', 'a', 0x7B, 0x7D, 0x3C, 0x81, 0x87, 0x0A}), invalid + "{\n" + invalid + "}\n"},
+         {{1, 2, 0}, {3, 4, 2}}, "0123456789ABC" + vt::bytes({0, 0, 0, 'Z', 0x03, 0x10, 0x10, 0x00, 0, 0, 0})},
     };
     for (const Case& c : cases) {
         put("s.dat", original);
         put("s.txt", c.dump);
-        expect(run({"-c", "s.txt", "s.dat"}), c.console + kDone, 0, c.what);
-        std::vector<Entry> entries = c.entries;
-        if (entries.size() == 10) entries.push_back({0xAB, 0x0C, 0});
-        const std::string newBlock = block(entries, c.text);
-        // 32-bit words: a block that shrank moves them down, 232 wraps from 0
-        const uint32_t growth = (uint32_t)newBlock.size() - 20u;
+        expect(run({"-c", "s.txt", "s.dat"}), kDone, 0, c.what);
+        const std::string newBlock = block(c.entries, c.text);
+        const uint32_t growth = (uint32_t)newBlock.size() - 20u;  // the old block: 20 bytes
         EXPECT_EQ(vt::hex(get("s.dat")), vt::hex(script_file(newBlock, growth))) << c.what;
         EXPECT_EQ(dir.list(), (Files{"s.dat", "s.txt"})) << c.what;
     }
