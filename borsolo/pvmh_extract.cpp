@@ -52,7 +52,7 @@ int extractTexture(FILE* pack, long long packLength, long long dataArea, long lo
     unsigned char texture[kTextureSize];
     if (fread(texture, 1, kTextureSize, pack) != kTextureSize) {
         fclose(out);
-        plat_unlink(name);
+        plat_remove_output(name);
         say(report, "Impossibile leggere il file %s dall'archivio", name);
         return kPvmhTextureIncomplete;
     }
@@ -60,7 +60,7 @@ int extractTexture(FILE* pack, long long packLength, long long dataArea, long lo
     // The file only counts as written once it has been flushed and closed.
     if (plat_fclose(out) != 0) written = false;
     if (!written) {
-        plat_unlink(name);
+        plat_remove_output(name);
         say(report, "Impossibile scrivere il file %s", name);
         return kPvmhCannotWrite;
     }

@@ -21,7 +21,8 @@ typedef int (*ReportFn)(const char* fmt, ...);
 // Writes each texture i of pack (binary) to a file in the current directory
 // named by entry name i: 6160 bytes from the start of its 6176-byte slot.
 // Each finished file is reported as "name\n".  Files finished before a
-// failure stay; the one being written when a read or write fails is deleted.
+// failure stay; the one being written when a read or write fails is deleted
+// (unless it is a device or other special file, which is only written to).
 // Results 3 to 5 report their message, without a line end; 1 and 2 report
 // nothing.
 // @return a PvmhResult.
