@@ -1,4 +1,6 @@
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform.h"
@@ -16,6 +18,18 @@ int plat_same_file(const char* a, const char* b) {
     std::error_code ec;
     bool same = fs::equivalent(a, b, ec);
     return !ec && same;
+}
+
+int plat_resolve_link(const char* path, char* out, size_t size) {
+    std::error_code ec;
+    std::string real = path;
+    if (fs::is_symlink(path, ec)) {
+        fs::path end = fs::canonical(path, ec);
+        if (!ec) real = end.string();
+    }
+    if (real.size() >= size) return -1;
+    memcpy(out, real.c_str(), real.size() + 1);
+    return 0;
 }
 
 FILE* plat_open_input(const char* path) {

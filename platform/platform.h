@@ -71,6 +71,10 @@ void plat_remove_output(const char* path);
 // Nonzero when both names lead to one existing file, however spelt: opening
 // one for writing would empty the other before it is read.
 int plat_same_file(const char* a, const char* b);
+// The file that path leads to: path itself, or for a symbolic link the
+// file at its end, so that a file replaced through a link stays where the
+// link leads.  @return 0, or -1 when the name does not fit out (size bytes).
+int plat_resolve_link(const char* path, char* out, size_t size);
 // Opens an input file for binary reading.  A directory is refused, as the
 // Windows runtime refuses it, where other systems would open it as a file
 // that fails at the first read.  @return the stream, or nullptr.

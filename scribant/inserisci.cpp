@@ -41,8 +41,9 @@ int build_block(const char* text, size_t len, size_t textSize, NewBlock* nb) {
     if (m < 0) return kNotThisVersion;
     size_t cursor = (size_t)m;
     size_t stanzas = ((size_t)n[0] << 8) | n[1];
+    // Sized from numStanze itself (at most 4 x FFFF + 8 bytes), so a count
+    // above the stanzas present ends at the first missing stanza tag.
     size_t table = kEntrySize * stanzas + kMinHeaderWord;
-    if (table > textSize + kBlockSpare) return kStanzaCountTooLarge;
 
     // Each character of a stanza's content gives at most one byte and the
     // padding never outgrows its tags, so the text area fits in the dump
@@ -120,19 +121,22 @@ int splice(const char* dest, const NewBlock* nb, Heap* out, size_t* outSize) {
 // once it is complete; on any failure the new file goes and the script file
 // keeps its old content.  A script file that may not be written (read-only)
 // is refused first: putting a new file in its place would get round that.
+// A script file named through a link is replaced where the link leads.
 int replace_file(const char* dest, const unsigned char* bytes, size_t n) {
+    char real[kNewNameSize];
     char name[kNewNameSize];
-    if (strlen(dest) + sizeof kNewFileSuffix > sizeof name) return kFileFailed;
-    FILE* writable = fopen(dest, "r+b");  // opens without emptying it
+    if (plat_resolve_link(dest, real, sizeof real) != 0) return kFileFailed;
+    if (strlen(real) + sizeof kNewFileSuffix > sizeof name) return kFileFailed;
+    FILE* writable = fopen(real, "r+b");  // opens without emptying it
     if (writable == nullptr) return kFileFailed;
     fclose(writable);
-    strcpy(name, dest);
+    strcpy(name, real);
     strcat(name, kNewFileSuffix);
     FILE* f = fopen(name, "wb");
     if (f == nullptr) return kFileFailed;
     bool ok = plat_fwrite(bytes, 1, n, f) == n;
     ok = plat_fclose(f) == 0 && ok;
-    if (ok && plat_replace(name, dest) == 0) return kOk;
+    if (ok && plat_replace(name, real) == 0) return kOk;
     plat_unlink(name);
     return kScriptWriteFailed;
 }

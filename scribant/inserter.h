@@ -30,7 +30,7 @@ int VEST_aggiornaPtr(unsigned char* area, size_t len);
 // its place only when complete, so a failure leaves it as it was.
 // @return kOk; kAllocFailed; kFileFailed (dump text or script file unreadable
 //         or not a script file, script file read-only, new file not
-//         creatable); kNotThisVersion; kMalformedStanza; kStanzaCountTooLarge;
+//         creatable); kNotThisVersion; kMalformedStanza;
 //         kTextEndsInStanza; kBeyondFormatLimits; kBadPointerNumbers;
 //         kScriptWriteFailed.
 int VEST_inserisci(FILE* dumpText, const char* dest);

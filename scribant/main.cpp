@@ -46,9 +46,6 @@ int report(int result, const char* source, const char* dest, const char* log) {
         case kTooManyStanzas:
             con_printf("Il file %s ha troppe stanze per il formato del dump (al massimo 65535)", source);
             break;
-        case kStanzaCountTooLarge:
-            con_printf("Il numero di stanze dichiarato nel file %s è troppo grande", source);
-            break;
         case kTextEndsInStanza: con_printf("Il file %s finisce dentro una stanza", source); break;
         case kBeyondFormatLimits:
             con_printf("Il testo del file %s supera i limiti del formato (riferimenti entro 64 KB, stanze entro 512 KB)",

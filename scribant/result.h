@@ -13,7 +13,6 @@ enum ScribantResult {
     kScriptWriteFailed = 6,      // the new script file could not be written or put in place
     kTooManyPointers = 7,        // more pointers than four hexadecimal digits can number
     kTooManyStanzas = 8,         // more stanzas than numStanze can count
-    kStanzaCountTooLarge = 9,    // numStanze asks for a table far beyond the dump text
     kTextEndsInStanza = 10,      // the dump text ends before "</stanza>"
     kBeyondFormatLimits = 11,    // a stanza start or a pointer target past the 16-bit limits
     kBadPointerNumbers = 12,     // ptr numbers missing, repeated or beyond those recorded
