@@ -42,7 +42,9 @@ TEST(PlatformCli, WildcardArgumentsBecomeTheSortedNamesTheyMatch) {
         vt::write_file(d.path("sub/b2"), "");
         vt::write_file(d.path("sub/a1"), "");
         vt::RunResult r = vt::run_tool("vest_args_probe", c.args, d.dir());
-        EXPECT_EQ(r.out, expected_output(c.seen)) << c.args.size() << " arguments";
+        std::string typed;
+        for (const std::string& a : c.args) typed += " " + a;
+        EXPECT_EQ(r.out, expected_output(c.seen)) << "typed:" << typed;
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
     }
