@@ -107,6 +107,15 @@ uint32_t get_le32(const std::string& s, size_t at) {
     return v;
 }
 
+std::string crlf(const std::string& lf) {
+    std::string out;
+    for (char c : lf) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 std::string hex(const std::string& s) {
     static const char* d = "0123456789ABCDEF";
     std::string out;

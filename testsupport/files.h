@@ -35,6 +35,8 @@ std::string bytes(std::initializer_list<int> values);
 void put_le32(std::string& s, size_t at, uint32_t v);
 void put_le16(std::string& s, size_t at, uint16_t v);
 uint32_t get_le32(const std::string& s, size_t at);
+// "\n" -> "\r\n": a text file as the tools write it on disk.
+std::string crlf(const std::string& lf);
 // Hex dump "4C 36 32 43" for readable failure messages.
 std::string hex(const std::string& s);
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
@@ -23,12 +23,6 @@ const std::string kUsageHead =
     "\n";
 const std::string kDone = "AFS Vestria 2 archive extractor/creator 0.4beta by Quon - Operazione riuscita\n";
 const std::string kFailed = " - Operazione non riuscita\n";
-
-vt::RunResult arcolet(const vt::ScratchDir& d, const std::vector<std::string>& args) {
-    vt::RunResult r = vt::run_tool("Arcolet", args, d.dir());
-    EXPECT_EQ(r.err, "");
-    return r;
-}
 
 std::string progress(const std::string& name, const char* size8) {
     return name + " -" + size8 + " byte\n";
@@ -54,7 +48,11 @@ std::string filler(size_t n, unsigned seed) {
 
 // ---- command line ----------------------------------------------------------
 
-TEST(ArcoletBlackboxCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
+struct ArcoletBlackboxCli : vt::CliFixture {
+    ArcoletBlackboxCli() : CliFixture("Arcolet") {}
+};
+
+TEST_F(ArcoletBlackboxCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
     const std::vector<std::vector<std::string>> lines = {
         {"-c"},                              // one argument
         {"-C", "new.afs"},                   // -c with only the archive
@@ -64,24 +62,23 @@ TEST(ArcoletBlackboxCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
         {"/e", "a.afs"},
         {"-e ", "a.afs"},
     };
-    vt::ScratchDir ref;
-    const std::string usage = arcolet(ref, {}).out;
+    const std::string usage = run({}).out;
     ASSERT_EQ(usage.compare(0, kUsageHead.size(), kUsageHead), 0) << usage;
     ASSERT_GT(usage.size(), kUsageHead.size());  // a credits block follows
     EXPECT_EQ(usage.back(), '\n');
     for (const auto& args : lines) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("a.afs"), afsHeader(0, {}));
-        vt::RunResult r = arcolet(d, args);
+        start_over();
+        put("a.afs", afsHeader(0, {}));
+        vt::RunResult r = run(args);
         EXPECT_EQ(r.out, usage) << args[0] << " " << args.size();
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(d.list(), Names{"a.afs"});
+        EXPECT_EQ(files(), Names{"a.afs"});
     }
 }
 
 // ---- extraction --------------------------------------------------------------
 
-TEST(ArcoletBlackboxCli, SuffixFlagNamesEachMemberByItsFirstFourBytes) {
+TEST_F(ArcoletBlackboxCli, SuffixFlagNamesEachMemberByItsFirstFourBytes) {
     struct Case {
         std::string first4;
         std::string suffix;
@@ -99,51 +96,48 @@ TEST(ArcoletBlackboxCli, SuffixFlagNamesEachMemberByItsFirstFourBytes) {
         {"GBI?", "unkn"},
     };
     for (const Case& c : cases) {
-        vt::ScratchDir d;
+        start_over();
         std::string member = c.first4 + "rest";
         std::string a = afsHeader(1, {{16, (uint32_t)member.size()}}) + member;
-        vt::write_file(d.path("x.afs"), a);
-        vt::RunResult r = arcolet(d, {"-eF", "x.afs"});
+        put("x.afs", a);
+        vt::RunResult r = run({"-eF", "x.afs"});
         const std::string name = "01." + c.suffix;
         EXPECT_EQ(r.out, progress(name, "       8") + kDone) << c.suffix;
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(d.list(), (Names{name, "x.afs"}));
-        EXPECT_EQ(vt::read_file(d.path(name)), member);
+        EXPECT_EQ(files(), (Names{name, "x.afs"}));
+        EXPECT_EQ(get(name), member);
     }
 }
 
-TEST(ArcoletBlackboxCli, ShortMemberTakesItsSuffixFromTheBytesAfterIt) {
-    vt::ScratchDir d;
+TEST_F(ArcoletBlackboxCli, ShortMemberTakesItsSuffixFromTheBytesAfterIt) {
     // Member 1 is "GB" (2 bytes) followed by "IX" of member 2; member 2
     // "IXPVRT" is 6 bytes; member 3 lies at the archive's end (size 0);
     // member 4 lies beyond the end with size 0.
     std::string a = afsHeader(4, {{40, 2}, {42, 6}, {48, 0}, {500, 0}});  // 40 bytes
     a += "GBIXPVRT";                                                      // 40..47
-    vt::write_file(d.path("x.afs"), a);
-    vt::RunResult r = arcolet(d, {"-ef", "x.afs"});
+    put("x.afs", a);
+    vt::RunResult r = run({"-ef", "x.afs"});
     EXPECT_EQ(r.out, progress("01.gbix.pvr", "       2") + progress("02.unkn", "       6") +
                          progress("03.unkn", "       0") + progress("04.unkn", "       0") + kDone);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(d.list(), (Names{"01.gbix.pvr", "02.unkn", "03.unkn", "04.unkn", "x.afs"}));
-    EXPECT_EQ(vt::read_file(d.path("01.gbix.pvr")), "GB");
-    EXPECT_EQ(vt::read_file(d.path("02.unkn")), "IXPVRT");
+    EXPECT_EQ(files(), (Names{"01.gbix.pvr", "02.unkn", "03.unkn", "04.unkn", "x.afs"}));
+    EXPECT_EQ(get("01.gbix.pvr"), "GB");
+    EXPECT_EQ(get("02.unkn"), "IXPVRT");
 }
 
-TEST(ArcoletBlackboxCli, MemberBeyondTheEndIsUnknownAndItsCopyFails) {
-    vt::ScratchDir d;
+TEST_F(ArcoletBlackboxCli, MemberBeyondTheEndIsUnknownAndItsCopyFails) {
     // Member 1 is fine ("DSTH"), member 2 starts at 1000, past the end.
     std::string a = afsHeader(2, {{24, 4}, {1000, 1}}) + "DSTH";
-    vt::write_file(d.path("x.afs"), a);
-    vt::RunResult r = arcolet(d, {"-ef", "x.afs"});
+    put("x.afs", a);
+    vt::RunResult r = run({"-ef", "x.afs"});
     EXPECT_EQ(r.out, progress("01.dsth", "       4") + progress("02.unkn", "       1") +
                          "Impossibile leggere il file 02.unkn dall'archivio" + kFailed);
     EXPECT_EQ(r.status, 2);
     // The member being written is deleted, the earlier one stays.
-    EXPECT_EQ(d.list(), (Names{"01.dsth", "x.afs"}));
+    EXPECT_EQ(files(), (Names{"01.dsth", "x.afs"}));
 }
 
-TEST(ArcoletBlackboxCli, MembersAroundTheCopyBufferSizeAreExact) {
-    vt::ScratchDir d;
+TEST_F(ArcoletBlackboxCli, MembersAroundTheCopyBufferSizeAreExact) {
     const std::string m1 = filler(32767, 3), m2 = filler(32768, 4), m3 = filler(32769, 5), m4 = filler(65537, 6);
     const uint32_t base = 40;
     std::string a = afsHeader(4, {{base, 32767},
@@ -151,18 +145,18 @@ TEST(ArcoletBlackboxCli, MembersAroundTheCopyBufferSizeAreExact) {
                                   {base + 32767 + 32768, 32769},
                                   {base + 32767 + 32768 + 32769, 65537}});
     a += m1 + m2 + m3 + m4;
-    vt::write_file(d.path("x.afs"), a);
-    vt::RunResult r = arcolet(d, {"-e", "x.afs"});
+    put("x.afs", a);
+    vt::RunResult r = run({"-e", "x.afs"});
     EXPECT_EQ(r.out, progress("01", "   32767") + progress("02", "   32768") + progress("03", "   32769") +
                          progress("04", "   65537") + kDone);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(vt::read_file(d.path("01")), m1);
-    EXPECT_EQ(vt::read_file(d.path("02")), m2);
-    EXPECT_EQ(vt::read_file(d.path("03")), m3);
-    EXPECT_EQ(vt::read_file(d.path("04")), m4);
+    EXPECT_EQ(get("01"), m1);
+    EXPECT_EQ(get("02"), m2);
+    EXPECT_EQ(get("03"), m3);
+    EXPECT_EQ(get("04"), m4);
 }
 
-TEST(ArcoletBlackboxCli, HeaderAndTableFailures) {
+TEST_F(ArcoletBlackboxCli, HeaderAndTableFailures) {
     struct Case {
         const char* what;
         std::string archive;
@@ -189,36 +183,34 @@ TEST(ArcoletBlackboxCli, HeaderAndTableFailures) {
          progress("01", "   32800") + "Impossibile leggere il file 01 dall'archivio" + kFailed, {}},
     };
     for (const Case& c : cases) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("x.afs"), c.archive);
-        vt::RunResult r = arcolet(d, {"-e", "x.afs"});
+        start_over();
+        put("x.afs", c.archive);
+        vt::RunResult r = run({"-e", "x.afs"});
         EXPECT_EQ(r.out, c.out) << c.what;
         EXPECT_EQ(r.status, 2) << c.what;
         Names want = c.files;
         want.push_back("x.afs");
-        EXPECT_EQ(d.list(), want) << c.what;
+        EXPECT_EQ(files(), want) << c.what;
     }
 }
 
-TEST(ArcoletBlackboxCli, CountZeroExtractsNothing) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("x.afs"), afsHeader(0, {}) + "junk after");
+TEST_F(ArcoletBlackboxCli, CountZeroExtractsNothing) {
+    put("x.afs", afsHeader(0, {}) + "junk after");
     for (const char* opt : {"-e", "-ef"}) {
-        vt::RunResult r = arcolet(d, {opt, "x.afs"});
+        vt::RunResult r = run({opt, "x.afs"});
         EXPECT_EQ(r.out, kDone);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(d.list(), Names{"x.afs"});
+        EXPECT_EQ(files(), Names{"x.afs"});
     }
 }
 
-TEST(ArcoletBlackboxCli, MemberHundredIsNamedWithThreeDigits) {
-    vt::ScratchDir d;
+TEST_F(ArcoletBlackboxCli, MemberHundredIsNamedWithThreeDigits) {
     // 101 entries, all at offset 816 right after the table, where "PVMH"
     // stands: every member is classified by it, member 100 also holds it.
     std::vector<std::pair<uint32_t, uint32_t>> entries(101, {8 + 8 * 101, 0});
     entries[99].second = 4;
-    vt::write_file(d.path("x.afs"), afsHeader(101, entries) + "PVMH");
-    vt::RunResult r = arcolet(d, {"-ef", "x.afs"});
+    put("x.afs", afsHeader(101, entries) + "PVMH");
+    vt::RunResult r = run({"-ef", "x.afs"});
     std::string want;
     for (int n = 1; n <= 101; n++) {
         char name[16];
@@ -227,39 +219,37 @@ TEST(ArcoletBlackboxCli, MemberHundredIsNamedWithThreeDigits) {
     }
     EXPECT_EQ(r.out, want + kDone);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(d.list().size(), 102u);
-    EXPECT_EQ(vt::read_file(d.path("100.pvmh")), "PVMH");
-    EXPECT_EQ(vt::read_file(d.path("01.pvmh")), "");
-    EXPECT_TRUE(vt::file_exists(d.path("101.pvmh")));
+    EXPECT_EQ(files().size(), 102u);
+    EXPECT_EQ(get("100.pvmh"), "PVMH");
+    EXPECT_EQ(get("01.pvmh"), "");
+    EXPECT_TRUE(exists("101.pvmh"));
     // Plain numbers: 09, 10, 99, 100.
-    r = arcolet(d, {"-e", "x.afs"});
+    r = run({"-e", "x.afs"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(progress("09", "       0") + progress("10", "       0")), std::string::npos);
     EXPECT_NE(r.out.find(progress("99", "       0") + progress("100", "       4")), std::string::npos);
-    EXPECT_EQ(vt::read_file(d.path("100")), "PVMH");
+    EXPECT_EQ(get("100"), "PVMH");
 }
 
-TEST(ArcoletBlackboxCli, WildcardMatchingTwoArchivesMakesTheSecondTheDestination) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("a.afs"), afsHeader(1, {{16, 1}}) + "a");
-    vt::write_file(d.path("b.afs"), "not a directory");
-    vt::RunResult r = arcolet(d, {"-e", "?.afs"});
+TEST_F(ArcoletBlackboxCli, WildcardMatchingTwoArchivesMakesTheSecondTheDestination) {
+    put("a.afs", afsHeader(1, {{16, 1}}) + "a");
+    put("b.afs", "not a directory");
+    vt::RunResult r = run({"-e", "?.afs"});
     EXPECT_EQ(r.out, "Impossibile entrare nella directory destinazione" + kFailed);
     EXPECT_EQ(r.status, 2);
     // A third match makes four arguments: the usage text.
-    vt::write_file(d.path("c.afs"), "");
-    r = arcolet(d, {"-e", "*.afs"});
+    put("c.afs", "");
+    r = run({"-e", "*.afs"});
     EXPECT_EQ(r.out.compare(0, kUsageHead.size(), kUsageHead), 0) << r.out;
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(d.list(), (Names{"a.afs", "b.afs", "c.afs"}));
+    EXPECT_EQ(files(), (Names{"a.afs", "b.afs", "c.afs"}));
 }
 
 // ---- creation ----------------------------------------------------------------
 
-TEST(ArcoletBlackboxCli, OneByteInputGivesA4096ByteArchive) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("m"), "\x7F");
-    vt::RunResult r = arcolet(d, {"-C", "new.afs", "m"});
+TEST_F(ArcoletBlackboxCli, OneByteInputGivesA4096ByteArchive) {
+    put("m", "\x7F");
+    vt::RunResult r = run({"-C", "new.afs", "m"});
     EXPECT_EQ(r.out, kDone);
     EXPECT_EQ(r.status, 0);
     // 41 46 53 00 | count 1 | entry (2048, 1) | zeros to 2048 | 7F | zeros to 4096
@@ -267,17 +257,16 @@ TEST(ArcoletBlackboxCli, OneByteInputGivesA4096ByteArchive) {
     want.resize(2048, '\0');
     want += "\x7F";
     want.resize(4096, '\0');
-    EXPECT_EQ(vt::read_file(d.path("new.afs")), want);
+    EXPECT_EQ(get("new.afs"), want);
 }
 
-TEST(ArcoletBlackboxCli, FullBlockAndEmptyInputsTakeNoFill) {
-    vt::ScratchDir d;
+TEST_F(ArcoletBlackboxCli, FullBlockAndEmptyInputsTakeNoFill) {
     const std::string a = filler(2048, 7), c = filler(2049, 8);
-    vt::write_file(d.path("a"), a);
-    vt::write_file(d.path("b"), "");
-    vt::write_file(d.path("c"), c);
-    vt::write_file(d.path("new.afs"), std::string(20000, 'o'));  // truncated
-    vt::RunResult r = arcolet(d, {"-c", "new.afs", "a", "b", "c", "b"});
+    put("a", a);
+    put("b", "");
+    put("c", c);
+    put("new.afs", std::string(20000, 'o'));  // truncated
+    vt::RunResult r = run({"-c", "new.afs", "a", "b", "c", "b"});
     EXPECT_EQ(r.out, kDone);
     EXPECT_EQ(r.status, 0);
     // a at 2048 (no fill), b at 4096 size 0, c at 4096 (2049 bytes, fill to
@@ -286,17 +275,16 @@ TEST(ArcoletBlackboxCli, FullBlockAndEmptyInputsTakeNoFill) {
     want.resize(2048, '\0');
     want += a + c;
     want.resize(8192, '\0');
-    EXPECT_EQ(vt::read_file(d.path("new.afs")), want);
+    EXPECT_EQ(get("new.afs"), want);
 }
 
-TEST(ArcoletBlackboxCli, InputThatIsADirectoryCannotBeRead) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("a"), "first");
-    ASSERT_EQ(system(("mkdir " + d.path("sub")).c_str()), 0);
-    vt::RunResult r = arcolet(d, {"-c", "new.afs", "a", "sub"});
+TEST_F(ArcoletBlackboxCli, InputThatIsADirectoryCannotBeRead) {
+    put("a", "first");
+    ASSERT_EQ(system(("mkdir " + dir.path("sub")).c_str()), 0);
+    vt::RunResult r = run({"-c", "new.afs", "a", "sub"});
     EXPECT_EQ(r.out, "Impossibile leggere il file sub" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(d.list(), (Names{"a", "sub"}));
+    EXPECT_EQ(files(), (Names{"a", "sub"}));
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ struct Extraction {
 Extraction extract(const vt::ScratchDir& d, const std::string& archive, int with_suffix) {
     vt::write_file(d.path("arc.afs"), archive);
     afs_test::InDir in(d.dir());
-    afs_test::reported().clear();
+    vt::reported().clear();
     FILE* f = fopen("arc.afs", "rb");
     EXPECT_NE(f, nullptr);
     Extraction e;
-    e.result = VEST_estraiAFS(f, afs_test::collect, with_suffix);
+    e.result = VEST_estraiAFS(f, vt::collect, with_suffix);
     fclose(f);
-    e.report = afs_test::reported();
+    e.report = vt::reported();
     for (const std::string& n : d.list())
         if (n != "arc.afs") e.files.push_back(n);
     return e;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
@@ -68,16 +68,8 @@ std::string make_pack(const std::vector<std::string>& names, uint32_t count, siz
     return p;
 }
 
-class BorsoloBlackboxCli : public ::testing::Test {
-protected:
-    vt::ScratchDir dir;
-    vt::RunResult run(const std::vector<std::string>& args, const std::string& sub = "") {
-        vt::RunResult r = vt::run_tool("Borsolo", args, sub.empty() ? dir.dir() : dir.path(sub));
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& bytes) { vt::write_file(dir.path(name), bytes); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
+struct BorsoloBlackboxCli : vt::CliFixture {
+    BorsoloBlackboxCli() : CliFixture("Borsolo") {}
     void mkdir(const std::string& name) { ASSERT_EQ(::mkdir(dir.path(name).c_str(), 0755), 0); }
 };
 
@@ -234,11 +226,11 @@ TEST_F(BorsoloBlackboxCli, LongWorkingDirectory) {
         mkdir(rel);
         ASSERT_EQ(base.size() + 1 + rel.size(), length);
         put(rel + "/p.pvmh", make_pack({"a"}, 1));
-        vt::RunResult r = run({"-e", "p.pvmh", "out"}, rel);
+        vt::RunResult r = run({"-e", "p.pvmh", "out"}, dir.path(rel));
         EXPECT_EQ(r.out, length <= 255 ? "a\n" + kSuccess : kNoCwd) << length;
         EXPECT_EQ(r.status, length <= 255 ? 0 : 1) << length;
         EXPECT_EQ(vt::file_exists(dir.path(rel + "/out")), length <= 255) << length;
-        r = run({"-e", "p.pvmh"}, rel);
+        r = run({"-e", "p.pvmh"}, dir.path(rel));
         EXPECT_EQ(r.out, "a\n" + kSuccess) << length;
         EXPECT_EQ(r.status, 0);
     }

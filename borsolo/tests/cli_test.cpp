@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
 #include "pack.h"
-#include "run_tool.h"
 
 namespace {
 
@@ -25,16 +25,8 @@ const std::string kUsage =
 const std::string kSuccess = "PVMH Vestria 2 file extractor 0.1beta by Quon - Operazione riuscita\n";
 const std::string kFailed = " - Operazione non riuscita\n";
 
-class BorsoloCli : public ::testing::Test {
-protected:
-    vt::ScratchDir dir;
-    vt::RunResult run(const std::vector<std::string>& args, const std::string& cwd = "") {
-        vt::RunResult r = vt::run_tool("Borsolo", args, cwd.empty() ? dir.dir() : cwd);
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& bytes) { vt::write_file(dir.path(name), bytes); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
+struct BorsoloCli : vt::CliFixture {
+    BorsoloCli() : CliFixture("Borsolo") {}
 };
 
 TEST_F(BorsoloCli, WrongCommandLinesPrintTheUsage) {
@@ -129,16 +121,13 @@ TEST_F(BorsoloCli, WorkerFailures) {
         {"colon", makePack({"C:t"}, 1), "Impossibile creare il file C:t" + kFailed, {}},
     };
     for (const Case& c : cases) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("p.pvmh"), c.pack);
-        vt::RunResult r = vt::run_tool("Borsolo", {"-e", "p.pvmh", "out"}, d.dir());
-        EXPECT_EQ(r.out, c.out) << c.what;
-        EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_EQ(r.err, "");
+        start_over();
+        put("p.pvmh", c.pack);
+        expect(run({"-e", "p.pvmh", "out"}), c.out, 1, c.what);
         Names expected = {"out"};
         expected.insert(expected.end(), c.left.begin(), c.left.end());
         expected.push_back("p.pvmh");
-        EXPECT_EQ(d.list(), expected) << c.what;
+        EXPECT_EQ(files(), expected) << c.what;
     }
 }
 

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
+#include "split_bytes.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
+// "L62C" (4C 36 32 43), chunk_length LE32, then the body.
+using split_test::l62c;
 
 const std::string kUsageHead =
     "Vestria 2 file splitter 0.2beta by Quon - USO:\n"
@@ -24,21 +27,7 @@ const std::string kDone = "Vestria 2 file splitter 0.2beta by Quon - Operazione 
 const std::string kFailed = " - Operazione non riuscita\n";
 const std::string kReadErr = "Errore di lettura nell'archivio" + kFailed;
 
-vt::RunResult fendola(const vt::ScratchDir& d, const std::vector<std::string>& args) {
-    vt::RunResult r = vt::run_tool("Fendola", args, d.dir());
-    EXPECT_EQ(r.err, "");
-    return r;
-}
-
 std::string unknown(const std::string& part) { return part + " TIPO SCONOSCIUTO\n"; }
-
-// "L62C" (4C 36 32 43), chunk_length LE32, then the body.
-std::string l62c(const std::string& body, uint32_t declared) {
-    std::string s = "L62C" + std::string(4, '\0');
-    vt::put_le32(s, 4, declared);
-    return s + body;
-}
-std::string l62c(const std::string& body) { return l62c(body, (uint32_t)body.size()); }
 
 // "GBIX" (47 42 49 58), 16 bytes of GBIX block and PVRT header start that
 // the splitter does not look at ("PVRT" among them), the length LE32 at
@@ -57,29 +46,7 @@ std::string filler(size_t n, unsigned seed) {
     return s;
 }
 
-// ---- command line ----------------------------------------------------------
-
-TEST(FendolaBlackboxCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
-    const std::vector<std::vector<std::string>> lines = {
-        {"-R"}, {"-er", "in.bin"}, {"/e", "in.bin"}, {"-E", "in.bin", "d", "x", "y"},
-    };
-    vt::ScratchDir ref;
-    const std::string usage = fendola(ref, {}).out;
-    ASSERT_EQ(usage.compare(0, kUsageHead.size(), kUsageHead), 0) << usage;
-    ASSERT_GT(usage.size(), kUsageHead.size());
-    EXPECT_EQ(usage.back(), '\n');
-    for (const auto& args : lines) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("in.bin"), l62c("x"));
-        vt::RunResult r = fendola(d, args);
-        EXPECT_EQ(r.out, usage) << args[0] << " " << args.size();
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(d.list(), Names{"in.bin"});
-    }
-}
-
-// ---- splitting: a table of inputs and the parts they give -----------------------
-
+// A case of the splitting tables: an input and the parts it gives.
 struct SplitCase {
     const char* what;
     const char* option;
@@ -88,24 +55,53 @@ struct SplitCase {
     std::string out;                 // everything before the final line
 };
 
-void runSplit(const SplitCase& c) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("in.bin"), c.input);
-    vt::RunResult r = fendola(d, {c.option, "in.bin"});
-    EXPECT_EQ(r.out, c.out + kDone) << c.what;
-    EXPECT_EQ(r.status, 0) << c.what;
-    Names want;
-    for (size_t k = 0; k < c.parts.size(); k++) {
-        char name[32];
-        snprintf(name, sizeof name, "part.%.3d", (int)k + 1);
-        want.push_back(name);
-        EXPECT_EQ(vt::read_file(d.path(name)), c.parts[k]) << c.what << " " << name;
+struct FendolaBlackboxCli : vt::CliFixture {
+    FendolaBlackboxCli() : CliFixture("Fendola") {}
+    // Splits `input` with `option` in an emptied directory: the console
+    // text, the exit status, and the parts part.001 ... exactly `parts`.
+    void expect_parts(const std::string& what, const char* option, const std::string& input, const std::string& out,
+                      int status, const std::vector<std::string>& parts) {
+        start_over();
+        put("in.bin", input);
+        vt::RunResult r = run({option, "in.bin"});
+        EXPECT_EQ(r.out, out) << what;
+        EXPECT_EQ(r.status, status) << what;
+        Names want;
+        for (size_t k = 0; k < parts.size(); k++) {
+            char name[32];
+            snprintf(name, sizeof name, "part.%.3d", (int)k + 1);
+            want.push_back(name);
+            EXPECT_EQ(get(name), parts[k]) << what << " " << name;
+        }
+        want.insert(want.begin(), "in.bin");
+        EXPECT_EQ(files(), want) << what;
     }
-    want.insert(want.begin(), "in.bin");
-    EXPECT_EQ(d.list(), want) << c.what;
+    void split(const SplitCase& c) { expect_parts(c.what, c.option, c.input, c.out + kDone, 0, c.parts); }
+};
+
+// ---- command line ----------------------------------------------------------
+
+TEST_F(FendolaBlackboxCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"-R"}, {"-er", "in.bin"}, {"/e", "in.bin"}, {"-E", "in.bin", "d", "x", "y"},
+    };
+    const std::string usage = run({}).out;
+    ASSERT_EQ(usage.compare(0, kUsageHead.size(), kUsageHead), 0) << usage;
+    ASSERT_GT(usage.size(), kUsageHead.size());
+    EXPECT_EQ(usage.back(), '\n');
+    for (const auto& args : lines) {
+        start_over();
+        put("in.bin", l62c("x"));
+        vt::RunResult r = run(args);
+        EXPECT_EQ(r.out, usage) << args[0] << " " << args.size();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(files(), Names{"in.bin"});
+    }
 }
 
-TEST(FendolaBlackboxCli, HeaderBasedSplits) {
+// ---- splitting: a table of inputs and the parts they give -----------------------
+
+TEST_F(FendolaBlackboxCli, HeaderBasedSplits) {
     const std::string big = filler(70000, 1);
     const std::vector<SplitCase> cases = {
         {"zero-length L62C", "-e", l62c(""), {l62c("")}, ""},
@@ -127,10 +123,10 @@ TEST(FendolaBlackboxCli, HeaderBasedSplits) {
         {"unknown 4 bytes", "-e", "abcd", {"abcd"}, unknown("part.001")},
         {"unknown 32773 bytes", "-e", big.substr(0, 32773), {big.substr(0, 32773)}, unknown("part.001")},
     };
-    for (const SplitCase& c : cases) runSplit(c);
+    for (const SplitCase& c : cases) split(c);
 }
 
-TEST(FendolaBlackboxCli, HeaderSearchSplits) {
+TEST_F(FendolaBlackboxCli, HeaderSearchSplits) {
     const std::string f = filler(70000, 2);
     std::vector<SplitCase> cases = {
         {"unknown then L62C", "-r", f.substr(0, 10) + l62c("abc"), {f.substr(0, 10), l62c("abc")}, unknown("part.001")},
@@ -159,33 +155,32 @@ TEST(FendolaBlackboxCli, HeaderSearchSplits) {
         std::string head = f.substr(0, at);
         cases.push_back({"header near a chunk end", "-r", head + l62c("tail"), {head, l62c("tail")}, unknown("part.001")});
     }
-    for (const SplitCase& c : cases) runSplit(c);
+    for (const SplitCase& c : cases) split(c);
 }
 
-TEST(FendolaBlackboxCli, SearchMissesNothingInALongUnknownRun) {
+TEST_F(FendolaBlackboxCli, SearchMissesNothingInALongUnknownRun) {
     // 100000 bytes of filler then "GBIX": found in the fourth chunk.
     const std::string f = filler(100000, 3);
-    runSplit({"long run", "-r", f + gbix("end"), {f, gbix("end")}, unknown("part.001")});
+    split({"long run", "-r", f + gbix("end"), {f, gbix("end")}, unknown("part.001")});
 }
 
-TEST(FendolaBlackboxCli, ThousandthPartIsNamedPart1000) {
-    vt::ScratchDir d;
+TEST_F(FendolaBlackboxCli, ThousandthPartIsNamedPart1000) {
     std::string in;
     for (int i = 0; i < 1000; i++) in += l62c("");
     in += "tail";  // part 1001, unrecognised
-    vt::write_file(d.path("in.bin"), in);
-    vt::RunResult r = fendola(d, {"-e", "in.bin"});
+    put("in.bin", in);
+    vt::RunResult r = run({"-e", "in.bin"});
     EXPECT_EQ(r.out, unknown("part.1001") + kDone);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(d.list().size(), 1002u);
-    EXPECT_EQ(vt::read_file(d.path("part.999")), l62c(""));
-    EXPECT_EQ(vt::read_file(d.path("part.1000")), l62c(""));
-    EXPECT_EQ(vt::read_file(d.path("part.1001")), "tail");
+    EXPECT_EQ(files().size(), 1002u);
+    EXPECT_EQ(get("part.999"), l62c(""));
+    EXPECT_EQ(get("part.1000"), l62c(""));
+    EXPECT_EQ(get("part.1001"), "tail");
 }
 
 // ---- failures ---------------------------------------------------------------------
 
-TEST(FendolaBlackboxCli, ResourcesLongerThanTheInputEndInAReadError) {
+TEST_F(FendolaBlackboxCli, ResourcesLongerThanTheInputEndInAReadError) {
     const std::string f = filler(32800, 4);
     struct Case {
         const char* what;
@@ -202,25 +197,10 @@ TEST(FendolaBlackboxCli, ResourcesLongerThanTheInputEndInAReadError) {
         // Declared 5, present 4: no whole chunk.
         {"GBIX one byte short", l62c("ok") + gbix("abcd", 5), {l62c("ok"), gbix("", 5)}, ""},
     };
-    for (const Case& c : cases) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("in.bin"), c.input);
-        vt::RunResult r = fendola(d, {"-r", "in.bin"});
-        EXPECT_EQ(r.out, c.before + kReadErr) << c.what;
-        EXPECT_EQ(r.status, 2) << c.what;
-        Names want;
-        for (size_t k = 0; k < c.parts.size(); k++) {
-            char name[32];
-            snprintf(name, sizeof name, "part.%.3d", (int)k + 1);
-            want.push_back(name);
-            EXPECT_EQ(vt::read_file(d.path(name)), c.parts[k]) << c.what << " " << name;
-        }
-        want.insert(want.begin(), "in.bin");
-        EXPECT_EQ(d.list(), want) << c.what;
-    }
+    for (const Case& c : cases) expect_parts(c.what, "-r", c.input, c.before + kReadErr, 2, c.parts);
 }
 
-TEST(FendolaBlackboxCli, PartWriteFailureIsReportedWithTheReadMessage) {
+TEST_F(FendolaBlackboxCli, PartWriteFailureIsReportedWithTheReadMessage) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs /dev/full";
     struct Case {
         std::string input, before;
@@ -231,37 +211,35 @@ TEST(FendolaBlackboxCli, PartWriteFailureIsReportedWithTheReadMessage) {
         {l62c(filler(40000, 5)), ""},
     };
     for (const Case& c : cases) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("in.bin"), c.input);
-        ASSERT_EQ(symlink("/dev/full", d.path("part.001").c_str()), 0);
-        vt::RunResult r = fendola(d, {"-r", "in.bin"});
+        start_over();
+        put("in.bin", c.input);
+        ASSERT_EQ(symlink("/dev/full", dir.path("part.001").c_str()), 0);
+        vt::RunResult r = run({"-r", "in.bin"});
         EXPECT_EQ(r.out, c.before + "Impossibile leggere il file part.001 dall'archivio" + kFailed);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(d.list(), (Names{"in.bin", "part.001"}));  // nothing is deleted
+        EXPECT_EQ(files(), (Names{"in.bin", "part.001"}));  // nothing is deleted
     }
 }
 
-TEST(FendolaBlackboxCli, UnrecognisedPartThatCannotBeCreatedIsNotAnnounced) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("in.bin"), l62c("a") + "junk");
-    ASSERT_EQ(system(("mkdir " + d.path("part.002")).c_str()), 0);
-    vt::RunResult r = fendola(d, {"-r", "in.bin"});
+TEST_F(FendolaBlackboxCli, UnrecognisedPartThatCannotBeCreatedIsNotAnnounced) {
+    put("in.bin", l62c("a") + "junk");
+    ASSERT_EQ(system(("mkdir " + dir.path("part.002")).c_str()), 0);
+    vt::RunResult r = run({"-r", "in.bin"});
     // The part is created before its type is announced: no TIPO line.
     EXPECT_EQ(r.out, "Impossibile creare il file part.002" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(d.list(), (Names{"in.bin", "part.001", "part.002"}));
+    EXPECT_EQ(files(), (Names{"in.bin", "part.001", "part.002"}));
 }
 
-TEST(FendolaBlackboxCli, WildcardArgumentsAreCountedAfterExpansion) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("a.bin"), l62c("a"));
-    vt::RunResult r = fendola(d, {"-e", "*.bin"});  // one match: the input
+TEST_F(FendolaBlackboxCli, WildcardArgumentsAreCountedAfterExpansion) {
+    put("a.bin", l62c("a"));
+    vt::RunResult r = run({"-e", "*.bin"});  // one match: the input
     EXPECT_EQ(r.out, kDone);
-    EXPECT_EQ(vt::read_file(d.path("part.001")), l62c("a"));
+    EXPECT_EQ(get("part.001"), l62c("a"));
     // Three matches make four arguments: the usage text.
-    vt::write_file(d.path("b.bin"), "");
-    vt::write_file(d.path("c.bin"), "");
-    r = fendola(d, {"-e", "?.bin"});
+    put("b.bin", "");
+    put("c.bin", "");
+    r = run({"-e", "?.bin"});
     EXPECT_EQ(r.out.compare(0, kUsageHead.size(), kUsageHead), 0) << r.out;
     EXPECT_EQ(r.status, 1);
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 #include "split_bytes.h"
 
 namespace {
@@ -24,38 +24,25 @@ const std::string kUsage =
 const std::string kDone = "Vestria 2 file splitter 0.2beta by Quon - Operazione riuscita\n";
 const std::string kFailed = " - Operazione non riuscita\n";
 
-vt::RunResult fendola(const vt::ScratchDir& d, const std::vector<std::string>& args) {
-    vt::RunResult r = vt::run_tool("Fendola", args, d.dir());
-    EXPECT_EQ(r.err, "");
-    return r;
-}
+struct FendolaCli : vt::CliFixture {
+    FendolaCli() : CliFixture("Fendola") {}
+};
 
-// A directory below d whose full path is longer than the 255 characters
-// the tools keep of the current directory.
-std::string deepDir(const vt::ScratchDir& d) {
-    std::string rel;
-    while (d.path(rel).size() <= 300) {
-        rel += std::string(rel.empty() ? "" : "/") + std::string(60, 'd');
-        if (system(("mkdir " + d.path(rel)).c_str()) != 0) ADD_FAILURE() << rel;
-    }
-    return rel;
-}
-
-TEST(FendolaCli, BadCommandLinesPrintTheUsage) {
+TEST_F(FendolaCli, BadCommandLinesPrintTheUsage) {
     const std::vector<std::vector<std::string>> lines = {
         {}, {"-e"}, {"-c", "in"}, {"-x", "in", "dest"}, {"-e", "in", "dest", "more"}, {"r", "in"},
     };
     for (const auto& args : lines) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("in"), l62c("a"));
-        vt::RunResult r = fendola(d, args);
+        start_over();
+        put("in", l62c("a"));
+        vt::RunResult r = run(args);
         EXPECT_EQ(r.out, kUsage) << args.size();
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(d.list(), Names{"in"});
+        EXPECT_EQ(files(), Names{"in"});
     }
 }
 
-TEST(FendolaCli, SplitsInEitherModeAndCase) {
+TEST_F(FendolaCli, SplitsInEitherModeAndCase) {
     const std::string junk = filler(7, 1), res = l62c("body");
     struct Case {
         const char* option;
@@ -68,102 +55,95 @@ TEST(FendolaCli, SplitsInEitherModeAndCase) {
         {"-R", {"in", "part.001", "part.002"}, "part.001 TIPO SCONOSCIUTO\n"},
     };
     for (const Case& c : cases) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("in"), junk + res);
-        vt::RunResult r = fendola(d, {c.option, "in"});
+        start_over();
+        put("in", junk + res);
+        vt::RunResult r = run({c.option, "in"});
         EXPECT_EQ(r.out, c.out + kDone) << c.option;
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(d.list(), c.files) << c.option;
+        EXPECT_EQ(files(), c.files) << c.option;
     }
 }
 
-TEST(FendolaCli, DestinationNewOrExisting) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("in"), l62c("a") + l62c("bc") + "z");
-    vt::RunResult r = fendola(d, {"-e", "in", "out"});
+TEST_F(FendolaCli, DestinationNewOrExisting) {
+    put("in", l62c("a") + l62c("bc") + "z");
+    vt::RunResult r = run({"-e", "in", "out"});
     EXPECT_EQ(r.out, kDone);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(d.list(), (Names{"in", "out", "out/part.001", "out/part.002"}));
-    EXPECT_EQ(vt::read_file(d.path("out/part.002")), l62c("bc"));
+    EXPECT_EQ(files(), (Names{"in", "out", "out/part.001", "out/part.002"}));
+    EXPECT_EQ(get("out/part.002"), l62c("bc"));
 
-    vt::write_file(d.path("in"), l62c("x"));
-    r = fendola(d, {"-r", "in", "out"});
+    put("in", l62c("x"));
+    r = run({"-r", "in", "out"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(d.list(), (Names{"in", "out", "out/part.001", "out/part.002"}));  // part.002 of before stays
-    EXPECT_EQ(vt::read_file(d.path("out/part.001")), l62c("x"));
+    EXPECT_EQ(files(), (Names{"in", "out", "out/part.001", "out/part.002"}));  // part.002 of before stays
+    EXPECT_EQ(get("out/part.001"), l62c("x"));
 }
 
-TEST(FendolaCli, DestinationThatIsAPlainFile) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("in"), l62c("a"));
-    vt::write_file(d.path("dest"), "file");
-    vt::RunResult r = fendola(d, {"-e", "in", "dest"});
+TEST_F(FendolaCli, DestinationThatIsAPlainFile) {
+    put("in", l62c("a"));
+    put("dest", "file");
+    vt::RunResult r = run({"-e", "in", "dest"});
     EXPECT_EQ(r.out, "Impossibile entrare nella directory destinazione" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(d.list(), (Names{"dest", "in"}));
+    EXPECT_EQ(files(), (Names{"dest", "in"}));
 }
 
-TEST(FendolaCli, CurrentDirectoryTooLongToKeep) {
+TEST_F(FendolaCli, CurrentDirectoryTooLongToKeep) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a working directory past the Windows path limit";
-    vt::ScratchDir d;
-    const std::string deep = deepDir(d);
-    vt::write_file(d.path(deep + "/in"), l62c("a"));
-    vt::RunResult r = vt::run_tool("Fendola", {"-e", "in", "dest"}, d.path(deep));
+    const std::string deep = deep_dir();
+    put(deep + "/in", l62c("a"));
+    vt::RunResult r = run({"-e", "in", "dest"}, dir.path(deep));
     EXPECT_EQ(r.out, "Impossibile ottenere la directory corrente" + kFailed);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "");
-    EXPECT_FALSE(vt::file_exists(d.path(deep + "/dest")));  // nothing made
+    EXPECT_FALSE(exists(deep + "/dest"));  // nothing made
 }
 
-TEST(FendolaCli, InputThatCannotBeOpened) {
-    vt::ScratchDir d;
-    vt::RunResult r = fendola(d, {"-r", "missing", "dest"});
+TEST_F(FendolaCli, InputThatCannotBeOpened) {
+    vt::RunResult r = run({"-r", "missing", "dest"});
     EXPECT_EQ(r.out, "Impossibile aprire il file missing" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(d.list(), Names{});
+    EXPECT_EQ(files(), Names{});
 }
 
-TEST(FendolaCli, ShortInputsSucceedWithNoPart) {
+TEST_F(FendolaCli, ShortInputsSucceedWithNoPart) {
     for (const char* input : {"", "abc"}) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("in"), input);
-        vt::RunResult r = fendola(d, {"-e", "in"});
+        start_over();
+        put("in", input);
+        vt::RunResult r = run({"-e", "in"});
         EXPECT_EQ(r.out, kDone);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(d.list(), Names{"in"});
+        EXPECT_EQ(files(), Names{"in"});
     }
 }
 
-TEST(FendolaCli, ResourceLongerThanTheInputKeepsItsPart) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("in"), l62c("ok") + l62c("abc", 10));
-    vt::RunResult r = fendola(d, {"-e", "in"});
+TEST_F(FendolaCli, ResourceLongerThanTheInputKeepsItsPart) {
+    put("in", l62c("ok") + l62c("abc", 10));
+    vt::RunResult r = run({"-e", "in"});
     EXPECT_EQ(r.out, "Errore di lettura nell'archivio" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(d.list(), (Names{"in", "part.001", "part.002"}));
-    EXPECT_EQ(vt::read_file(d.path("part.002")), l62c("", 10));  // the header bytes alone
+    EXPECT_EQ(files(), (Names{"in", "part.001", "part.002"}));
+    EXPECT_EQ(get("part.002"), l62c("", 10));  // the header bytes alone
 }
 
-TEST(FendolaCli, PartThatCannotBeCreated) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("in"), l62c("ok"));
-    ASSERT_EQ(system(("mkdir " + d.path("part.001")).c_str()), 0);
-    vt::RunResult r = fendola(d, {"-e", "in"});
+TEST_F(FendolaCli, PartThatCannotBeCreated) {
+    put("in", l62c("ok"));
+    ASSERT_EQ(system(("mkdir " + dir.path("part.001")).c_str()), 0);
+    vt::RunResult r = run({"-e", "in"});
     EXPECT_EQ(r.out, "Impossibile creare il file part.001" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(d.list(), (Names{"in", "part.001"}));
+    EXPECT_EQ(files(), (Names{"in", "part.001"}));
 }
 
-TEST(FendolaCli, PartThatCannotBeWritten) {
+TEST_F(FendolaCli, PartThatCannotBeWritten) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs /dev/full";
-    vt::ScratchDir d;
-    vt::write_file(d.path("in"), l62c("ok") + l62c("no"));
-    ASSERT_EQ(symlink("/dev/full", d.path("part.002").c_str()), 0);
-    vt::RunResult r = fendola(d, {"-e", "in"});
+    put("in", l62c("ok") + l62c("no"));
+    ASSERT_EQ(symlink("/dev/full", dir.path("part.002").c_str()), 0);
+    vt::RunResult r = run({"-e", "in"});
     EXPECT_EQ(r.out, "Impossibile leggere il file part.002 dall'archivio" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(d.list(), (Names{"in", "part.001", "part.002"}));  // nothing is deleted
-    EXPECT_EQ(vt::read_file(d.path("part.001")), l62c("ok"));
+    EXPECT_EQ(files(), (Names{"in", "part.001", "part.002"}));  // nothing is deleted
+    EXPECT_EQ(get("part.001"), l62c("ok"));
 }
 
 }  // namespace

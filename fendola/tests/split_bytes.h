@@ -2,9 +2,7 @@
 #ifndef FENDOLA_TESTS_SPLIT_BYTES_H
 #define FENDOLA_TESTS_SPLIT_BYTES_H
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "files.h"
@@ -32,21 +30,6 @@ inline std::string filler(size_t n, unsigned seed) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; i++) s[i] = (char)('a' + (i * 7 + seed) % 11);
     return s;
-}
-
-inline std::string& reported() {
-    static std::string text;
-    return text;
-}
-
-inline int collect(const char* fmt, ...) {
-    char line[512];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(line, sizeof line, fmt, ap);
-    va_end(ap);
-    reported() += line;
-    return n;
 }
 
 }  // namespace split_test

@@ -6,6 +6,7 @@
 
 #include "files.h"
 #include "platform.h"
+#include "report_capture.h"
 #include "result.h"
 #include "split.h"
 #include "split_bytes.h"
@@ -29,14 +30,14 @@ Split split(const vt::ScratchDir& d, const std::string& input, int search) {
     char old[4096];
     EXPECT_NE(getcwd(old, sizeof old), nullptr);
     EXPECT_EQ(chdir(d.dir().c_str()), 0);
-    split_test::reported().clear();
+    vt::reported().clear();
     FILE* f = fopen("in", "rb");
     EXPECT_NE(f, nullptr);
     Split s;
-    s.result = VEST_splitta(f, split_test::collect, search);
+    s.result = VEST_splitta(f, vt::collect, search);
     fclose(f);
     EXPECT_EQ(chdir(old), 0);
-    s.report = split_test::reported();
+    s.report = vt::reported();
     for (int k = 1;; k++) {
         char name[32];
         snprintf(name, sizeof name, "part.%.3d", k);
@@ -217,15 +218,15 @@ TEST(SplitFile, InputThatCannotBeRead) {
     ASSERT_EQ(plat_mkdir(d.path("adir").c_str()), 0);
     FILE* f = fopen(d.path("adir").c_str(), "rb");
     if (f == nullptr) GTEST_SKIP() << "directories cannot be opened as streams here";
-    split_test::reported().clear();
+    vt::reported().clear();
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(d.dir().c_str()), 0);
-    int r = VEST_splitta(f, split_test::collect, 1);
+    int r = VEST_splitta(f, vt::collect, 1);
     ASSERT_EQ(chdir(old), 0);
     fclose(f);
     EXPECT_EQ(r, kSplitReadError);  // never a success with nothing split
-    EXPECT_EQ(split_test::reported(), "Errore di lettura nell'archivio");
+    EXPECT_EQ(vt::reported(), "Errore di lettura nell'archivio");
 }
 
 }  // namespace

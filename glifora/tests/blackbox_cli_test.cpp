@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
@@ -51,16 +51,8 @@ std::string pseudo_random(size_t n, unsigned seed) {
     return s;
 }
 
-class GliforaBlackboxCli : public ::testing::Test {
-protected:
-    vt::ScratchDir dir;
-    vt::RunResult run(const std::vector<std::string>& args) {
-        vt::RunResult r = vt::run_tool("Glifora", args, dir.dir());
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& bytes) { vt::write_file(dir.path(name), bytes); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
+struct GliforaBlackboxCli : vt::CliFixture {
+    GliforaBlackboxCli() : CliFixture("Glifora") {}
     void expect_usage(const vt::RunResult& r) {
         EXPECT_EQ(r.status, 1);
         ASSERT_GT(r.out.size(), kUsageHead.size());

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
@@ -24,16 +24,8 @@ const std::string kOptions = "Le opzioni sono:\n-e (converte in raw)\n-c per (co
 const std::string kSuccess = "Vestria 2 font decoder 0.2 by Quon - Operazione riuscita\n";
 const std::string kFailed = " - Operazione non riuscita\n";
 
-class GliforaCli : public ::testing::Test {
-protected:
-    vt::ScratchDir dir;
-    vt::RunResult run(const std::vector<std::string>& args) {
-        vt::RunResult r = vt::run_tool("Glifora", args, dir.dir());
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& bytes) { vt::write_file(dir.path(name), bytes); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
+struct GliforaCli : vt::CliFixture {
+    GliforaCli() : CliFixture("Glifora") {}
 };
 
 TEST_F(GliforaCli, WrongCommandLines) {

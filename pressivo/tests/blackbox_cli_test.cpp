@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
@@ -34,16 +34,8 @@ std::string header(uint32_t chunk, uint32_t check, uint32_t expanded) {
     return h;
 }
 
-class PressivoBlackboxCli : public testing::Test {
-protected:
-    vt::RunResult run(const std::vector<std::string>& args) {
-        vt::RunResult r = vt::run_tool("Pressivo", args, dir.dir());
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& content) { vt::write_file(dir.path(name), content); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
-    vt::ScratchDir dir;
+struct PressivoBlackboxCli : vt::CliFixture {
+    PressivoBlackboxCli() : CliFixture("Pressivo") {}
 };
 
 // The count adds back only the items of the last group read that were not

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
 using vt::bytes;
 using vt::hex;
+using Names = std::vector<std::string>;
 
 const std::string kUsage =
     "L62C Vestria 2 file extractor/compressor 0.5beta by Quon - USO:\n"
@@ -30,17 +31,8 @@ const std::string kTenA(10, 'a');
 const std::string kTenAFile = bytes({0x4C, 0x36, 0x32, 0x43, 0x14, 0, 0, 0, 0x1A, 0, 0, 0, 0, 0, 0, 0x0A}) +
                               bytes({0x06, 0x61, 0x03, 0x02, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});
 
-class PressivoCli : public testing::Test {
-protected:
-    vt::RunResult run(const std::vector<std::string>& args) {
-        vt::RunResult r = vt::run_tool("Pressivo", args, dir.dir());
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& content) { vt::write_file(dir.path(name), content); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
-    using Names = std::vector<std::string>;
-    vt::ScratchDir dir;
+struct PressivoCli : vt::CliFixture {
+    PressivoCli() : CliFixture("Pressivo") {}
 };
 
 TEST_F(PressivoCli, UsageForWrongArgumentsOrOption) {

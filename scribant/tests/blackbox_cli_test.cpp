@@ -8,25 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
+#include "script_fixture.h"
 
 namespace {
 
+using vt::crlf;
 using Files = std::vector<std::string>;
 
 const std::string kDone = "Vestria 2 text dumper/inserter 0.1Beta9a by Quon - Operazione riuscita\n";
 const std::string kRoot1 = "<vestriaDump version=\"0.1b9\" numStanze=\"0001\">";
-
-// "\n" -> "\r\n": a text file as it lies on disk.
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // A script file: a header of 240 bytes (filler 0x5A), the block, "TAIL".
 //   120: block size      124: block offset 240
@@ -45,32 +37,11 @@ std::string script_file(const std::string& block, uint32_t growth = 0) {
 
 // A block: header word 4n + 8, entries (label bytes, start field), the end
 // marker FF FF FF FF, then the text area.
-struct Entry {
-    int label0, label1;
-    uint16_t start;
-};
-std::string block(const std::vector<Entry>& entries, const std::string& text) {
-    std::string b(4 + 4 * entries.size() + 4, '\0');
-    vt::put_le32(b, 0, (uint32_t)b.size());
-    for (size_t k = 0; k < entries.size(); k++) {
-        b[4 + 4 * k] = (char)entries[k].label0;
-        b[5 + 4 * k] = (char)entries[k].label1;
-        vt::put_le16(b, 6 + 4 * k, entries[k].start);
-    }
-    vt::put_le32(b, b.size() - 4, 0xFFFFFFFFu);
-    return b + text;
-}
+using st::Entry;
+using st::raw_block;
 
-struct ScribantBlackboxCli : ::testing::Test {
-    vt::ScratchDir dir;
-    vt::RunResult run(const std::vector<std::string>& args) { return vt::run_tool("Scribant", args, dir.dir()); }
-    void put(const std::string& name, const std::string& bytes) { vt::write_file(dir.path(name), bytes); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
-    void expect(const vt::RunResult& r, const std::string& out, int status, const std::string& what) {
-        EXPECT_EQ(r.out, out) << what;
-        EXPECT_EQ(r.status, status) << what;
-        EXPECT_EQ(r.err, "") << what;
-    }
+struct ScribantBlackboxCli : vt::CliFixture {
+    ScribantBlackboxCli() : CliFixture("Scribant") {}
 };
 
 // The examples of the dump format, each one stanza (label 01 02) that runs
@@ -99,7 +70,7 @@ TEST_F(ScribantBlackboxCli, FormatExamplesDumpAndGoBackUnchanged) {
     };
     for (const Case& c : cases) {
         const std::string what = vt::hex(c.bytes);
-        const std::string file = script_file(block({{0x01, 0x02, 0}}, c.bytes));
+        const std::string file = script_file(raw_block({{0x01, 0x02, 0}}, c.bytes));
         put("s.dat", file);
         expect(run({"-e", "s.dat", "s.txt"}), c.console + kDone, 0, what);
         EXPECT_EQ(get("s.txt"), crlf(kRoot1 + "\n<stanza label=\"0102\">" + c.units + "\n</stanza>\n</vestriaDump>")) << what;
@@ -123,7 +94,7 @@ TEST_F(ScribantBlackboxCli, InsertProvesTheScriptFileBeforeReadingTheDump) {
 
 TEST_F(ScribantBlackboxCli, ReadOnlyScriptFileIsNotRewritten) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
-    const std::string file = script_file(block({{0x01, 0x02, 0}}, std::string("Hi") + std::string(6, '\0')));
+    const std::string file = script_file(raw_block({{0x01, 0x02, 0}}, std::string("Hi") + std::string(6, '\0')));
     put("s.dat", file);
     put("s.txt", crlf(kRoot1 + "\n<stanza label=\"0102\">Ho\n</stanza>"));
     ASSERT_EQ(chmod(dir.path("s.dat").c_str(), 0444), 0);
@@ -139,7 +110,7 @@ TEST_F(ScribantBlackboxCli, ReadOnlyScriptFileIsNotRewritten) {
 // (a table of 12 bytes and 8 bytes of text area).  The new file is the same
 // header with the moved words grown by the new block's growth.
 TEST_F(ScribantBlackboxCli, EditedDumpsAsTheInserterReadsThem) {
-    const std::string original = script_file(block({{0x01, 0x02, 0}}, std::string("Hi") + std::string(6, '\0')));
+    const std::string original = script_file(raw_block({{0x01, 0x02, 0}}, std::string("Hi") + std::string(6, '\0')));
     std::string tenEmpty;
     for (int i = 0; i < 10; i++) tenEmpty += "\n<stanza label=\"0000\">\n</stanza>";
     std::vector<Entry> eleven(10, Entry{0, 0, 0});
@@ -166,7 +137,7 @@ TEST_F(ScribantBlackboxCli, EditedDumpsAsTheInserterReadsThem) {
         put("s.dat", original);
         put("s.txt", c.dump);
         expect(run({"-c", "s.txt", "s.dat"}), kDone, 0, c.what);
-        const std::string newBlock = block(c.entries, c.text);
+        const std::string newBlock = raw_block(c.entries, c.text);
         const uint32_t growth = (uint32_t)newBlock.size() - 20u;  // the old block: 20 bytes
         EXPECT_EQ(vt::hex(get("s.dat")), vt::hex(script_file(newBlock, growth))) << c.what;
         EXPECT_EQ(dir.list(), (Files{"s.dat", "s.txt"})) << c.what;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 #include "script_fixture.h"
 
 namespace {
 
-using st::crlf;
+using vt::crlf;
 using Files = std::vector<std::string>;
 
 const std::string kUsage =
@@ -36,16 +36,8 @@ const std::string kDump = crlf(
     "\n</vestriaDump>");
 const std::string kLog = crlf("Scribant 0.1b9 - Opcode sospetti:\nOperatori sconosciuti: 12\nCodici non visualizabili usati: 9A\n");
 
-struct ScribantCli : ::testing::Test {
-    vt::ScratchDir dir;
-    vt::RunResult run(const std::vector<std::string>& args) { return vt::run_tool("Scribant", args, dir.dir()); }
-    void put(const std::string& name, const std::string& bytes) { vt::write_file(dir.path(name), bytes); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
-    void expect(const vt::RunResult& r, const std::string& out, int status) {
-        EXPECT_EQ(r.out, out);
-        EXPECT_EQ(r.status, status);
-        EXPECT_EQ(r.err, "");
-    }
+struct ScribantCli : vt::CliFixture {
+    ScribantCli() : CliFixture("Scribant") {}
 };
 
 TEST_F(ScribantCli, WrongArgumentCountOrOptionShowsTheUsage) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using st::crlf;
+using vt::crlf;
 
 const std::string kEmptyLog = crlf("Scribant 0.1b9 - Opcode sospetti:\nOperatori sconosciuti:\nCodici non visualizabili usati:\n");
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using st::crlf;
+using vt::crlf;
 
 struct Encoded {
     int result;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using st::crlf;
+using vt::crlf;
 
 // ---- generated script files that meet the round-trip conditions ------------
 

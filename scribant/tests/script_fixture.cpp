@@ -45,15 +45,6 @@ std::string script_of(const std::string& block, const std::string& tail, const s
     return f + block + tail;
 }
 
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 std::string capture_stdout(void (*fn)(void*), void* arg) {
     vt::ScratchDir d;
     fflush(stdout);

@@ -32,9 +32,6 @@ std::string script_of(const std::string& block, const std::string& tail = "TAIL-
                       const std::vector<int>& zeroWords = {});
 constexpr uint32_t kHeaderSize = 256;
 
-// "\n" -> "\r\n": the dump text as it lies on disk.
-std::string crlf(const std::string& s);
-
 struct DumpRun {
     int result;
     std::string text;     // on disk (CR LF)

@@ -35,15 +35,6 @@ DumpOut dump(const std::string& block) {
     return out;
 }
 
-std::string crlf(const std::string& lf) {
-    std::string s;
-    for (char c : lf) {
-        if (c == '\n') s += '\r';
-        s += c;
-    }
-    return s;
-}
-
 InsertOut insert(const std::string& text) {
     std::unique_ptr<b4::PendingTable> p(new b4::PendingTable);
     std::string block(b4::kMaxTableSize + text.size(), '\0');

@@ -16,8 +16,6 @@ struct DumpOut {
 };
 // Dumps block bytes through dump_block into a temporary stream.
 DumpOut dump(const std::string& block);
-// The on-disk form of a dump text written with bare line feeds.
-std::string crlf(const std::string& lf);
 // The text as read in text mode: each CR LF as one line feed.
 std::string lf(const std::string& crlfText);
 

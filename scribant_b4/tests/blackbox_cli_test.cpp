@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "b4_cli.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
 using vt::bytes;
+using vt::crlf;
 
-const char kTool[] = "scribant_b4";
-const char kUsage[] =
-    "Vestria 2 text dumper/inserter 0.1Beta4 by Quon - USO:\nScribant -e origine.dat destinazione.txt\n"
-    "Scribant -c origine.txt destinazione.dat\n\nTraduzione italiana: strumenti del gruppo di traduzione\n";
-const char kOk[] = "Vestria 2 text dumper/inserter 0.1Beta4 by Quon - Operazione riuscita\n";
+using b4test::kOk;
+using b4test::kUsage;
+using ScribantB4BlackboxCli = b4test::CliCase;
 const char kNotB4[] = "1 Impossibile scrivere il file out - Operazione non riuscita\n";
 
 // The dump text of byte b, by the rules of this build's table: braced upper-case
@@ -41,27 +40,6 @@ std::string table_text(int b) {
     }
     return std::string(1, (char)b);
 }
-
-std::string crlf(const std::string& lf) {
-    std::string out;
-    for (char c : lf) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-class ScribantB4BlackboxCli : public ::testing::Test {
-protected:
-    vt::RunResult run(const std::vector<std::string>& args) {
-        vt::RunResult r = vt::run_tool(kTool, args, dir.dir());
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& content) { vt::write_file(dir.path(name), content); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
-    vt::ScratchDir dir;
-};
 
 TEST_F(ScribantB4BlackboxCli, WildcardsAreExpandedBeforeTheArgumentsAreCounted) {
     const std::string empty = bytes({0x08, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});  // header 8, end marker
@@ -207,15 +185,12 @@ TEST_F(ScribantB4BlackboxCli, InsertReadingRules) {
          "Il file in finisce dentro una stanza - Operazione non riuscita\n", 2, ""},
     };
     for (const InsertRow& row : rows) {
-        vt::ScratchDir d;
-        vt::write_file(d.path("in"), row.disk);
-        vt::write_file(d.path("out"), "an older and longer destination file");
-        vt::RunResult r = vt::run_tool(kTool, {"-c", "in", "out"}, d.dir());
-        EXPECT_EQ(r.out, row.out) << row.what;
-        EXPECT_EQ(r.status, row.status) << row.what;
-        EXPECT_EQ(r.err, "") << row.what;
-        EXPECT_EQ(d.list(), (std::vector<std::string>{"in", "out"})) << row.what;
-        EXPECT_EQ(vt::hex(vt::read_file(d.path("out"))), vt::hex(row.block)) << row.what;
+        start_over();
+        put("in", row.disk);
+        put("out", "an older and longer destination file");
+        expect(run({"-c", "in", "out"}), row.out, row.status, row.what);
+        EXPECT_EQ(files(), (std::vector<std::string>{"in", "out"})) << row.what;
+        EXPECT_EQ(vt::hex(get("out")), vt::hex(row.block)) << row.what;
     }
 }
 

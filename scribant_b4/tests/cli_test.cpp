@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "b4_cli.h"
 #include "b4_test_util.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
 using vt::bytes;
 
-const char kTool[] = "scribant_b4";
-const char kUsage[] =
-    "Vestria 2 text dumper/inserter 0.1Beta4 by Quon - USO:\nScribant -e origine.dat destinazione.txt\n"
-    "Scribant -c origine.txt destinazione.dat\n\nTraduzione italiana: strumenti del gruppo di traduzione\n";
-const char kOk[] = "Vestria 2 text dumper/inserter 0.1Beta4 by Quon - Operazione riuscita\n";
+using b4test::kOk;
+using b4test::kUsage;
+using B4Cli = b4test::CliCase;
 
 // stanza 0: a pointer to the start of stanza 1 (no ref there in this
 // build's inserter), stanza 1: "Hi" and a pointer resolved in-stanza.
@@ -37,19 +35,6 @@ std::string many_pointers() {
     for (int i = 0; i < 0x10001; i++) s += bytes({0x03, 0x10, 0x00, 0x00});
     return b4test::make_block({s});
 }
-
-class B4Cli : public ::testing::Test {
-protected:
-    vt::RunResult run(const std::vector<std::string>& args) {
-        vt::RunResult r = vt::run_tool(kTool, args, dir.dir());
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& content) { vt::write_file(dir.path(name), content); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
-    std::vector<std::string> files() { return dir.list(); }
-    vt::ScratchDir dir;
-};
 
 TEST_F(B4Cli, WrongArgumentCountOrOptionShowsUsage) {
     put("a.dat", sample_block());
@@ -141,15 +126,12 @@ TEST_F(B4Cli, FailureRows) {
          2, {"in", "out"}, ""},
     };
     for (const FailureRow& row : rows) {
-        vt::ScratchDir d;
-        if (row.sourceExists) vt::write_file(d.path("in"), row.source);
-        vt::RunResult r = vt::run_tool(kTool, row.args, d.dir());
-        EXPECT_EQ(r.out, row.out) << row.what;
-        EXPECT_EQ(r.status, row.status) << row.what;
-        EXPECT_EQ(r.err, "") << row.what;
-        EXPECT_EQ(d.list(), row.files) << row.what;
-        if (vt::file_exists(d.path("out"))) {
-            EXPECT_EQ(vt::read_file(d.path("out")), row.dest) << row.what;
+        start_over();
+        if (row.sourceExists) put("in", row.source);
+        expect(run(row.args), row.out, row.status, row.what);
+        EXPECT_EQ(files(), row.files) << row.what;
+        if (exists("out")) {
+            EXPECT_EQ(get("out"), row.dest) << row.what;
         }
     }
 }

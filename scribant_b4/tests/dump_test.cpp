@@ -14,7 +14,7 @@
 
 namespace {
 
-using b4test::crlf;
+using vt::crlf;
 using b4test::dump;
 using b4test::dump_text;
 using b4test::make_block;

@@ -230,7 +230,7 @@ protected:
 
 TEST_F(B4InsertFile, ReadsCrLfTextAndStopsAt1A) {
     std::string block;
-    std::string disk = b4test::crlf(dump_text({"\n<text>A\nB"})) + "\x1A" + "garbage";
+    std::string disk = vt::crlf(dump_text({"\n<text>A\nB"})) + "\x1A" + "garbage";
     EXPECT_EQ(run(disk, &block), b4::kB4Ok);
     EXPECT_EQ(vt::hex(block), vt::hex(make_block({bytes({0x17, 0x01, 'A', 0x1F, 'B'})})));
 }

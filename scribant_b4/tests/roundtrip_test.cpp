@@ -140,14 +140,14 @@ TEST(B4RoundTrip, OpcodeShownAsTextAtAStanzaEndSettlesAfterASecondPass) {
     std::string x = vt::bytes({0x14, 0, 0, 0, 0x4C, 0, 0, 0, 0x4C, 1, 1, 0, 0x4C, 2, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,  //
                                0x00, 'A', 'A', 'A', 'A', 'A', 'A', 0x17, 'B'});
     b4test::DumpOut d1 = b4test::dump(x);
-    EXPECT_EQ(d1.text, b4test::crlf(b4test::dump_text({"{00}AAAAAA{17}", "", "{00}AAAAAA{17}B"})));
+    EXPECT_EQ(d1.text, vt::crlf(b4test::dump_text({"{00}AAAAAA{17}", "", "{00}AAAAAA{17}B"})));
     b4test::InsertOut y = b4test::insert(b4test::lf(d1.text));
     b4test::DumpOut d2 = b4test::dump(y.block);
-    EXPECT_EQ(d2.text, b4test::crlf(b4test::dump_text({"{00}AAAAAA\n</text>", "", "{00}AAAAAA{17}B"})));
+    EXPECT_EQ(d2.text, vt::crlf(b4test::dump_text({"{00}AAAAAA\n</text>", "", "{00}AAAAAA{17}B"})));
     b4test::InsertOut y2 = b4test::insert(b4test::lf(d2.text));
     b4test::DumpOut d3 = b4test::dump(y2.block);
     EXPECT_EQ(d3.text,
-              b4test::crlf(b4test::dump_text({"{00}AAAAAA\n</text>{00}{00}{00}{00}{00}{00}{00}", "", "{00}AAAAAA{17}B"})));
+              vt::crlf(b4test::dump_text({"{00}AAAAAA\n</text>{00}{00}{00}{00}{00}{00}{00}", "", "{00}AAAAAA{17}B"})));
     b4test::InsertOut y3 = b4test::insert(b4test::lf(d3.text));
     EXPECT_EQ(vt::hex(y3.block), vt::hex(y2.block));
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 
 namespace {
 
@@ -32,16 +32,8 @@ std::string header(uint16_t width, uint16_t height) {
     return h;
 }
 
-class TexelioBlackboxCli : public testing::Test {
-protected:
-    vt::RunResult run(const std::vector<std::string>& args) {
-        vt::RunResult r = vt::run_tool("Texelio", args, dir.dir());
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& content) { vt::write_file(dir.path(name), content); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
-    vt::ScratchDir dir;
+struct TexelioBlackboxCli : vt::CliFixture {
+    TexelioBlackboxCli() : CliFixture("Texelio") {}
 };
 
 // Fields equal in their low byte only are not square; a side whose low

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "files.h"
-#include "run_tool.h"
 #include "texture.h"
 
 namespace {
@@ -28,16 +28,8 @@ std::string success(int side) {
            " + 32byte header\nVestria 2 graphic converter 0.1beta3 by Quon - Operazione riuscita\n";
 }
 
-class TexelioCli : public ::testing::Test {
-protected:
-    vt::ScratchDir dir;
-    vt::RunResult run(const std::vector<std::string>& args) {
-        vt::RunResult r = vt::run_tool("Texelio", args, dir.dir());
-        EXPECT_EQ(r.err, "");
-        return r;
-    }
-    void put(const std::string& name, const std::string& bytes) { vt::write_file(dir.path(name), bytes); }
-    std::string get(const std::string& name) { return vt::read_file(dir.path(name)); }
+struct TexelioCli : vt::CliFixture {
+    TexelioCli() : CliFixture("Texelio") {}
 };
 
 TEST_F(TexelioCli, WrongCommandLinesPrintTheUsage) {

@@ -1,12 +1,13 @@
-// Collects what a worker prints to its report.
-#ifndef ARCOLET_TESTS_REPORT_CAPTURE_H
-#define ARCOLET_TESTS_REPORT_CAPTURE_H
+// Collects what a worker prints to its report: pass collect as the
+// worker's report function, then read reported().
+#ifndef VEST_TEST_REPORT_CAPTURE_H
+#define VEST_TEST_REPORT_CAPTURE_H
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-namespace afs_test {
+namespace vt {
 
 inline std::string& reported() {
     static std::string text;
@@ -23,6 +24,6 @@ inline int collect(const char* fmt, ...) {
     return n;
 }
 
-}  // namespace afs_test
+}  // namespace vt
 
 #endif

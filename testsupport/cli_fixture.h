@@ -1,0 +1,48 @@
+// The fixture of every tool's end-to-end tests: one program, run as a user
+// runs it in a private scratch directory, and small helpers for the files
+// it reads and leaves there.
+#ifndef VEST_TEST_CLI_FIXTURE_H
+#define VEST_TEST_CLI_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "run_tool.h"
+
+namespace vt {
+
+class CliFixture : public ::testing::Test {
+protected:
+    explicit CliFixture(std::string tool) : tool_(std::move(tool)) {}
+
+    // Runs the program with `args` in the scratch directory, or in `cwd`
+    // when one is given; the suite never writes to standard error, so
+    // anything there is a failure.
+    RunResult run(const std::vector<std::string>& args, const std::string& cwd = "");
+    void put(const std::string& name, const std::string& bytes) { write_file(dir.path(name), bytes); }
+    std::string get(const std::string& name) const { return read_file(dir.path(name)); }
+    bool exists(const std::string& name) const { return file_exists(dir.path(name)); }
+    std::vector<std::string> files() const { return dir.list(); }
+    // The exact standard output and exit status of a run; `what` names the
+    // case in a table.
+    void expect(const RunResult& r, const std::string& out, int status, const std::string& what = "");
+    // Removes everything in the scratch directory, so that each case of a
+    // table starts from nothing.
+    void start_over();
+    // A directory below the scratch directory, made here, whose full path is
+    // longer than the 255 characters the programs keep of the current
+    // directory; returned relative to the scratch directory.
+    std::string deep_dir();
+
+    ScratchDir dir;
+
+private:
+    std::string tool_;
+};
+
+}  // namespace vt
+
+#endif
