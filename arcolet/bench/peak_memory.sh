@@ -2,14 +2,7 @@
 # Peak memory of Arcolet -c and -e on a small and a large archive: the
 # figures should stay the same whatever the size, as both stream.
 #   arcolet/bench/peak_memory.sh BIN_DIR [LARGE_MB]
-set -euo pipefail
-bin=${1:?directory of the built programs}
-large_mb=${2:-200}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+source "$(dirname "$0")/../../testsupport/peak_memory.sh"
 
 for mb in 1 "$large_mb"; do
     head -c $((mb * 1024 * 1024)) /dev/urandom >m1

@@ -5,7 +5,7 @@
 
 #include "afs_layout.h"
 #include "extract.h"
-#include "scratch.h"
+#include "fuzz_scratch.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ bool worthRunning(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!worthRunning(data, size)) return 0;
-    afs_fuzz::InScratch scratch;
-    afs_fuzz::writeFile("in.afs", data, size);
+    vt::InScratch scratch("arcolet");
+    vt::write_bytes("in.afs", data, size);
     for (int with_suffix = 0; with_suffix < 2; with_suffix++) {
         FILE* f = fopen("in.afs", "rb");
         if (f == nullptr) abort();

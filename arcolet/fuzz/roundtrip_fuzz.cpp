@@ -10,8 +10,8 @@
 #include "afs_layout.h"
 #include "create.h"
 #include "extract.h"
+#include "fuzz_scratch.h"
 #include "platform.h"
-#include "scratch.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string readAll(const char* name) {
 // 16-bit little-endian length followed by its bytes, cut where data ends.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    afs_fuzz::InScratch scratch;
+    vt::InScratch scratch("arcolet");
     const unsigned n = data[0] % 8;
     size_t at = 1;
     std::vector<std::string> contents, names;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         contents.emplace_back(reinterpret_cast<const char*>(data + at), len);
         at += len;
         names.push_back("m" + std::to_string(i));
-        afs_fuzz::writeFile(names.back().c_str(), data + at - len, len);
+        vt::write_bytes(names.back().c_str(), data + at - len, len);
     }
     std::vector<const char*> argv;
     for (const std::string& s : names) argv.push_back(s.c_str());

@@ -2,14 +2,7 @@
 # Peak memory of Fendola -e and -r on a small and a large input: the figures
 # should stay the same whatever the size, as it streams.
 #   fendola/bench/peak_memory.sh BIN_DIR [LARGE_MB]
-set -euo pipefail
-bin=${1:?directory of the built programs}
-large_mb=${2:-200}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+source "$(dirname "$0")/../../testsupport/peak_memory.sh"
 
 for mb in 1 "$large_mb"; do
     # unrecognised data (no 'L' or 'G'), then an L62C resource of 16 bytes

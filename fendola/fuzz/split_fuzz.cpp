@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_scratch.h"
 #include "split.h"
 
 namespace {
@@ -23,29 +24,6 @@ void clearParts() {
         if (strncmp(e->d_name, "part.", 5) == 0) unlink(e->d_name);
     closedir(d);
 }
-
-// The current directory is a fresh temporary one while this lives; then
-// the directory goes and the starting one is current again, where the
-// fuzzer leaves its crash files.
-class InScratch {
-public:
-    InScratch() {
-        char tmpl[] = "/tmp/fendola-fuzz-XXXXXX";
-        if (getcwd(home_, sizeof home_) == nullptr || mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) abort();
-        dir_ = tmpl;
-    }
-    ~InScratch() {
-        clearParts();
-        unlink("in");
-        if (chdir(home_) != 0 || rmdir(dir_.c_str()) != 0) abort();
-    }
-    InScratch(const InScratch&) = delete;
-    InScratch& operator=(const InScratch&) = delete;
-
-private:
-    char home_[4096];
-    std::string dir_;
-};
 
 // The parts in order, joined, as far as they are numbered without a gap.
 std::string joinedParts() {
@@ -66,9 +44,8 @@ std::string joinedParts() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    InScratch scratch;
-    FILE* f = fopen("in", "wb");
-    if (f == nullptr || fwrite(data, 1, size, f) != size || fclose(f) != 0) abort();
+    vt::InScratch scratch("fendola");
+    vt::write_bytes("in", data, size);
     const std::string input(reinterpret_cast<const char*>(data), size);
     for (int search = 0; search < 2; search++) {
         FILE* in = fopen("in", "rb");
