@@ -68,6 +68,7 @@ TEST_F(ScribantCli, DumpThenInsertTheUnchangedDump) {
 }
 
 TEST_F(ScribantCli, ScriptFileNamedThroughALinkIsTranslatedWhereItLies) {
+    if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs symbolic links of the system the program runs on";
     std::string edited = kDump;
     edited.replace(edited.find("ao{12}"), 2, "aoooooooo");  // the stanza grows past its padding
     put("s.txt", edited);
