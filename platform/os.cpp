@@ -1,10 +1,18 @@
-// Each system's version of the calls, whole, behind one switch.
+// Each system's version of the calls, whole, behind one switch; the
+// wildcard expansion built on them follows, the same for every system.
 #include "platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
+
+namespace {
+// The names of the entries of directory dir ("" for the current one),
+// without "." and "..".  @return false when it cannot be read.
+bool list_directory(const std::string& dir, std::vector<std::string>* names);
+}  // namespace
 
 #ifdef _WIN32
 
@@ -12,9 +20,27 @@
 #include <io.h>
 #include <windows.h>
 
-// The runtime expands wildcard arguments before main when this is set.
+// The runtime's own expansion lists names in the order the disk keeps them
+// (creation order on FAT drives), which would pack archive members out of
+// order; the suite expands arguments itself, sorted, as everywhere else.
 extern "C" int _dowildcard;
-int _dowildcard = -1;
+int _dowildcard = 0;
+
+namespace {
+const bool kFoldCase = true;  // the file system ignores letter case
+bool is_separator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+bool list_directory(const std::string& dir, std::vector<std::string>* names) {
+    struct _finddata_t entry;
+    intptr_t h = _findfirst((dir + "*").c_str(), &entry);
+    if (h == -1) return false;
+    do {
+        if (strcmp(entry.name, ".") != 0 && strcmp(entry.name, "..") != 0) names->push_back(entry.name);
+    } while (_findnext(h, &entry) == 0);
+    _findclose(h);
+    return true;
+}
+}  // namespace
 
 int plat_console_is_utf8() { return 0; }
 
@@ -27,18 +53,27 @@ int plat_replace(const char* tmp, const char* dest) {
 }
 int plat_strcmpi(const char* a, const char* b) { return _strcmpi(a, b); }
 
-void plat_expand_args(int* argc, char*** argv) {
-    // Already done by the runtime before main (_dowildcard).
-    (void)argc;
-    (void)argv;
-}
-
 #else
 
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+const bool kFoldCase = false;
+bool is_separator(char c) { return c == '/'; }
+
+bool list_directory(const std::string& dir, std::vector<std::string>* names) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return false;
+    while (struct dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names->push_back(e->d_name);
+    }
+    closedir(d);
+    return true;
+}
+}  // namespace
 
 int plat_console_is_utf8() {
     static const int tty = isatty(STDOUT_FILENO);
@@ -52,7 +87,14 @@ int plat_unlink(const char* path) { return unlink(path); }
 int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); }
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
 
+#endif
+
 namespace {
+
+bool same_char(char a, char b) {
+    if (kFoldCase) return tolower((unsigned char)a) == tolower((unsigned char)b);
+    return a == b;
+}
 
 // Matches name against a pattern of literal characters, * and ?.
 bool wild_match(const char* pat, const char* name) {
@@ -64,29 +106,28 @@ bool wild_match(const char* pat, const char* name) {
         }
     }
     if (*name == '\0') return false;
-    if (*pat == '?' || *pat == *name) return wild_match(pat + 1, name + 1);
+    if (*pat == '?' || same_char(*pat, *name)) return wild_match(pat + 1, name + 1);
     return false;
 }
 
 bool has_wildcard(const char* s) { return strpbrk(s, "*?") != nullptr; }
 
-
-// The names in the pattern's directory that it matches, sorted; a leading
-// dot must be matched explicitly, as in a shell.
+// The names in the pattern's directory that it matches, in ascending name
+// order; a leading dot must be matched explicitly, as in a shell.  Only the
+// last part of the pattern may hold wildcards.
 std::vector<std::string> expand_one(const char* arg) {
     std::vector<std::string> out;
-    const char* slash = strrchr(arg, '/');
-    std::string dir = slash ? std::string(arg, (size_t)(slash - arg + 1)) : std::string();
-    const char* pat = slash ? slash + 1 : arg;
-    if (has_wildcard(dir.c_str())) return out;
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return out;
-    while (struct dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.' && pat[0] != '.') continue;
-        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-        if (wild_match(pat, e->d_name)) out.push_back(dir + e->d_name);
+    const char* pat = arg;
+    for (const char* p = arg; *p != '\0'; p++) {
+        if (is_separator(*p)) pat = p + 1;
     }
-    closedir(d);
+    std::string dir(arg, (size_t)(pat - arg));
+    std::vector<std::string> names;
+    if (has_wildcard(dir.c_str()) || !list_directory(dir, &names)) return out;
+    for (const std::string& n : names) {
+        if (n[0] == '.' && pat[0] != '.') continue;
+        if (wild_match(pat, n.c_str())) out.push_back(dir + n);
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -99,20 +140,16 @@ void plat_expand_args(int* argc, char*** argv) {
     bool any = false;
     for (int i = 1; i < *argc; i++) any |= has_wildcard((*argv)[i]);
     if (!any) return;
-    std::vector<std::vector<std::string>> parts;
+    names.clear();
     for (int i = 0; i < *argc; i++) {
         std::vector<std::string> m;
         if (i > 0 && has_wildcard((*argv)[i])) m = expand_one((*argv)[i]);
         if (m.empty()) m.push_back((*argv)[i]);
-        parts.push_back(m);
+        names.insert(names.end(), m.begin(), m.end());
     }
-    names.clear();
-    for (auto& p : parts) names.insert(names.end(), p.begin(), p.end());
     ptrs.clear();
     for (auto& n : names) ptrs.push_back(&n[0]);
     ptrs.push_back(nullptr);
     *argc = (int)names.size();
     *argv = ptrs.data();
 }
-
-#endif

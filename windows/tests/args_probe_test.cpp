@@ -1,6 +1,6 @@
 // What a program of the suite receives as its command line: the wildcard
-// arguments expanded before it counts them, on Linux by the platform layer,
-// on Windows by the C runtime (the .exe must have linked the switch in).
+// arguments expanded before it counts them by the platform layer, in
+// ascending name order on every system.
 #include <gtest/gtest.h>
 
 #include <string>
