@@ -9,25 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "files.h"
 
 namespace {
-
-// Runs fn with standard output sent to a file and returns what it printed.
-template <class Fn>
-std::string capture_stdout(Fn fn) {
-    vt::ScratchDir d;
-    fflush(stdout);
-    int saved = dup(1);
-    FILE* f = fopen(d.path("o").c_str(), "wb");
-    dup2(fileno(f), 1);
-    fn();
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    fclose(f);
-    return vt::read_file(d.path("o"));
-}
 
 struct Cwd {
     char old[4096];
@@ -91,7 +76,7 @@ TEST(TextFile, ReadStopsAtCapacity) {
 }
 
 TEST(Console, LiteralEGraveBecomesOemByteArgumentsPassThrough) {
-    std::string out = capture_stdout([] { con_printf("non \xC3\xA8 %s %c\n", "\xC3\xA8", '\xE8'); });
+    std::string out = vt::capture_stdout([] { con_printf("non \xC3\xA8 %s %c\n", "\xC3\xA8", '\xE8'); });
     EXPECT_EQ(out, "non \x8A \xC3\xA8 \xE8\n");
 }
 

@@ -1,11 +1,10 @@
 #include "b4_test_util.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "block_layout.h"
+#include "capture.h"
 #include "dumper.h"
 #include "files.h"
 #include "inserter.h"
@@ -40,25 +39,11 @@ InsertOut insert(const std::string& text) {
     std::string block(b4::kMaxTableSize + text.size(), '\0');
     size_t len = 0;
     b4::B4Result r = b4::kB4Ok;
-    std::string console = capture_stdout([&] {
+    std::string console = vt::capture_stdout([&] {
         r = b4::encode_block(text.data(), text.size(), reinterpret_cast<unsigned char*>(&block[0]), block.size(),
                              p.get(), &len);
     });
     return InsertOut{r, r == b4::kB4Ok ? block.substr(0, len) : std::string(), console};
-}
-
-std::string capture_stdout(const std::function<void()>& fn) {
-    vt::ScratchDir d;
-    fflush(stdout);
-    int saved = dup(1);
-    FILE* f = fopen(d.path("o").c_str(), "wb");
-    dup2(fileno(f), 1);
-    fn();
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    fclose(f);
-    return vt::read_file(d.path("o"));
 }
 
 std::string lf(const std::string& crlfText) {

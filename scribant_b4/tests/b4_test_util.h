@@ -2,7 +2,6 @@
 #ifndef SCRIBANT_B4_TEST_UTIL_H
 #define SCRIBANT_B4_TEST_UTIL_H
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,6 @@ struct InsertOut {
 };
 // Encodes a dump text (line feeds, as read in text mode) with encode_block.
 InsertOut insert(const std::string& text);
-
-// Runs fn with standard output sent to a file; returns what it printed.
-std::string capture_stdout(const std::function<void()>& fn);
 
 // A block with the given stanzas, laid out one after another in table order
 // (each starting on a multiple of 8, zero fill between them, none after the

@@ -7,6 +7,7 @@
 
 #include "b4_test_util.h"
 #include "block_layout.h"
+#include "capture.h"
 #include "files.h"
 #include "inserter.h"
 #include "platform.h"
@@ -219,7 +220,7 @@ protected:
         FILE* in = fopen(dir.path("src").c_str(), "rb");
         FILE* out = fopen(dir.path("dst").c_str(), "wb");
         b4::B4Result r = b4::kB4Ok;
-        b4test::capture_stdout([&] { r = b4::VEST_inserisci(in, out); });
+        vt::capture_stdout([&] { r = b4::VEST_inserisci(in, out); });
         fclose(in);
         fclose(out);
         *block = vt::read_file(dir.path("dst"));
