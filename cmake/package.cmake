@@ -1,7 +1,13 @@
 # The zip a translator unpacks: the programs (bin/, from vest_tool) and the
 # README.  Made with `cpack` in a build tree; from the Windows build it holds
 # the .exe files.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+# Beside the programs for a Windows user; among the documentation elsewhere,
+# so an install into /usr/local leaves no README at its top.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/vestria2-tools)
+endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME vestria2-tools)
