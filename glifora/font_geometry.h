@@ -3,6 +3,7 @@
 #define GLIFORA_FONT_GEOMETRY_H
 
 #include <cstddef>
+#include <cstdio>
 
 // The sheet is always this many glyph cells wide.
 constexpr size_t kCellsPerRow = 24;
@@ -25,6 +26,11 @@ inline constexpr FontGeometry kFonts[] = {
 // The geometry whose tilemap (or raw form) has this length, or nullptr.
 const FontGeometry* geometryByTilemapLength(long length);
 const FontGeometry* geometryByRawLength(long length);
+
+// Measures src and takes the geometry that byLength gives for its length,
+// leaving src at its start.  @return kFontOk with *g set, kFontWrongLength,
+// or kFontReadFailed (seek or length query failed).
+int measureSource(FILE* src, const FontGeometry* (*byLength)(long), const FontGeometry** g);
 
 // Sheet pixel (counted row by row across the sheet) that raw byte i shows.
 inline size_t sheetPixel(const FontGeometry& g, size_t i) {

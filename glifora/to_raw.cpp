@@ -6,12 +6,9 @@ int VEST_convertiInRaw(FILE* src, FILE* dst) {
     static unsigned char sheet[kMaxRawLength];
     static unsigned char glyphs[kMaxRawLength];
 
-    if (fseek(src, 0, SEEK_END) != 0) return kFontReadFailed;
-    long length = ftell(src);
-    if (length < 0) return kFontReadFailed;
-    const FontGeometry* g = geometryByTilemapLength(length);
-    if (g == nullptr) return kFontWrongLength;
-    if (fseek(src, 0, SEEK_SET) != 0) return kFontReadFailed;
+    const FontGeometry* g = nullptr;
+    int measured = measureSource(src, geometryByTilemapLength, &g);
+    if (measured != kFontOk) return measured;
 
     // Eight sheet pixels per byte, the leftmost in the top bit.  Exactly the
     // measured length is read, so a file that grows meanwhile cannot overrun

@@ -6,12 +6,9 @@ int VEST_convertiInTilemap(FILE* src, FILE* dst) {
     static unsigned char glyphs[kMaxRawLength];
     static unsigned char sheet[kMaxRawLength];
 
-    if (fseek(src, 0, SEEK_END) != 0) return kFontReadFailed;
-    long length = ftell(src);
-    if (length < 0) return kFontReadFailed;
-    const FontGeometry* g = geometryByRawLength(length);
-    if (g == nullptr) return kFontWrongLength;
-    if (fseek(src, 0, SEEK_SET) != 0) return kFontReadFailed;
+    const FontGeometry* g = nullptr;
+    int measured = measureSource(src, geometryByRawLength, &g);
+    if (measured != kFontOk) return measured;
     if (fread(glyphs, 1, g->rawLength, src) != g->rawLength) return kFontReadFailed;
 
     for (size_t i = 0; i < g->rawLength; i++) sheet[sheetPixel(*g, i)] = glyphs[i];
