@@ -17,10 +17,11 @@ constexpr size_t kNameSize = 32;
 // The size as the progress line shows it: the 32-bit field read as signed.
 int asSigned32(uint32_t v) { return v <= (uint32_t)INT32_MAX ? (int)v : (int)((int64_t)v - 0x100000000LL); }
 
-// Abandons the member being written: it must not stay half-written.
+// Abandons the member being written: it must not stay half-written (a
+// device in its place is only written to, never removed).
 void discard(FILE* out, const char* name) {
     plat_fclose(out);
-    plat_unlink(name);
+    plat_remove_output(name);
 }
 
 // Copies size bytes from the archive's current position into out.
@@ -42,7 +43,7 @@ int copyMember(FILE* archive, FILE* out, uint32_t size, const char* name, Report
         left -= (uint32_t)chunk;
     }
     if (plat_fclose(out) != 0) {
-        plat_unlink(name);
+        plat_remove_output(name);
         if (report) report("Impossibile scrivere il file %s", name);
         return kAfsMemberWriteError;
     }
