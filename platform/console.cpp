@@ -30,7 +30,7 @@ void to_oem(const char* fmt, char* out) {
 
 }  // namespace
 
-int con_printf(const char* fmt, ...) {
+int con_vprintf(const char* fmt, va_list ap) {
     char local[512];
     char* conv = nullptr;
     const char* use = fmt;
@@ -42,10 +42,19 @@ int con_printf(const char* fmt, ...) {
             use = conv;
         }
     }
-    va_list ap;
-    va_start(ap, fmt);
     int r = vprintf(use, ap);
-    va_end(ap);
     if (conv != local) free(conv);
     return r;
+}
+
+int con_printf(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    int r = con_vprintf(fmt, ap);
+    va_end(ap);
+    return r;
+}
+
+Report con_report() {
+    return Report{[](void*, const char* fmt, va_list ap) { return con_vprintf(fmt, ap); }, nullptr};
 }

@@ -3,13 +3,17 @@
 // It stands in for what the tools' original C runtime gave them: text-mode
 // files (CR LF on disk, byte 1A ends the text), an OEM console that shows
 // byte 8A as "è", the directory calls, case-insensitive compare and the
-// expansion of wildcard arguments.  Every tool links this and nothing else
-// of the suite.
+// expansion of wildcard arguments.  No other code of the suite asks the
+// system anything.
 #ifndef VEST_PLATFORM_H
 #define VEST_PLATFORM_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+
+#include "vest/report.h"
 
 // ---- console -------------------------------------------------------------
 // Formatted print to standard output.  Only the format string is translated:
@@ -21,6 +25,9 @@ int con_printf(const char* fmt, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+int con_vprintf(const char* fmt, va_list ap);
+// The console as a worker's report.
+Report con_report();
 
 // ---- text files ------------------------------------------------------------
 // Text files are opened in binary mode; these calls give them the text-mode
@@ -60,7 +67,8 @@ int plat_getcwd(char* buf, size_t size);
 int plat_mkdir(const char* path);   // result deliberately ignorable
 int plat_chdir(const char* path);   // 0 on success
 int plat_unlink(const char* path);  // 0 on success
-// Puts the complete file tmp in the place of dest in one step.  @return 0.
+// Puts the complete file tmp in the place of dest in one step.
+// @return 0, or -1 when it could not be moved (both files stay as they were).
 int plat_replace(const char* tmp, const char* dest);
 
 // ---- outputs ----------------------------------------------------------------
@@ -80,6 +88,34 @@ int plat_resolve_link(const char* path, char* out, size_t size);
 // that fails at the first read.  @return the stream, or nullptr.
 FILE* plat_open_input(const char* path);
 
+// ---- outputs put in place when complete -------------------------------------
+// An output is written under a fresh name beside its destination and takes
+// the destination's place only once it is complete, so that a failed run
+// leaves a file that was there before byte for byte as it was, and a new
+// name absent.  A destination that is not a regular file (a device such as
+// /dev/full, a pipe) is written directly.  A link is followed: the file at
+// its end is replaced.  The new file keeps the mode of the one it replaces;
+// other hard links of the old file keep the old content.
+struct PlatOutput {
+    FILE* f = nullptr;  // the stream to write; nullptr once closed
+    std::string dest;   // where the file goes (the end of a link)
+    std::string fresh;  // the fresh name beside it; empty when written directly
+};
+// @return the stream (also in o->f), or nullptr when no file can be written
+// there (a directory, a folder that is missing or not writable).
+FILE* plat_output_open(PlatOutput* o, const char* dest);
+// Flushes and closes the stream and puts the file in place.
+// @return 0, or -1 when a write, the close or the move failed: the fresh file
+// is then removed and the destination left as it was.
+int plat_output_commit(PlatOutput* o);
+// Closes the stream and removes the fresh file; a destination written
+// directly is left as the failed run left it.
+void plat_output_abandon(PlatOutput* o);
+// Nonzero when both names stand for one file, whether it exists yet or not:
+// the same existing file however spelt (links, "./" prefixes), or, when
+// either is missing, the same place once both are made absolute and normal.
+int plat_same_path(const char* a, const char* b);
+
 // ---- destination directory -------------------------------------------------------
 enum PlatDestResult {
     PLAT_DEST_OK = 0,
@@ -95,8 +131,10 @@ int plat_enter_destination(const char* dest, char* saved);
 int plat_strcmpi(const char* a, const char* b);
 
 // ---- arguments ---------------------------------------------------------------
-// Expands arguments holding * or ? into the names they match, in ascending
-// name order; a pattern that matches nothing stays as typed.  argv[0] is kept.
+// Expands arguments holding * or ? into the names they match, sorted so that
+// runs of digits compare by their value ("99" before "100"), then by name; a
+// pattern that matches nothing stays as typed.  argv[0] is kept.  The match
+// takes time linear in the name's length times the pattern's.
 void plat_expand_args(int* argc, char*** argv);
 
 #endif
