@@ -161,8 +161,9 @@ bool wild_match(const char* pat, const char* name) {
     return *pat == '\0';
 }
 
-// Name order: runs of digits compare by their value ("9" before "10"),
-// everything else character by character.  Equal values spelt with more
+// Name order, the same on every system: runs of digits compare by their
+// value ("9" before "10"), everything else byte by byte, letter case
+// included, as a pattern's matches must come in one order everywhere.  Equal values spelt with more
 // leading zeros come later, then plain byte order decides, so that no two
 // different names are ever equal and the order is the same on every run.
 bool name_before(const std::string& a, const std::string& b) {
@@ -183,7 +184,7 @@ bool name_before(const std::string& a, const std::string& b) {
             i = ie;
             j = je;
         } else {
-            if (fold(a[i]) != fold(b[j])) return (unsigned char)fold(a[i]) < (unsigned char)fold(b[j]);
+            if (a[i] != b[j]) return (unsigned char)a[i] < (unsigned char)b[j];
             i++;
             j++;
         }

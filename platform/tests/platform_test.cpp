@@ -240,12 +240,11 @@ TEST(Arguments, PatternsMatchWholeNamesWhateverTheirStars) {
 }
 
 TEST(Arguments, DigitRunsSortByTheirValueThenByName) {
-    // Listed in the order wanted; created in another.  A1 sorts before a2
-    // both by bytes and with letter case folded.
-    const std::vector<std::string> order = {"9",  "10", "99",  "099",  "100", "A1", "a2",
-                                            "a10", "b", "x1", "x01", "x001", "x1a"};
+    // Listed in the order wanted; created in another.
+    const std::vector<std::string> order = {"0B", "0a", "9",  "10",  "99",  "099",  "100",
+                                            "A1", "a2", "a10", "b", "x1", "x01", "x001", "x1a"};
     vt::ScratchDir d;
-    for (size_t i = order.size(); i-- > 0;) vt::write_file(d.path(order[(i * 5) % order.size()]), "");
+    for (auto n = order.rbegin(); n != order.rend(); ++n) vt::write_file(d.path(*n), "");
     Cwd here(d.dir());
     std::vector<std::string> want = {"prog"};
     want.insert(want.end(), order.begin(), order.end());
