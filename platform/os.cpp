@@ -73,8 +73,9 @@ std::filesystem::path plat_path(const char* name) {
 }
 std::string plat_path_name(const std::filesystem::path& p) {
     const std::wstring& w = p.native();
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(names_code_page(), 0, w.c_str(), -1, nullptr, 0, nullptr, &lossy);
+    BOOL lossy = FALSE;  // a character the code page lacks (UTF-8 lacks none and refuses the flag)
+    BOOL* ask = names_code_page() == CP_UTF8 ? nullptr : &lossy;
+    int n = WideCharToMultiByte(names_code_page(), 0, w.c_str(), -1, nullptr, 0, nullptr, ask);
     if (n <= 0 || lossy) return std::string();
     std::string s((size_t)n, '\0');
     WideCharToMultiByte(names_code_page(), 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);

@@ -184,6 +184,20 @@ TEST(OutputFile, ALinkIsFollowedToTheFileAtItsEnd) {
     EXPECT_EQ(vt::read_file(d.path("sub/absent")), "new");
 }
 
+TEST(OutputFile, OtherHardLinksKeepTheOldContent) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("name"), "old");
+    std::error_code ec;
+    fs::create_hard_link(d.path("name"), d.path("other"), ec);
+    if (ec) GTEST_SKIP() << "no hard links here";
+    PlatOutput o;
+    ASSERT_NE(plat_output_open(&o, d.path("name").c_str()), nullptr);
+    ASSERT_EQ(plat_fwrite("new", 1, 3, o.f), 3u);
+    ASSERT_EQ(plat_output_commit(&o), 0);
+    EXPECT_EQ(vt::read_file(d.path("name")), "new");
+    EXPECT_EQ(vt::read_file(d.path("other")), "old");
+}
+
 TEST(OutputFile, ADeviceIsWrittenDirectlyAndItsFailureReported) {
     std::error_code ec;
     if (fs::status("/dev/full", ec).type() != fs::file_type::character) GTEST_SKIP() << "no /dev/full";
