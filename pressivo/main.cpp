@@ -1,5 +1,7 @@
 // Pressivo: expands L62C files and compresses files into L62C.
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "compress.h"
 #include "expand.h"
@@ -55,10 +57,12 @@ int finish_run(int result, const char* origine, const char* destinazione) {
 template <class Worker>
 int run_job(const char* origine, const char* destinazione, Worker worker) {
     const FileJob job = {origine, destinazione, JobOutput::kReplaceWhenDone, 2, kWriteFailed};
+    // Outlives the stream, which run_file_job closes before it returns.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
     return run_file_job(
         job,
         [&](FILE* src, FILE* dst) {
-            setvbuf(dst, nullptr, _IOFBF, kWriteBuffer);
+            if (buffer) setvbuf(dst, buffer.get(), _IOFBF, kWriteBuffer);
             const Report console = con_report();
             return worker(src, dst, &console);
         },
