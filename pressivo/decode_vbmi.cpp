@@ -37,6 +37,15 @@ size_t decode(unsigned char* out, const unsigned char* g, size_t count) {
     for (size_t i = 0; i < count; i++, g += kGroupSize) {
         uint64_t items;
         memcpy(&items, g + 1, 8);
+        if (g[0] == 0) {
+            // Eight literals, common in data that does not repeat: nothing
+            // to point at.
+            const __m512i bytes = _mm512_zextsi128_si512(_mm_cvtsi64_si128((long long)items));
+            memcpy(out + pos, &items, 8);
+            pos += kItemsPerGroup;
+            history = _mm512_permutex2var_epi8(history, _mm512_add_epi8(iota, _mm512_set1_epi8(8)), bytes);
+            continue;
+        }
         const uint64_t match = _pdep_u64(g[0], kOnes) * 0xFF;  // FF in the bytes of match items
         const uint64_t lens = ((((items & (3 * kOnes)) + kOnes) & match) + kOnes);
         const uint64_t ends = lens * kOnes;  // byte k: where item k ends
