@@ -4,8 +4,8 @@
 //   pressivo_speed_table [BIN_DIR]
 // The compressor is measured against the plain nearest-first scan written
 // in C beside this file, the copying runs against cp of the same bytes,
-// and the expander's peak memory for a 1 MB and an 8 MB file.  Every
-// figure is the median of several runs; outputs are checked byte for byte.
+// and the expander's peak memory for a 1 MB and an 8 MB file.  Each time
+// is the fastest of several runs; outputs are checked byte for byte.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,27 +54,21 @@ double run(const Args& args) {
 
 void clean(const std::string& path) { run({"rm", "-rf", path}); }
 
-// The median time of runs of a program, each after removing what it wrote.
-double median_ms(const Args& args, const std::string& output, int runs) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; i++) {
-        clean(output);
-        t.push_back(run(args));
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+// The time of one run of a program, after removing what it wrote before.
+double timed(const Args& args, const std::string& output) {
+    clean(output);
+    return run(args);
 }
 
-// Two programs measured in turn, so that both meet the same machine state.
+// Two programs run in turn, so that both meet the same machine state; the
+// fastest run of each, as other work on the machine only ever adds time.
 double ratio(const Args& a, const std::string& a_out, const Args& b, const std::string& b_out, int runs) {
-    std::vector<double> ta, tb;
+    double ta = 1e300, tb = 1e300;
     for (int i = 0; i < runs; i++) {
-        ta.push_back(median_ms(a, a_out, 1));
-        tb.push_back(median_ms(b, b_out, 1));
+        ta = std::min(ta, timed(a, a_out));
+        tb = std::min(tb, timed(b, b_out));
     }
-    std::sort(ta.begin(), ta.end());
-    std::sort(tb.begin(), tb.end());
-    return ta[runs / 2] / tb[runs / 2];
+    return ta / tb;
 }
 
 std::string slurp(const std::string& path) {
@@ -149,13 +143,13 @@ int main(int argc, char** argv) {
     // Compression: the same 8 MB through Pressivo -c and the plain scan.
     put("mixed.bin", mixed(8 * kMB, 1));
     const double c = ratio({pressivo, "-c", "mixed.bin", "p.l62c"}, "p.l62c", {PLAIN_SCAN, "mixed.bin", "plain.l62c"},
-                           "plain.l62c", 3);
+                           "plain.l62c", 5);
     same("p.l62c", "plain.l62c");
 
     // Expansion of that file against cp of what it expands to.
     run({pressivo, "-e", "p.l62c", "back.bin"});
     same("back.bin", "mixed.bin");
-    const double e = ratio({pressivo, "-e", "p.l62c", "out.bin"}, "out.bin", {"cp", "back.bin", "copy.bin"}, "copy.bin", 11);
+    const double e = ratio({pressivo, "-e", "p.l62c", "out.bin"}, "out.bin", {"cp", "back.bin", "copy.bin"}, "copy.bin", 21);
 
     // An 8-member archive of 1 MB members.
     Args create = {arcolet, "-c", "disc.afs"};
@@ -165,7 +159,7 @@ int main(int argc, char** argv) {
         create.push_back(name);
     }
     run(create);
-    const double a = ratio({arcolet, "-e", "disc.afs", "members"}, "members", {"cp", "disc.afs", "disc.copy"}, "disc.copy", 11);
+    const double a = ratio({arcolet, "-e", "disc.afs", "members"}, "members", {"cp", "disc.afs", "disc.copy"}, "disc.copy", 21);
     same("members/08", "m8");
 
     // 1 MB of resources one after another: L62C files of varied sizes.
@@ -176,7 +170,7 @@ int main(int argc, char** argv) {
         resources += slurp("r.l62c");
     }
     put("resources.bin", resources);
-    const double f = ratio({fendola, "-e", "resources.bin", "parts"}, "parts", {"cp", "resources.bin", "res.copy"}, "res.copy", 11);
+    const double f = ratio({fendola, "-e", "resources.bin", "parts"}, "parts", {"cp", "resources.bin", "res.copy"}, "res.copy", 21);
 
     // Peak memory of the expander for 1 MB and 8 MB of output.
     put("small.bin", mixed(kMB, 2));
