@@ -82,7 +82,7 @@ InsertRun insert(const std::string& dumpText, const std::string& scriptFile, lon
     r.result = VEST_inserisci(bytes_of(dumpText), dumpText.size(), bytes_of(scriptFile), scriptFile.size(), &out,
                               &report);
     plat_fail_writes_after(failWritesAfter);
-    if (r.result == kOk) r.result = replace_script_file(d.path("s.dat").c_str(), out.data(), out.size());
+    if (r.result == kOk) r.result = write_script_file(d.path("s.dat").c_str(), out.data(), out.size());
     plat_fail_writes_after(-1);
     r.file = vt::read_file(d.path("s.dat"));
     r.files = d.list();
