@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files.h"
+#include "report_text.h"
 #include "inserter.h"
 #include "result.h"
 #include "script_fixture.h"
@@ -30,7 +31,7 @@ Encoded encode(const std::string& text, PointerBook* book = nullptr) {
     std::unique_ptr<PointerBook> own(pointer_book_new());
     if (book == nullptr) book = own.get();
     Encoded e{0, "", "", "", 0};
-    Report report = st::collector(&e.console);
+    Report report = vt::report_into(&e.console);
     unsigned char area[256] = {0};
     unsigned char entry[4] = {0};
     size_t cursor = 0, w = 0;
