@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "afs_bytes.h"
@@ -235,6 +236,28 @@ TEST(ExtractAfs, NullReportPrintsNothingAndStillExtracts) {
     EXPECT_EQ(VEST_estraiAFS(f, nullptr, d.dir().c_str(), kTyped, nullptr), kExtractOk);
     fclose(f);
     EXPECT_EQ(vt::read_file(d.path("01.unkn")), "abc");
+}
+
+// Both runs report and write only through what they were given.
+TEST(ExtractAfs, TwoExtractionsOnTwoThreadsGiveWhatOneAfterTheOtherGives) {
+    const std::string first = afs_test::packed({"L62C" + afs_test::pattern(90000, 1), "", afs_test::pattern(5, 2)});
+    const std::string second = afs_test::packed({afs_test::pattern(40000, 3), "GBIX...."});
+    vt::ScratchDir a, b;
+    Extraction ea, eb;
+    std::thread ta([&] { ea = extract(a, first, kTyped); });
+    std::thread tb([&] { eb = extract(b, second, kPlain); });
+    ta.join();
+    tb.join();
+    vt::ScratchDir sa, sb;
+    Extraction one = extract(sa, first, kTyped), two = extract(sb, second, kPlain);
+    EXPECT_EQ(ea.result, kExtractOk);
+    EXPECT_EQ(eb.result, kExtractOk);
+    EXPECT_EQ(ea.report, one.report);
+    EXPECT_EQ(eb.report, two.report);
+    ASSERT_EQ(ea.files, (Names{"01.l62c", "02.unkn", "03.unkn"}));
+    ASSERT_EQ(eb.files, (Names{"01", "02"}));
+    for (const std::string& n : ea.files) EXPECT_EQ(vt::read_file(a.path(n)), vt::read_file(sa.path(n))) << n;
+    for (const std::string& n : eb.files) EXPECT_EQ(vt::read_file(b.path(n)), vt::read_file(sb.path(n))) << n;
 }
 
 }  // namespace

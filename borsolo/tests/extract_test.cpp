@@ -1,7 +1,6 @@
 #include "pvmh_extract.h"
 
 #include <gtest/gtest.h>
-#include <cstdarg>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "files.h"
 #include "pack.h"
 #include "platform.h"
+#include "report_capture.h"
 
 namespace fs = std::filesystem;
 
@@ -20,41 +20,25 @@ using borsolo_test::makePack;
 using borsolo_test::textureBytes;
 using Names = std::vector<std::string>;
 
-std::string reported;
-
-int capture(const char* fmt, ...) {
-    char buf[256];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    reported += buf;
-    return n;
-}
-
-// Extracts a pack inside work/ of a fresh scratch directory, so that
+// Extracts a pack into work/ of a fresh scratch directory, so that
 // anything written beside work/ shows in the listing.
 class Extract : public ::testing::Test {
 protected:
     vt::ScratchDir dir;
-    fs::path old;
+    std::string reported;
     void SetUp() override {
-        reported.clear();
-        old = fs::current_path();
         ASSERT_TRUE(fs::create_directory(dir.path("work")));
         vt::write_file(dir.path("pack"), "");
     }
-    void TearDown() override {
-        plat_fail_writes_after(-1);
-        fs::current_path(old);
-    }
-    int extract(const std::string& pack, ReportFn report = capture) {
+    void TearDown() override { plat_fail_writes_after(-1); }
+    int extract(const std::string& pack, bool quiet = false) {
         vt::write_file(dir.path("pack"), pack);
         FILE* f = fopen(dir.path("pack").c_str(), "rb");
-        fs::current_path(dir.path("work"));
-        int result = VEST_estraiPVMH(f, report);
-        fs::current_path(old);
+        vt::ReportCollector report;
+        int result = VEST_estraiPVMH(f, dir.path("pack").c_str(), dir.path("work").c_str(),
+                                     quiet ? nullptr : report.report());
         fclose(f);
+        reported = report.text();
         return result;
     }
     // Everything below the scratch directory apart from the pack.
@@ -77,7 +61,8 @@ TEST_F(Extract, EveryTextureToItsOwnFile) {
 }
 
 TEST_F(Extract, SilentWithoutReport) {
-    EXPECT_EQ(extract(makePack({"t"}, 1), nullptr), kPvmhOk);
+    EXPECT_EQ(extract(makePack({"t"}, 1), true), kPvmhOk);
+    EXPECT_EQ(reported, "");
     EXPECT_EQ(get("t"), textureBytes(0));
 }
 
@@ -158,7 +143,6 @@ TEST_F(Extract, DataAreaBeyondThePack) {
 TEST_F(Extract, NamesThatLeaveTheDirectoryAreRefused) {
     const Names refused = {"../up", "/tmp/abs", "sub/x", "..\\up", "C:x", "..", ".", ""};
     for (const std::string& name : refused) {
-        reported.clear();
         EXPECT_EQ(extract(makePack({"ok", name}, 2)), kPvmhCannotCreate) << name;
         EXPECT_EQ(reported, "ok\nImpossibile creare il file " + name) << name;
         EXPECT_EQ(files(), (Names{"work", "work/ok"})) << name;
