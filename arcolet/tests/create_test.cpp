@@ -35,7 +35,7 @@ Creation create(const vt::ScratchDir& d, const std::vector<std::string>& names) 
     return c;
 }
 
-std::vector<std::string> writeInputs(const vt::ScratchDir& d, const std::vector<std::string>& contents) {
+std::vector<std::string> write_inputs(const vt::ScratchDir& d, const std::vector<std::string>& contents) {
     std::vector<std::string> names;
     for (size_t i = 0; i < contents.size(); i++) {
         names.push_back("in" + std::to_string(i));
@@ -46,7 +46,7 @@ std::vector<std::string> writeInputs(const vt::ScratchDir& d, const std::vector<
 
 TEST(CreateAfs, OneByteGivesA4096ByteArchive) {
     vt::ScratchDir d;
-    Creation c = create(d, writeInputs(d, {"Z"}));
+    Creation c = create(d, write_inputs(d, {"Z"}));
     ASSERT_EQ(c.result, kCreateOk);
     std::string want(4096, '\0');
     want.replace(0, 4, vt::bytes({0x41, 0x46, 0x53, 0x00}));
@@ -67,7 +67,7 @@ TEST(CreateAfs, BlockLayoutOfEachMember) {
     std::vector<std::string> contents;
     for (unsigned i = 0; i < 5; i++) contents.push_back(afs_test::pattern(cases[i].size, i));
     vt::ScratchDir d;
-    Creation c = create(d, writeInputs(d, contents));
+    Creation c = create(d, write_inputs(d, contents));
     ASSERT_EQ(c.result, kCreateOk);
     ASSERT_EQ(c.archive.size(), 14336u);
     EXPECT_EQ(vt::get_le32(c.archive, 4), 5u);
@@ -85,7 +85,7 @@ TEST(CreateAfs, TwoHundredFiftyFiveEntriesFillTheHeaderBlock) {
     vt::ScratchDir d;
     std::vector<std::string> contents(255, "");
     contents[254] = "last";
-    Creation c = create(d, writeInputs(d, contents));
+    Creation c = create(d, write_inputs(d, contents));
     ASSERT_EQ(c.result, kCreateOk);
     ASSERT_EQ(c.archive.size(), 4096u);
     EXPECT_EQ(vt::get_le32(c.archive, 8 + 8 * 254), 2048u);  // entry 254 ends at byte 2047
@@ -95,14 +95,14 @@ TEST(CreateAfs, TwoHundredFiftyFiveEntriesFillTheHeaderBlock) {
 
 TEST(CreateAfs, MoreThan255FilesWriteNothing) {
     vt::ScratchDir d;
-    Creation c = create(d, writeInputs(d, std::vector<std::string>(256, "m")));
+    Creation c = create(d, write_inputs(d, std::vector<std::string>(256, "m")));
     EXPECT_EQ(c.result, kCreateArchiveWriteError);
     EXPECT_EQ(c.archive, "");
 }
 
 TEST(CreateAfs, InputThatCannotBeOpenedOrRead) {
     vt::ScratchDir d;
-    std::vector<std::string> names = writeInputs(d, {"first"});
+    std::vector<std::string> names = write_inputs(d, {"first"});
     names.push_back("missing");
     Creation c = create(d, names);
     EXPECT_EQ(c.result, kCreateInputError);
@@ -122,7 +122,7 @@ TEST(CreateAfs, EveryFailedArchiveWriteIsReported) {
     // writes: header, data of in0, its fill, its entry, data of in1, entry
     for (long n = 0; n < 6; n++) {
         vt::ScratchDir d;
-        std::vector<std::string> names = writeInputs(d, {"abc", std::string(2048, 'q')});
+        std::vector<std::string> names = write_inputs(d, {"abc", std::string(2048, 'q')});
         plat_fail_writes_after(n);
         Creation c = create(d, names);
         plat_fail_writes_after(-1);
@@ -130,7 +130,7 @@ TEST(CreateAfs, EveryFailedArchiveWriteIsReported) {
     }
     vt::ScratchDir d;
     plat_fail_writes_after(6);
-    Creation c = create(d, writeInputs(d, {"abc", std::string(2048, 'q')}));
+    Creation c = create(d, write_inputs(d, {"abc", std::string(2048, 'q')}));
     plat_fail_writes_after(-1);
     EXPECT_EQ(c.result, kCreateOk);  // the count above is every write there is
 }
@@ -139,7 +139,7 @@ TEST(CreateAfs, RoundTripThroughExtraction) {
     const std::vector<std::string> contents = {"", "1", afs_test::pattern(2047, 1), afs_test::pattern(2048, 2),
                                                afs_test::pattern(32769, 3), afs_test::pattern(70001, 4)};
     vt::ScratchDir d;
-    Creation c = create(d, writeInputs(d, contents));
+    Creation c = create(d, write_inputs(d, contents));
     ASSERT_EQ(c.result, kCreateOk);
     ASSERT_EQ(c.archive.size() % 2048, 0u);
     ASSERT_EQ(plat_mkdir(d.path("x").c_str()), 0);

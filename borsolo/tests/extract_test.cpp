@@ -16,8 +16,8 @@ namespace {
 
 using borsolo_test::kSlot;
 using borsolo_test::kTexture;
-using borsolo_test::makePack;
-using borsolo_test::textureBytes;
+using borsolo_test::make_pack;
+using borsolo_test::texture_bytes;
 using Names = std::vector<std::string>;
 
 // Extracts a pack into work/ of a fresh scratch directory, so that
@@ -52,36 +52,36 @@ protected:
 };
 
 TEST_F(Extract, EveryTextureToItsOwnFile) {
-    EXPECT_EQ(extract(makePack({"tex0.pvr", "tex1.pvr"}, 2)), kPvmhOk);
+    EXPECT_EQ(extract(make_pack({"tex0.pvr", "tex1.pvr"}, 2)), kPvmhOk);
     EXPECT_EQ(reported, "tex0.pvr\ntex1.pvr\n");
     EXPECT_EQ(files(), (Names{"work", "work/tex0.pvr", "work/tex1.pvr"}));
     // 6160 bytes each; the 16 bytes of 0xEE closing each slot stay behind
-    EXPECT_EQ(get("tex0.pvr"), textureBytes(0));
-    EXPECT_EQ(get("tex1.pvr"), textureBytes(1));
+    EXPECT_EQ(get("tex0.pvr"), texture_bytes(0));
+    EXPECT_EQ(get("tex1.pvr"), texture_bytes(1));
 }
 
 TEST_F(Extract, SilentWithoutReport) {
-    EXPECT_EQ(extract(makePack({"t"}, 1), true), kPvmhOk);
+    EXPECT_EQ(extract(make_pack({"t"}, 1), true), kPvmhOk);
     EXPECT_EQ(reported, "");
-    EXPECT_EQ(get("t"), textureBytes(0));
+    EXPECT_EQ(get("t"), texture_bytes(0));
 }
 
 TEST_F(Extract, NameOfAllTwentyEightCharactersIsUsedWhole) {
     std::string name28 = "abcdefghijklmnopqrstuvwxyz01";
-    std::string pack = makePack({name28}, 1);
+    std::string pack = make_pack({name28}, 1);
     EXPECT_EQ(extract(pack), kPvmhOk);
     EXPECT_EQ(files(), (Names{"work", "work/" + name28}));
 }
 
 TEST_F(Extract, LaterTextureOfTheSameNameWins) {
-    EXPECT_EQ(extract(makePack({"same", "same"}, 2)), kPvmhOk);
+    EXPECT_EQ(extract(make_pack({"same", "same"}, 2)), kPvmhOk);
     EXPECT_EQ(reported, "same\nsame\n");
-    EXPECT_EQ(get("same"), textureBytes(1));
+    EXPECT_EQ(get("same"), texture_bytes(1));
 }
 
 TEST_F(Extract, CountsOfZeroOrLessExtractNothing) {
     for (long long count : {0LL, 0x80000000LL, 0xFFFFFFFFLL}) {  // 0, the most negative, -1
-        EXPECT_EQ(extract(makePack({"t"}, 1, count)), kPvmhOk) << count;
+        EXPECT_EQ(extract(make_pack({"t"}, 1, count)), kPvmhOk) << count;
         EXPECT_EQ(files(), Names{"work"});
         EXPECT_EQ(reported, "");
     }
@@ -110,7 +110,7 @@ TEST_F(Extract, BrokenHeaders) {
 }
 
 TEST_F(Extract, PackEndingInsideATexture) {
-    std::string pack = makePack({"t0", "t1", "t2"}, 2);
+    std::string pack = make_pack({"t0", "t1", "t2"}, 2);
     pack.resize(pack.size() - kSlot + kTexture - 1);  // texture 1 lacks its last byte
     EXPECT_EQ(extract(pack), kPvmhTextureIncomplete);
     EXPECT_EQ(reported, "t0\nImpossibile leggere il file t1 dall'archivio");
@@ -118,23 +118,23 @@ TEST_F(Extract, PackEndingInsideATexture) {
 }
 
 TEST_F(Extract, TextureNeedsOnlyItsOwnBytesNotTheSlotTail) {
-    std::string pack = makePack({"t0"}, 1);
+    std::string pack = make_pack({"t0"}, 1);
     pack.resize(pack.size() - 16);
     EXPECT_EQ(extract(pack), kPvmhOk);
-    EXPECT_EQ(get("t0"), textureBytes(0));
+    EXPECT_EQ(get("t0"), texture_bytes(0));
 }
 
 TEST_F(Extract, HugeCountOnAShortPackEndsAtTheMissingTexture) {
     // 0x7FFFFFFF entries declared, one name and one texture present.  Entry
     // 1's name is read from the texture bytes ("AAAA..."), its slot is
     // missing: the read error ends the run at once.
-    EXPECT_EQ(extract(makePack({"t0"}, 1, 0x7FFFFFFF)), kPvmhTextureIncomplete);
+    EXPECT_EQ(extract(make_pack({"t0"}, 1, 0x7FFFFFFF)), kPvmhTextureIncomplete);
     EXPECT_EQ(reported, "t0\nImpossibile leggere il file " + std::string(28, 'A') + " dall'archivio");
     EXPECT_EQ(files(), (Names{"work", "work/t0"}));
 }
 
 TEST_F(Extract, DataAreaBeyondThePack) {
-    std::string pack = makePack({"t0"}, 1);
+    std::string pack = make_pack({"t0"}, 1);
     vt::put_le32(pack, 4, 0xFFFFFFFF);  // 8 + H lies far past the end
     EXPECT_EQ(extract(pack), kPvmhTextureIncomplete);
     EXPECT_EQ(files(), Names{"work"});
@@ -143,7 +143,7 @@ TEST_F(Extract, DataAreaBeyondThePack) {
 TEST_F(Extract, NamesThatLeaveTheDirectoryAreRefused) {
     const Names refused = {"../up", "/tmp/abs", "sub/x", "..\\up", "C:x", "..", ".", ""};
     for (const std::string& name : refused) {
-        EXPECT_EQ(extract(makePack({"ok", name}, 2)), kPvmhCannotCreate) << name;
+        EXPECT_EQ(extract(make_pack({"ok", name}, 2)), kPvmhCannotCreate) << name;
         EXPECT_EQ(reported, "ok\nImpossibile creare il file " + name) << name;
         EXPECT_EQ(files(), (Names{"work", "work/ok"})) << name;
     }
@@ -151,17 +151,17 @@ TEST_F(Extract, NamesThatLeaveTheDirectoryAreRefused) {
 
 TEST_F(Extract, FileThatCannotBeCreated) {
     ASSERT_TRUE(fs::create_directory(dir.path("work/busy")));  // a directory of that name
-    EXPECT_EQ(extract(makePack({"busy"}, 1)), kPvmhCannotCreate);
+    EXPECT_EQ(extract(make_pack({"busy"}, 1)), kPvmhCannotCreate);
     EXPECT_EQ(reported, "Impossibile creare il file busy");
     EXPECT_EQ(files(), (Names{"work", "work/busy"}));
 }
 
 TEST_F(Extract, WriteFailureDeletesOnlyTheFileBeingWritten) {
     plat_fail_writes_after(1);  // the first texture gets through, the second not
-    EXPECT_EQ(extract(makePack({"t0", "t1", "t2"}, 3)), kPvmhCannotWrite);
+    EXPECT_EQ(extract(make_pack({"t0", "t1", "t2"}, 3)), kPvmhCannotWrite);
     EXPECT_EQ(reported, "t0\nImpossibile scrivere il file t1");
     EXPECT_EQ(files(), (Names{"work", "work/t0"}));
-    EXPECT_EQ(get("t0"), textureBytes(0));
+    EXPECT_EQ(get("t0"), texture_bytes(0));
 }
 
 }  // namespace

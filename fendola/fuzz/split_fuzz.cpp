@@ -20,7 +20,7 @@
 namespace {
 
 // Removes the part files of the last split.
-void clearParts() {
+void clear_parts() {
     DIR* d = opendir(".");
     if (d == nullptr) abort();
     while (struct dirent* e = readdir(d))
@@ -29,7 +29,7 @@ void clearParts() {
 }
 
 // The parts in order, joined, as far as they are numbered without a gap.
-std::string joinedParts() {
+std::string joined_parts() {
     std::string all;
     for (int k = 1;; k++) {
         char name[32];
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (in == nullptr) abort();
         int r = VEST_splitta(in, "in", "", search ? SplitSearch::kSearchUnknown : SplitSearch::kHeadersOnly, nullptr);
         fclose(in);
-        std::string joined = joinedParts();
+        std::string joined = joined_parts();
         std::vector<PartSpan> spans;
         if (fendola_part_spans(data, size, search, &spans) != r) abort();
         std::string from_spans;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (joined.size() > size || input.compare(0, joined.size(), joined) != 0) {
             abort();  // what was written is still the input's bytes, in order
         }
-        clearParts();
+        clear_parts();
     }
     return 0;
 }
