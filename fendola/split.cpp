@@ -50,7 +50,7 @@ int VEST_splitta(FILE* in, const char* in_path, const char* out_dir, SplitSearch
         char name[kNameSize];
         snprintf(name, sizeof name, "part.%.3lu", k);
         const std::string path = dest_path(out_dir, name);
-        if (in_path != nullptr && plat_same_file(in_path, path.c_str())) {
+        if (in_path != nullptr && plat_same_path(in_path, path.c_str())) {
             report_printf(report, "La parte %s coincide con l'origine %s", name, in_path);
             return (int)kSplitPartIsInput;
         }

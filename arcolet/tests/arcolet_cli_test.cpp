@@ -150,12 +150,13 @@ TEST_F(ArcoletCli, MemberThatCannotBeCreated) {
 TEST_F(ArcoletCli, MemberThatCannotBeWritten) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs /dev/full";
     put("arc.afs", afs_test::packed({"a", "bbbb"}));
-    // the name of member 2 leads to /dev/full; only the link is removed
+    // the name of member 2 leads to /dev/full: the device is written
+    // directly, and the link that was there stays
     ASSERT_EQ(symlink("/dev/full", dir.path("02").c_str()), 0);
     vt::RunResult r = run({"-e", "arc.afs"});
     EXPECT_EQ(r.out, "01 -       1 byte\n02 -       4 byte\nImpossibile scrivere il file 02" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(files(), (Names{"01", "arc.afs"}));
+    EXPECT_EQ(files(), (Names{"01", "02", "arc.afs"}));
     EXPECT_TRUE(vt::file_exists("/dev/full"));
 }
 
@@ -192,14 +193,19 @@ TEST_F(ArcoletCli, WildcardArgumentsAreExpandedInNameOrder) {
     EXPECT_EQ(arc.substr(4096, 6), "second");
 }
 
-TEST_F(ArcoletCli, SecondOfThreeInputsMissingDeletesTheArchive) {
+TEST_F(ArcoletCli, SecondOfThreeInputsMissingLeavesTheEarlierArchive) {
     put("a", "first");
     put("c", "third");
-    put("new.afs", "an archive from an earlier run");
-    vt::RunResult r = run({"-c", "new.afs", "a", "b", "c"});
+    put("old.afs", "an archive from an earlier run");
+    vt::RunResult r = run({"-c", "old.afs", "a", "b", "c"});
     EXPECT_EQ(r.out, "Impossibile leggere il file b" + kFailed);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(files(), (Names{"a", "c"}));
+    EXPECT_EQ(files(), (Names{"a", "c", "old.afs"}));
+    EXPECT_EQ(get("old.afs"), "an archive from an earlier run");
+
+    r = run({"-c", "new.afs", "a", "b", "c"});  // a new name stays absent
+    EXPECT_EQ(r.out, "Impossibile leggere il file b" + kFailed);
+    EXPECT_EQ(files(), (Names{"a", "c", "old.afs"}));
 }
 
 TEST_F(ArcoletCli, ArchiveAmongItsOwnInputsIsRefused) {

@@ -131,16 +131,16 @@ TEST_F(BorsoloCli, WorkerFailures) {
     }
 }
 
-TEST_F(BorsoloCli, WriteFailureDeletesOnlyTheTextureBeingWritten) {
+TEST_F(BorsoloCli, WriteFailureOnADeviceLeavesTheDeviceAndItsLink) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs /dev/full";
-    // "t1" is a link to /dev/full: writing texture 1 fails; t0 stays, the
-    // link goes, the device stays.
+    // "t1" is a link to /dev/full: writing texture 1 fails; t0 stays, and so
+    // do the link and the device.
     put("p.pvmh", make_pack({"t0", "t1", "t2"}, 3));
     ASSERT_EQ(symlink("/dev/full", dir.path("t1").c_str()), 0);
     vt::RunResult r = run({"-e", "p.pvmh"});
     EXPECT_EQ(r.out, "t0\nImpossibile scrivere il file t1" + kFailed);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(dir.list(), (Names{"p.pvmh", "t0"}));
+    EXPECT_EQ(dir.list(), (Names{"p.pvmh", "t0", "t1"}));
     struct stat st;
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
