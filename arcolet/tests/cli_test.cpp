@@ -1,6 +1,7 @@
 // Arcolet as a user sees it: every command line, message, exit status and
 // file left behind, with archives built byte by byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -519,6 +520,90 @@ TEST_F(ArcoletCli, InputThatIsADirectoryCannotBeRead) {
     EXPECT_EQ(r.out, "Impossibile leggere il file sub" + kFailed);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(files(), (Names{"a", "sub"}));
+}
+
+// ---- a run never destroys a file the user had ---------------------------------
+
+TEST_F(ArcoletCli, MemberNamedLikeTheArchiveIsRefusedBeforeItIsWritten) {
+    // A nested archive: member 5 of outer.afs is an archive of five members,
+    // extracted as 05 and then taken apart where it lies.
+    const std::string inner = afs_test::packed({"a", "b", "c", "d", "e"});
+    put("outer.afs", afs_test::packed({"1", "2", "3", "4", inner}));
+    vt::RunResult r = run({"-e", "outer.afs"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(get("05"), inner);
+    r = run({"-e", "05"});
+    EXPECT_EQ(r.out, progress("01", "       1") + progress("02", "       1") + progress("03", "       1") +
+                         progress("04", "       1") + "Il membro 05 coincide con l'archivio 05" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(get("05"), inner);
+    EXPECT_EQ(get("04"), "d");
+
+    // The same file however it is named: "./", a destination, a link.
+    const std::string one = afs_test::packed({"x"});
+    const std::string typed = afs_test::packed({inner});  // member 1 is an AFS archive: 01.afs
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string archive;  // the file the archive is read from
+        std::string message;
+    } cases[] = {
+        {"the name of member 1", {"-e", "01"}, "01", "Il membro 01 coincide con l'archivio 01"},
+        {"a ./ prefix", {"-e", "./01"}, "01", "Il membro 01 coincide con l'archivio ./01"},
+        {"through the destination", {"-e", "out/01", "out"}, "out/01", "Il membro 01 coincide con l'archivio out/01"},
+        {"through the current directory", {"-e", "01", "."}, "01", "Il membro 01 coincide con l'archivio 01"},
+        {"a link into the destination", {"-e", "link", "out"}, "out/01", "Il membro 01 coincide con l'archivio link"},
+        {"the type suffix", {"-ef", "01.afs"}, "01.afs", "Il membro 01.afs coincide con l'archivio 01.afs"},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        ASSERT_EQ(::mkdir(dir.path("out").c_str(), 0755), 0);
+        const std::string bytes = c.archive == "01.afs" ? typed : one;
+        put(c.archive, bytes);
+        if (c.args[1] == "link") {
+            ASSERT_EQ(symlink("out/01", dir.path("link").c_str()), 0);
+        }
+        r = run(c.args);
+        EXPECT_EQ(r.out, c.message + kFailed) << c.what;
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(get(c.archive), bytes) << c.what;
+    }
+}
+
+TEST_F(ArcoletCli, FailedMemberLeavesTheFileThatWasThere) {
+    put("02", "the user's own 02");
+    put("arc.afs", afs_test::header({{24, 1}, {25, 70000}}, 2) + "a" + afs_test::pattern(40000, 1));
+    vt::RunResult r = run({"-e", "arc.afs"});
+    EXPECT_EQ(r.out, progress("01", "       1") + progress("02", "   70000") +
+                         "Impossibile leggere il file 02 dall'archivio" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(files(), (Names{"01", "02", "arc.afs"}));
+    EXPECT_EQ(get("02"), "the user's own 02");
+}
+
+TEST_F(ArcoletCli, ArchiveAmongItsInputsIsRefusedBeforeItExists) {
+    put("big", std::string(5000, 'b'));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-c", "new.afs", "big", "new.afs"},
+                                                 std::vector<std::string>{"-c", "./new.afs", "big", "new.afs"},
+                                                 std::vector<std::string>{"-c", "new.afs", "./new.afs"}}) {
+        vt::RunResult r = run(args);
+        EXPECT_EQ(r.out, "Impossibile inserire l'archivio " + args.back() + " in se stesso" + kFailed);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(files(), Names{"big"});  // nothing written, not even for a moment
+    }
+}
+
+TEST_F(ArcoletCli, FailedCreationLeavesTheFileItWasToReplace) {
+    // Swapped arguments: the archive named first is a member of the user's,
+    // the last name does not exist yet.
+    ASSERT_EQ(::mkdir(dir.path("members").c_str(), 0755), 0);
+    put("members/01.l62c", "L62C the user's compressed translation");
+    put("members/02.gbix.pvr", "GBIX");
+    vt::RunResult r = run({"-c", "members/01.l62c", "members/02.gbix.pvr", "new.afs"});
+    EXPECT_EQ(r.out, "Impossibile leggere il file new.afs" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(files(), (Names{"members", "members/01.l62c", "members/02.gbix.pvr"}));
+    EXPECT_EQ(get("members/01.l62c"), "L62C the user's compressed translation");
 }
 
 }  // namespace

@@ -380,4 +380,43 @@ TEST_F(BorsoloCli, WildcardArguments) {
     EXPECT_EQ(dir.list(), (Names{"a.pvmh", "b.pvmh", "c.pvmh", "from_a"}));
 }
 
+// ---- a run never destroys a file the user had ---------------------------------
+
+TEST_F(BorsoloCli, EntryNamedLikeThePackIsRefusedBeforeItIsWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string pack;  // where the pack lies
+        std::string out;
+    } cases[] = {
+        {"its own name", {"-e", "self.pvmh"}, "self.pvmh", "a.pvr\nLa texture self.pvmh coincide con l'archivio self.pvmh"},
+        {"a ./ prefix", {"-e", "./self.pvmh"}, "self.pvmh", "a.pvr\nLa texture self.pvmh coincide con l'archivio ./self.pvmh"},
+        {"through the destination", {"-e", "out/self.pvmh", "out"}, "out/self.pvmh",
+         "a.pvr\nLa texture self.pvmh coincide con l'archivio out/self.pvmh"},
+    };
+    const std::string pack = make_pack({"a.pvr", "self.pvmh", "b.pvr"}, 3);
+    for (const Case& c : cases) {
+        start_over();
+        ASSERT_EQ(::mkdir(dir.path("out").c_str(), 0755), 0);
+        put(c.pack, pack);
+        vt::RunResult r = run(c.args);
+        EXPECT_EQ(r.out, c.out + kFailed) << c.what;
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(get(c.pack), pack) << c.what;
+        EXPECT_FALSE(exists("b.pvr") || exists("out/b.pvr")) << c.what;
+    }
+}
+
+TEST_F(BorsoloCli, FailedTextureLeavesTheFileThatWasThere) {
+    std::string pack = make_pack({"t0", "t1"}, 2);
+    pack.resize(pack.size() - kSlot + 100);  // texture 1 is cut short
+    put("p.pvmh", pack);
+    put("t1", "the user's own t1");
+    vt::RunResult r = run({"-e", "p.pvmh"});
+    EXPECT_EQ(r.out, "t0\nImpossibile leggere il file t1 dall'archivio" + kFailed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(files(), (Names{"p.pvmh", "t0", "t1"}));
+    EXPECT_EQ(get("t1"), "the user's own t1");
+}
+
 }  // namespace

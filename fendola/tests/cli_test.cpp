@@ -1,6 +1,7 @@
 // Fendola as a user sees it: every command line, message, exit status and
 // part file left behind, with inputs built byte by byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -365,6 +366,37 @@ TEST_F(FendolaCli, WildcardArgumentsAreCountedAfterExpansion) {
     r = run({"-e", "?.bin"});
     EXPECT_EQ(r.out.compare(0, kUsageHead.size(), kUsageHead), 0) << r.out;
     EXPECT_EQ(r.status, 1);
+}
+
+// ---- a run never destroys a file the user had ---------------------------------
+
+TEST_F(FendolaCli, PartNamedLikeTheInputIsRefusedBeforeItIsWritten) {
+    const std::string two = l62c("first") + "junk data";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;   // where the input lies
+        std::string out;     // the whole standard output
+        Names parts;         // part files written before the refusal
+    } cases[] = {
+        // the natural second pass after a first split
+        {"part.001", {"-r", "part.001"}, "part.001", "La parte part.001 coincide con l'origine part.001" + kFailed, {}},
+        {"a ./ prefix", {"-e", "./part.001"}, "part.001", "La parte part.001 coincide con l'origine ./part.001" + kFailed, {}},
+        {"the second part", {"-e", "part.002"}, "part.002",
+         "La parte part.002 coincide con l'origine part.002" + kFailed, {"part.001"}},
+        {"through the destination", {"-r", "out/part.001", "out"}, "out/part.001",
+         "La parte part.001 coincide con l'origine out/part.001" + kFailed, {}},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        ASSERT_EQ(::mkdir(dir.path("out").c_str(), 0755), 0);
+        put(c.input, two);
+        vt::RunResult r = run(c.args);
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(get(c.input), two) << c.what;
+        for (const std::string& p : c.parts) EXPECT_EQ(get(p), l62c("first")) << c.what;
+    }
 }
 
 }  // namespace
