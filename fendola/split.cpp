@@ -59,6 +59,9 @@ int VEST_splitta(FILE* in, const char* in_path, const char* out_dir, SplitSearch
             report_printf(report, "Impossibile creare il file %s", name);
             return (int)kSplitCreateError;
         }
+        // The bytes come in large blocks already: a stream buffer would
+        // only copy them once more.
+        setvbuf(part, nullptr, _IONBF, 0);
         if (plan.kind == PartKind::kUnknown) report_printf(report, "%s TIPO SCONOSCIUTO\n", name);
         int r = write_part(&src, pos, plan, part);
         if (plat_fclose(part) != 0 && r == kSplitOk) r = kSplitWriteError;
