@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -606,4 +608,48 @@ TEST_F(ArcoletCli, FailedCreationLeavesTheFileItWasToReplace) {
     EXPECT_EQ(get("members/01.l62c"), "L62C the user's compressed translation");
 }
 
+
+// The names of the files in tests/broken/, sorted.
+std::vector<std::string> broken_files() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(VEST_BROKEN_DIR)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each broken archive of tests/broken/ with the exact output and status of
+// extracting it into out/, and the members it leaves there.
+TEST_F(ArcoletCli, BrokenArchives) {
+    const std::string read_error = "Errore di lettura nell'archivio" + kFailed;
+    struct Case {
+        const char* file;
+        std::string out;
+        Names left;  // in out/
+    } cases[] = {
+        {"huge_count.afs", read_error, {}},
+        {"lying_count.afs", progress("01", "       4") + read_error, {"01"}},
+        {"offset_past_end.afs", progress("01", "       5") + "Impossibile leggere il file 01 dall'archivio" + kFailed, {}},
+        {"size_past_end.afs",
+         progress("01", "       2") + progress("02", "     100") + "Impossibile leggere il file 02 dall'archivio" + kFailed,
+         {"01"}},
+        {"truncated_count.afs", read_error, {}},
+        {"truncated_magic.afs", read_error, {}},
+        {"wrong_magic.afs", "Il file non \x8A un archivio AFS di Vestria 2" + kFailed, {}},
+    };
+    Names listed;
+    for (const Case& c : cases) {
+        listed.push_back(c.file);
+        start_over();
+        const std::string bytes = vt::read_file(std::string(VEST_BROKEN_DIR) + "/" + c.file);
+        put(c.file, bytes);
+        vt::RunResult r = run({"-e", c.file, "out"});
+        expect(r, c.out, 2, c.file);
+        Names want = {c.file, "out"};
+        for (const std::string& n : c.left) want.push_back("out/" + n);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(files(), want) << c.file;
+        EXPECT_EQ(get(c.file), bytes) << c.file;
+    }
+    EXPECT_EQ(listed, broken_files());  // every broken file has its row
+}
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -419,4 +421,49 @@ TEST_F(BorsoloCli, FailedTextureLeavesTheFileThatWasThere) {
     EXPECT_EQ(get("t1"), "the user's own t1");
 }
 
+
+// The names of the files in tests/broken/, sorted.
+std::vector<std::string> broken_files() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(VEST_BROKEN_DIR)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each broken pack of tests/broken/ with the exact output and status of
+// extracting it into out/, and the textures it leaves there.
+TEST_F(BorsoloCli, BrokenPacks) {
+    struct Case {
+        const char* file;
+        int status;
+        std::string out;
+        Names left;  // in out/
+    } cases[] = {
+        {"cut_texture.pvmh", 1, "t0\nImpossibile leggere il file t1 dall'archivio" + kFailed, {"t0"}},
+        {"data_past_end.pvmh", 1, "Impossibile leggere il file t0 dall'archivio" + kFailed, {}},
+        // the name of entry 1 is read from the first texture's bytes
+        {"lying_count.pvmh", 1, "t0\nImpossibile leggere il file " + std::string(28, 'A') + " dall'archivio" + kFailed,
+         {"t0"}},
+        {"negative_count.pvmh", 0, kSuccess, {}},
+        {"truncated_count.pvmh", 1, kReadError, {}},
+        {"truncated_head.pvmh", 1, kReadError, {}},
+        {"truncated_name.pvmh", 1, kReadError, {}},
+        {"wrong_magic.pvmh", 1, kNotPvmh, {}},
+    };
+    Names listed;
+    for (const Case& c : cases) {
+        listed.push_back(c.file);
+        start_over();
+        const std::string bytes = vt::read_file(std::string(VEST_BROKEN_DIR) + "/" + c.file);
+        put(c.file, bytes);
+        vt::RunResult r = run({"-e", c.file, "out"});
+        expect(r, c.out, c.status, c.file);
+        Names want = {c.file, "out"};
+        for (const std::string& n : c.left) want.push_back("out/" + n);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(files(), want) << c.file;
+        EXPECT_EQ(get(c.file), bytes) << c.file;
+    }
+    EXPECT_EQ(listed, broken_files());  // every broken file has its row
+}
 }  // namespace

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -399,4 +401,52 @@ TEST_F(FendolaCli, PartNamedLikeTheInputIsRefusedBeforeItIsWritten) {
     }
 }
 
+
+// The names of the files in tests/broken/, sorted.
+std::vector<std::string> broken_files() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(VEST_BROKEN_DIR)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each broken input of tests/broken/ split both ways into out/: the exact
+// output and status, and the size of every part it leaves.
+TEST_F(FendolaCli, BrokenInputs) {
+    struct Case {
+        const char* file;
+        int status;
+        std::string out;
+        std::vector<size_t> parts;  // sizes of part.001, part.002, ...
+    } cases[] = {
+        {"gbix_header_cut.bin", 2, kReadErr, {0}},
+        {"gbix_lying_length.bin", 2, kReadErr, {10, 24}},
+        {"l62c_header_cut.bin", 2, kReadErr, {0}},
+        {"l62c_longer_than_input.bin", 2, kReadErr, {8}},
+        {"negative_length.bin", 0, kDone, {8}},  // the three bytes after it are dropped
+        {"wrong_magic.bin", 0, unknown("part.001") + kDone, {10}},
+    };
+    Names listed;
+    for (const Case& c : cases) {
+        listed.push_back(c.file);
+        const std::string bytes = vt::read_file(std::string(VEST_BROKEN_DIR) + "/" + c.file);
+        for (const char* option : {"-e", "-r"}) {
+            start_over();
+            put(c.file, bytes);
+            vt::RunResult r = run({option, c.file, "out"});
+            expect(r, c.out, c.status, std::string(c.file) + " " + option);
+            Names want = {c.file, "out"};
+            for (size_t k = 0; k < c.parts.size(); k++) {
+                char name[32];
+                snprintf(name, sizeof name, "out/part.%.3d", (int)k + 1);
+                want.push_back(name);
+                EXPECT_EQ(get(name).size(), c.parts[k]) << c.file << " " << name;
+            }
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(files(), want) << c.file << " " << option;
+            EXPECT_EQ(get(c.file), bytes) << c.file;
+        }
+    }
+    EXPECT_EQ(listed, broken_files());  // every broken file has its row
+}
 }  // namespace
