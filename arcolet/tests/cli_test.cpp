@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "afs_bytes.h"
+#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 
@@ -609,14 +608,6 @@ TEST_F(ArcoletCli, FailedCreationLeavesTheFileItWasToReplace) {
 }
 
 
-// The names of the files in tests/broken/, sorted.
-std::vector<std::string> broken_files() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(VEST_BROKEN_DIR)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Each broken archive of tests/broken/ with the exact output and status of
 // extracting it into out/, and the members it leaves there.
 TEST_F(ArcoletCli, BrokenArchives) {
@@ -640,16 +631,13 @@ TEST_F(ArcoletCli, BrokenArchives) {
     for (const Case& c : cases) {
         listed.push_back(c.file);
         start_over();
-        const std::string bytes = vt::read_file(std::string(VEST_BROKEN_DIR) + "/" + c.file);
+        const std::string bytes = vt::broken_bytes(c.file);
         put(c.file, bytes);
         vt::RunResult r = run({"-e", c.file, "out"});
         expect(r, c.out, 2, c.file);
-        Names want = {c.file, "out"};
-        for (const std::string& n : c.left) want.push_back("out/" + n);
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(files(), want) << c.file;
+        EXPECT_EQ(files(), vt::listing_with_out(c.file, c.left)) << c.file;
         EXPECT_EQ(get(c.file), bytes) << c.file;
     }
-    EXPECT_EQ(listed, broken_files());  // every broken file has its row
+    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
 }
 }  // namespace

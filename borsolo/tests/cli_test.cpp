@@ -5,13 +5,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 #include "pack.h"
@@ -422,14 +421,6 @@ TEST_F(BorsoloCli, FailedTextureLeavesTheFileThatWasThere) {
 }
 
 
-// The names of the files in tests/broken/, sorted.
-std::vector<std::string> broken_files() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(VEST_BROKEN_DIR)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Each broken pack of tests/broken/ with the exact output and status of
 // extracting it into out/, and the textures it leaves there.
 TEST_F(BorsoloCli, BrokenPacks) {
@@ -454,16 +445,13 @@ TEST_F(BorsoloCli, BrokenPacks) {
     for (const Case& c : cases) {
         listed.push_back(c.file);
         start_over();
-        const std::string bytes = vt::read_file(std::string(VEST_BROKEN_DIR) + "/" + c.file);
+        const std::string bytes = vt::broken_bytes(c.file);
         put(c.file, bytes);
         vt::RunResult r = run({"-e", c.file, "out"});
         expect(r, c.out, c.status, c.file);
-        Names want = {c.file, "out"};
-        for (const std::string& n : c.left) want.push_back("out/" + n);
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(files(), want) << c.file;
+        EXPECT_EQ(files(), vt::listing_with_out(c.file, c.left)) << c.file;
         EXPECT_EQ(get(c.file), bytes) << c.file;
     }
-    EXPECT_EQ(listed, broken_files());  // every broken file has its row
+    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
 }
 }  // namespace

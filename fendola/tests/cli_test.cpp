@@ -4,13 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 #include "split_bytes.h"
@@ -402,14 +401,6 @@ TEST_F(FendolaCli, PartNamedLikeTheInputIsRefusedBeforeItIsWritten) {
 }
 
 
-// The names of the files in tests/broken/, sorted.
-std::vector<std::string> broken_files() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(VEST_BROKEN_DIR)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Each broken input of tests/broken/ split both ways into out/: the exact
 // output and status, and the size of every part it leaves.
 TEST_F(FendolaCli, BrokenInputs) {
@@ -429,24 +420,23 @@ TEST_F(FendolaCli, BrokenInputs) {
     Names listed;
     for (const Case& c : cases) {
         listed.push_back(c.file);
-        const std::string bytes = vt::read_file(std::string(VEST_BROKEN_DIR) + "/" + c.file);
+        const std::string bytes = vt::broken_bytes(c.file);
         for (const char* option : {"-e", "-r"}) {
             start_over();
             put(c.file, bytes);
             vt::RunResult r = run({option, c.file, "out"});
             expect(r, c.out, c.status, std::string(c.file) + " " + option);
-            Names want = {c.file, "out"};
+            Names parts;
             for (size_t k = 0; k < c.parts.size(); k++) {
                 char name[32];
-                snprintf(name, sizeof name, "out/part.%.3d", (int)k + 1);
-                want.push_back(name);
-                EXPECT_EQ(get(name).size(), c.parts[k]) << c.file << " " << name;
+                snprintf(name, sizeof name, "part.%.3d", (int)k + 1);
+                parts.push_back(name);
+                EXPECT_EQ(get("out/" + parts.back()).size(), c.parts[k]) << c.file << " " << name;
             }
-            std::sort(want.begin(), want.end());
-            EXPECT_EQ(files(), want) << c.file << " " << option;
+            EXPECT_EQ(files(), vt::listing_with_out(c.file, parts)) << c.file << " " << option;
             EXPECT_EQ(get(c.file), bytes) << c.file;
         }
     }
-    EXPECT_EQ(listed, broken_files());  // every broken file has its row
+    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
 }
 }  // namespace
