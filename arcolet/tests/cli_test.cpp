@@ -221,6 +221,22 @@ TEST_F(ArcoletCli, WildcardArgumentsAreExpandedInNameOrder) {
     EXPECT_EQ(arc.substr(4096, 6), "second");
 }
 
+TEST_F(ArcoletCli, ExtractedMembersPastNinetyNinePackBackInTheirOrder) {
+    std::vector<std::string> members;
+    for (int i = 1; i <= 101; i++) members.push_back("member " + std::to_string(i));
+    put("big.afs", afs_test::packed(members));
+    ASSERT_EQ(run({"-e", "big.afs", "m"}).status, 0);
+    vt::RunResult r = run({"-c", "again.afs", "m/*"});
+    EXPECT_EQ(r.out, kDone);
+    r = run({"-e", "again.afs", "back"});
+    EXPECT_EQ(r.status, 0);
+    for (int i : {1, 9, 10, 99, 100, 101}) {
+        char name[16];
+        snprintf(name, sizeof name, "back/%.2d", i);
+        EXPECT_EQ(get(name), members[i - 1]) << name;
+    }
+}
+
 TEST_F(ArcoletCli, SecondOfThreeInputsMissingLeavesTheEarlierArchive) {
     put("a", "first");
     put("c", "third");
