@@ -37,7 +37,8 @@ void compare_gap(const ReadDump& ed, const DumpStanza& es, const StanzaLayout& e
   for (size_t i = 0; i < eg.size() || i < og.size(); ++i) {
     if (i < eg.size() && i < og.size() && same_unit(es.units[eg[i]], os.units[og[i]])) continue;
     if (i >= eg.size()) {
-      f->push_back({el.gap_end[g], true, es.label,
+      const size_t at = g < el.gap_end.size() ? el.gap_end[g] : el.gap_end.back();
+      f->push_back({at, true, es.label,
                     std::string(kOutside) + " manca " + unit_text(*orig.src, os.units[og[i]]) + " dell'originale"});
       return;
     }
