@@ -189,6 +189,21 @@ TEST(CheckDump, CleanFilesPassInEveryLineEndingAndWithByteOrderMark) {
   }
 }
 
+// A stanza whose box the game itself leaves open is checked like any other;
+// only what the translator changed is reported.
+TEST(CheckDump, BoxTheGameLeavesOpen) {
+  const std::string original = replaced(fx::kOriginal, "Farewell.\n</text>{00}", "Farewell.{00}");
+  const std::string clean = replaced(T, "Addio.\n</text>{00}", "Addio.{00}");
+  std::vector<Diagnostic> diags;
+  DumpStats stats;
+  check_dump(clean, original, CheckOptions(), &diags, &stats);
+  EXPECT_TRUE(diags.empty()) << format_diagnostic("t.txt", diags[0]);
+  check_dump(replaced(clean, "<text>Addio.", "Addio."), original, CheckOptions(), &diags, &stats);
+  ASSERT_EQ(diags.size(), 1u);
+  EXPECT_EQ(format_diagnostic("t.txt", diags[0]),
+            "t.txt:22:1: errore: [0204] testo fuori da <text>…</text>: il gioco non lo mostra (manca un <text>?)");
+}
+
 TEST(CheckDump, Figures) {
   struct Figures {
     std::string edited;
