@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ bool list_directory(const std::string& dir, std::vector<std::string>* names);
 #ifdef _WIN32
 
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 // The runtime's own expansion lists names in the order the disk keeps them
@@ -52,10 +55,29 @@ int plat_replace(const char* tmp, const char* dest) {
     return MoveFileExA(tmp, dest, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 int plat_strcmpi(const char* a, const char* b) { return _strcmpi(a, b); }
+int plat_same_name(const char* a, const char* b) { return _stricmp(a, b) == 0; }
+
+// Windows keeps no permission bits beyond read-only, and a read-only file
+// is refused before it is replaced: the new file needs nothing of the old.
+FILE* plat_create_new(const char* path, const char* /*like*/, int* taken) {
+    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    *taken = fd < 0 && errno == EEXIST;
+    if (fd < 0) return nullptr;
+    FILE* f = _fdopen(fd, "wb");
+    if (f == nullptr) _close(fd);
+    return f;
+}
+int plat_can_write(const char* path) {
+    int fd = _open(path, _O_WRONLY | _O_BINARY);
+    if (fd < 0) return 0;
+    _close(fd);
+    return 1;
+}
 
 #else
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +108,27 @@ int plat_chdir(const char* path) { return chdir(path); }
 int plat_unlink(const char* path) { return unlink(path); }
 int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); }
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
+int plat_same_name(const char* a, const char* b) { return strcmp(a, b) == 0; }
+
+// The mode of a new file is 0666 less the umask (open() applies it); a file
+// that replaces another takes that one's mode.  A file system that keeps
+// no modes refuses the fchmod, which then has nothing to keep.
+FILE* plat_create_new(const char* path, const char* like, int* taken) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *taken = fd < 0 && errno == EEXIST;
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (like != nullptr && stat(like, &st) == 0) (void)fchmod(fd, st.st_mode & 07777);
+    FILE* f = fdopen(fd, "wb");
+    if (f == nullptr) close(fd);
+    return f;
+}
+int plat_can_write(const char* path) {
+    int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    close(fd);
+    return 1;
+}
 
 #endif
 

@@ -5,6 +5,8 @@
 
 #include "platform.h"
 
+int plat_same_name(const char* a, const char* b);  // os.cpp
+
 namespace fs = std::filesystem;
 
 void plat_remove_output(const char* path) {
@@ -18,6 +20,26 @@ int plat_same_file(const char* a, const char* b) {
     std::error_code ec;
     bool same = fs::equivalent(a, b, ec);
     return !ec && same;
+}
+
+namespace {
+// The absolute, normal form of a name whose file may not exist yet: the
+// part that exists with its links resolved, the rest as spelt.
+bool normal_place(const char* path, std::string* out) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    if (!ec) p = fs::weakly_canonical(p, ec);
+    if (ec) return false;
+    *out = p.lexically_normal().string();
+    return true;
+}
+}  // namespace
+
+int plat_same_path(const char* a, const char* b) {
+    std::error_code ea, eb;
+    if (fs::exists(a, ea) && fs::exists(b, eb)) return plat_same_file(a, b);
+    std::string na, nb;
+    return normal_place(a, &na) && normal_place(b, &nb) && plat_same_name(na.c_str(), nb.c_str());
 }
 
 int plat_resolve_link(const char* path, char* out, size_t size) {
