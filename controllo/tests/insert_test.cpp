@@ -2,17 +2,15 @@
 // no character dropped, every pointer aimed at its ref mark.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "capture.h"
 #include "check_dump.h"
 #include "cp1252.h"
 #include "dump_fixture.h"
 #include "files.h"
-#include "inserter.h"
-#include "state.h"
+#include "report_text.h"
+#include "script_bytes.h"
 #include "tbl.h"
 
 namespace {
@@ -41,20 +39,18 @@ Inserted check_and_insert(const std::string& edited, const std::string& original
   for (const Diagnostic& d : diags) ADD_FAILURE() << format_diagnostic("t.txt", d);
   std::string text;
   EXPECT_TRUE(dump_text_for_insert(edited, &text));
-  vt::ScratchDir dir;
-  vt::write_file(dir.path("t.txt"), text);
-  vt::write_file(dir.path("s.dat"), empty_script());
+  const std::string script = empty_script();
+  std::vector<unsigned char> out;
   Inserted r{-99, "", ""};
-  r.console = vt::capture_stdout([&] {
-    scribant_reset_state();
-    FILE* f = fopen(dir.path("t.txt").c_str(), "rb");
-    r.result = VEST_inserisci(f, dir.path("s.dat").c_str());
-    fclose(f);
-  });
-  const std::string script = vt::read_file(dir.path("s.dat"));
-  const uint32_t size = vt::get_le32(script, 120);
-  EXPECT_EQ(script.substr(kHeader + size), "CODA");
-  r.block = script.substr(kHeader, size);
+  const Report console = vt::report_into(&r.console);
+  r.result = scribant_insert_bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                   reinterpret_cast<const unsigned char*>(script.data()), script.size(), &out,
+                                   &console);
+  const std::string file(out.begin(), out.end());
+  if (file.size() < kHeader + 4) return r;
+  const uint32_t size = vt::get_le32(file, 120);
+  EXPECT_EQ(file.substr(kHeader + size), "CODA");
+  r.block = file.substr(kHeader, size);
   return r;
 }
 
