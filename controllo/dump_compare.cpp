@@ -146,7 +146,8 @@ void compare_dumps(const ReadDump& ed, const ReadDump& orig, const CheckOptions&
                           std::to_string(opt.max_width)});
       }
     }
-    const bool paired = orig.dump && k < orig.dump->stanzas.size() && orig.dump->stanzas[k].label == es[k].label;
+    const bool paired = orig.dump && k < orig.dump->stanzas.size() &&
+                        (orig.dump->stanzas[k].label == es[k].label || es[k].label_guessed);
     if (!paired) {
       f->insert(f->end(), tags.begin(), tags.end());
       for (const TextLine& l : el.lines) stats->changed += l.has_text;

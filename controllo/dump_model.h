@@ -25,6 +25,7 @@ struct DumpStanza {
   std::string label;  // four hexadecimal digits, as the dumper writes them
   size_t at;          // the '<' of its start tag
   size_t label_at;    // the first digit of the label
+  bool label_guessed; // its start tag was written wrongly (already reported)
   bool closed;        // "</stanza>" was read
   size_t end_at;      // the '<' of "</stanza>", or where reading stopped
   std::vector<DumpUnit> units;

@@ -66,15 +66,15 @@ class Parser {
     while (c < s_.size()) {
       unsigned char v[8];
       if (size_t m = match_template(kStanzaTemplate, s_, c, v)) {
-        c = stanza(c + 1, c + 16, hex_text(v, 2), c + m);
+        c = stanza(c + 1, hex_text(v, 2), false, c + m);
         continue;
       }
       if (begins_tag(s_, c, "\n<stanza")) {
         const TagReading r = read_tag(s_, c + 1);
-        label_ = "";
-        error(c + 1, r.message);
         const std::string label = r.taken_for == kTagStanzaStart && r.values_known ? hex_text(r.values, 2) : "????";
-        c = stanza(c + 1, c + 16, label, r.end);
+        label_ = label;
+        error(c + 1, r.message);
+        c = stanza(c + 1, label, true, r.end);
         continue;
       }
       label_ = "";
@@ -136,8 +136,9 @@ class Parser {
   }
 
   // Reads a stanza's units from c on. @return where reading goes on.
-  size_t stanza(size_t tag_at, size_t label_at, const std::string& label, size_t c) {
-    DumpStanza st{label, tag_at, label_at, false, 0, {}};
+  size_t stanza(size_t tag_at, const std::string& label, bool guessed, size_t c) {
+    // The label's digits follow "<stanza label=\"".
+    DumpStanza st{label, tag_at, tag_at + 15, guessed, false, 0, {}};
     label_ = label;
     for (;;) {
       st.end_at = c;

@@ -137,6 +137,8 @@ std::vector<Case> cases() {
       // The stanza structure.
       {"label changed", replaced(T, "label=\"0204\"", "label=\"0205\""),
        {e + "21:16: errore: [0205] etichetta 0205 diversa dall'originale: qui va la stanza 0204"}, 0},
+      {"label of the wrong width", replaced(T, "label=\"0204\"", "label=\"204\""),
+       {e + "21:1: errore: [0204] il valore label=\"204\" ha 3 cifre: ne servono 4 (<stanza label=\"0204\">)"}, 0},
       {"numStanze changed", replaced(T, "numStanze=\"0003\"", "numStanze=\"0004\""),
        {e + "1:41: errore: numStanze=\"0004\" diverso dall'originale numStanze=\"0003\""}, 0},
       {"stanza deleted", replaced(T, "<stanza label=\"0204\">\n<text>Addio.\n</text>{00}\n</stanza>\n", ""),
