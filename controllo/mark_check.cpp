@@ -70,7 +70,7 @@ void check_kind(const ReadDump& ed, const ReadDump& orig, int element, Findings*
     f->push_back({at, true, os[k].label,
                   "segno " + mark_text(element, w.second.type, w.first) +
                       " cancellato: rimetterlo dove sta nell'originale (riga " +
-                      std::to_string(orig.src->pos[w.second.at].line) + ")"});
+                      std::to_string(orig.src->pos(w.second.at).line) + ")"});
   }
 }
 

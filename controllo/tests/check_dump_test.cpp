@@ -164,6 +164,8 @@ std::vector<Case> cases() {
        {e + "1:1: errore: il file è in UTF-16 little endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
       {"UTF-16 big endian", "\xFE\xFF" + utf16le("<vestriaDump", false).substr(1),
        {e + "1:1: errore: il file è in UTF-16 big endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
+      {"file too large", std::string(32u << 20, 'a') + "a",
+       {e + "1:1: errore: file di oltre 32 MB: troppo grande per un dump di testo"}, 0},
       // Warnings: the file can be rebuilt.
       {"lines wider than the screen", T,
        {e + "4:17: avviso: [0102] riga di testo di 18 caratteri: supera la larghezza di 10",
