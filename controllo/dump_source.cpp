@@ -73,6 +73,9 @@ std::string load_source(const std::string& bytes, DumpSource* out) {
   if (looks_single_byte(bytes, i)) {
     return "il file è in Windows-1252, non in UTF-8: riaprirlo come Windows-1252 e salvarlo con la codifica UTF-8";
   }
+  if (bytes.find('\r') != std::string::npos && bytes.find('\n') == std::string::npos) {
+    return "il file ha fine riga CR, senza a capo (LF): salvarlo di nuovo con fine riga LF o CR LF";
+  }
   out->line_starts.push_back(0);
   while (i < bytes.size()) {
     unsigned cp;

@@ -38,5 +38,6 @@ constexpr size_t kMaxDumpText = 32u << 20;
 
 // Reads bytes (UTF-8, LF or CR LF, optional byte-order mark).
 // @return empty, or why the file as a whole cannot be read (Windows-1252,
-//         UTF-16, too large), in which case out is left empty.
+//         UTF-16, line ends of CR alone, too large), in which case out is
+//         left empty.
 std::string load_source(const std::string& bytes, DumpSource* out);

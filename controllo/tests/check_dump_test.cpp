@@ -164,6 +164,8 @@ std::vector<Case> cases() {
        {e + "1:1: errore: il file è in UTF-16 little endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
       {"UTF-16 big endian", "\xFE\xFF" + utf16le("<vestriaDump", false).substr(1),
        {e + "1:1: errore: il file è in UTF-16 big endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
+      {"line ends of CR alone", [] { std::string s = T; for (char& c : s) c = c == '\n' ? '\r' : c; return s; }(),
+       {e + "1:1: errore: il file ha fine riga CR, senza a capo (LF): salvarlo di nuovo con fine riga LF o CR LF"}, 0},
       {"file too large", std::string(32u << 20, 'a') + "a",
        {e + "1:1: errore: file di oltre 32 MB: troppo grande per un dump di testo"}, 0},
       // Warnings: the file can be rebuilt.
