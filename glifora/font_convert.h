@@ -7,6 +7,7 @@
 // What a conversion came to; the entry function turns each into its message.
 enum FontResult {
     kFontOk = 0,
+    kFontNoMemory = -1,    // a pixel buffer could not be allocated
     kFontWrongLength = 1,  // the source's length belongs to neither font
     kFontReadFailed = 2,   // a seek, length query or read of the source failed
     kFontWriteFailed = 3,  // a write of the destination failed
@@ -21,6 +22,7 @@ int VEST_convertiInRaw(FILE* src, FILE* dst);
 // Raw to tilemap: src (binary, 98304 or 207360 bytes) becomes the 1-bit
 // sheet in dst, any nonzero byte counting as a set pixel.
 // @return a FontResult; after a failure dst holds partial output.
+// Each call owns its buffers: conversions may run on several threads at once.
 int VEST_convertiInTilemap(FILE* src, FILE* dst);
 
 #endif

@@ -20,7 +20,7 @@ struct Outcome {
 };
 
 // Converts the bytes `in` with the worker, through real files.
-Outcome convert(const std::string& in, int direction) {
+Outcome convert(const std::string& in, TwiddleDirection direction) {
     vt::ScratchDir d;
     vt::write_file(d.path("src"), in);
     FILE* src = fopen(d.path("src").c_str(), "rb");
@@ -35,7 +35,7 @@ Outcome convert(const std::string& in, int direction) {
 
 TEST(ConvertPvr, SideTwoBothWays) {
     const std::string abcd = "ABCD", acbd = "ACBD";
-    for (int direction : {0, 1}) {
+    for (TwiddleDirection direction : {kTwiddledToRaw, kRawToTwiddled}) {
         Outcome o = convert(texture(2, 2, abcd), direction);
         EXPECT_EQ(o.result, kPvrOk);
         EXPECT_EQ(o.side, 2);
@@ -44,19 +44,19 @@ TEST(ConvertPvr, SideTwoBothWays) {
 }
 
 TEST(ConvertPvr, SideOneIsCopied) {
-    Outcome o = convert(texture(1, 1, "\x77"), 0);
+    Outcome o = convert(texture(1, 1, "\x77"), kTwiddledToRaw);
     EXPECT_EQ(o.result, kPvrOk);
     EXPECT_EQ(o.out, texture(1, 1, "\x77"));
 }
 
 TEST(ConvertPvr, SideFourToRawAndBackRestoresTheInput) {
     std::string stored = texture(4, 4, counting(16));
-    Outcome raw = convert(stored, 0);
+    Outcome raw = convert(stored, kTwiddledToRaw);
     ASSERT_EQ(raw.result, kPvrOk);
     // twiddled byte 1 is texel (0,1), row-order byte 4; byte 2 is (1,0), byte 1
     EXPECT_EQ(raw.out[32 + 4], stored[32 + 1]);
     EXPECT_EQ(raw.out[32 + 1], stored[32 + 2]);
-    Outcome back = convert(raw.out, 1);
+    Outcome back = convert(raw.out, kRawToTwiddled);
     ASSERT_EQ(back.result, kPvrOk);
     EXPECT_EQ(back.out, stored);
 }
@@ -66,13 +66,13 @@ TEST(ConvertPvr, HeaderIsCopiedWhateverItHolds) {
     std::string in = counting(32) + "WXYZ";
     vt::put_le16(in, 28, 2);
     vt::put_le16(in, 30, 2);
-    Outcome o = convert(in, 0);
+    Outcome o = convert(in, kTwiddledToRaw);
     EXPECT_EQ(o.result, kPvrOk);
     EXPECT_EQ(o.out, in.substr(0, 32) + "WYXZ");
 }
 
 TEST(ConvertPvr, ReportsTheSide) {
-    Outcome o = convert(texture(128, 128, counting(128 * 128)), 1);
+    Outcome o = convert(texture(128, 128, counting(128 * 128)), kRawToTwiddled);
     EXPECT_EQ(o.result, kPvrOk);
     EXPECT_EQ(o.side, 128);
     EXPECT_EQ(o.out.size(), 32u + 128 * 128);
@@ -80,7 +80,7 @@ TEST(ConvertPvr, ReportsTheSide) {
 
 TEST(ConvertPvr, BytesPastTheSquareTravelUnchanged) {
     // S = 2 with three extra bytes: ABCD is reordered, xyz follows as it is.
-    for (int direction : {0, 1}) {
+    for (TwiddleDirection direction : {kTwiddledToRaw, kRawToTwiddled}) {
         Outcome o = convert(texture(2, 2, "ABCDxyz"), direction);
         EXPECT_EQ(o.result, kPvrOk);
         EXPECT_EQ(o.out, texture(2, 2, "ACBDxyz"));
@@ -92,7 +92,7 @@ TEST(ConvertPvr, RefusedTextures) {
         const char* what;
         std::string in;
         int result;
-        bool headerWritten;  // the destination then holds the 32 header bytes, else nothing
+        bool header_written;  // the destination then holds the 32 header bytes, else nothing
     } cases[] = {
         {"not square", texture(64, 32, counting(64 * 32)), kPvrUnsupported, false},
         {"side 0", texture(0, 0, "abcd"), kPvrZeroSide, true},
@@ -108,24 +108,24 @@ TEST(ConvertPvr, RefusedTextures) {
         {"empty", "", kPvrReadFailed, false},
     };
     for (const Case& c : cases) {
-        for (int direction : {0, 1}) {
+        for (TwiddleDirection direction : {kTwiddledToRaw, kRawToTwiddled}) {
             Outcome o = convert(c.in, direction);
             EXPECT_EQ(o.result, c.result) << c.what;
-            EXPECT_EQ(o.out, c.headerWritten ? c.in.substr(0, 32) : "") << c.what;
+            EXPECT_EQ(o.out, c.header_written ? c.in.substr(0, 32) : "") << c.what;
         }
     }
 }
 
 TEST(ConvertPvr, WriteFailures) {
     // Fault on the first write (the header), then on the second (the data).
-    for (long okWrites : {0L, 1L}) {
+    for (long ok_writes : {0L, 1L}) {
         vt::ScratchDir d;
         vt::write_file(d.path("src"), texture(4, 4, counting(16)));
         FILE* src = fopen(d.path("src").c_str(), "rb");
         FILE* dst = fopen(d.path("dst").c_str(), "wb");
         int side = 0;
-        plat_fail_writes_after(okWrites);
-        EXPECT_EQ(VEST_convertiPVR(src, dst, 0, &side), kPvrWriteFailed) << okWrites;
+        plat_fail_writes_after(ok_writes);
+        EXPECT_EQ(VEST_convertiPVR(src, dst, kTwiddledToRaw, &side), kPvrWriteFailed) << ok_writes;
         plat_fail_writes_after(-1);
         fclose(src);
         plat_fclose(dst);
