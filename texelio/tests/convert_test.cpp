@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "files.h"
 #include "platform.h"
@@ -19,8 +21,9 @@ struct Outcome {
     int side;
 };
 
-// Converts the bytes `in` with the worker, through real files.
-Outcome convert(const std::string& in, TwiddleDirection direction) {
+// Converts the bytes `in` with the worker, through real files; safe on any
+// thread (no test assertion inside).
+Outcome convert_quietly(const std::string& in, TwiddleDirection direction, bool* closed) {
     vt::ScratchDir d;
     vt::write_file(d.path("src"), in);
     FILE* src = fopen(d.path("src").c_str(), "rb");
@@ -28,8 +31,15 @@ Outcome convert(const std::string& in, TwiddleDirection direction) {
     Outcome o = {0, "", -99};
     o.result = VEST_convertiPVR(src, dst, direction, &o.side);
     fclose(src);
-    EXPECT_EQ(plat_fclose(dst), 0);
+    *closed = plat_fclose(dst) == 0;
     o.out = vt::read_file(d.path("dst"));
+    return o;
+}
+
+Outcome convert(const std::string& in, TwiddleDirection direction) {
+    bool closed = false;
+    Outcome o = convert_quietly(in, direction, &closed);
+    EXPECT_TRUE(closed);
     return o;
 }
 
@@ -113,6 +123,37 @@ TEST(ConvertPvr, RefusedTextures) {
             EXPECT_EQ(o.result, c.result) << c.what;
             EXPECT_EQ(o.out, c.header_written ? c.in.substr(0, 32) : "") << c.what;
         }
+    }
+}
+
+// Two conversions at once, of different sides and directions, give what
+// each gives alone.
+TEST(ConvertPvr, ConversionsOnTwoThreadsStayApart) {
+    const std::string small = texture(64, 64, counting(64 * 64)), large = texture(256, 256, counting(256 * 256));
+    const Outcome alone_small = convert(small, kTwiddledToRaw), alone_large = convert(large, kRawToTwiddled);
+    const int kRounds = 20;
+    std::vector<Outcome> a(kRounds), b(kRounds);
+    bool closed_a = true, closed_b = true;
+    std::thread ta([&] {
+        for (Outcome& o : a) {
+            bool closed = false;
+            o = convert_quietly(small, kTwiddledToRaw, &closed);
+            closed_a &= closed;
+        }
+    });
+    std::thread tb([&] {
+        for (Outcome& o : b) {
+            bool closed = false;
+            o = convert_quietly(large, kRawToTwiddled, &closed);
+            closed_b &= closed;
+        }
+    });
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(closed_a && closed_b);
+    for (int i = 0; i < kRounds; i++) {
+        EXPECT_TRUE(a[i].result == kPvrOk && a[i].side == 64 && a[i].out == alone_small.out) << "round " << i;
+        EXPECT_TRUE(b[i].result == kPvrOk && b[i].side == 256 && b[i].out == alone_large.out) << "round " << i;
     }
 }
 
