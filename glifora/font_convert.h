@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+// Each call owns its pixel buffers, so conversions may run on several
+// threads at once.
+
 // What a conversion came to; the entry function turns each into its message.
 enum FontResult {
     kFontOk = 0,
@@ -22,7 +25,6 @@ int VEST_convertiInRaw(FILE* src, FILE* dst);
 // Raw to tilemap: src (binary, 98304 or 207360 bytes) becomes the 1-bit
 // sheet in dst, any nonzero byte counting as a set pixel.
 // @return a FontResult; after a failure dst holds partial output.
-// Each call owns its buffers: conversions may run on several threads at once.
 int VEST_convertiInTilemap(FILE* src, FILE* dst);
 
 #endif
