@@ -1,6 +1,7 @@
 // Edited image to texture in the original's formats.
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "box_filter.h"
 #include "immagini.h"
@@ -17,16 +18,30 @@ int fail(std::string* err, const std::string& msg) {
     return 1;
 }
 
-// Direct colours: an unchanged texel (for YUV422 an unchanged pair) keeps
-// its word, whatever the conversion would make of it.
+uint64_t pair_key(Rgba a, Rgba b) {
+    auto v = [](Rgba c) { return (uint64_t)c.r << 24 | (uint64_t)c.g << 16 | (uint64_t)c.b << 8 | c.a; };
+    return v(a) << 32 | v(b);
+}
+
+// Direct colours: an unchanged texel keeps its word.  YUV422 words do not
+// survive a trip through RGB, so a pair of colours that the original shows
+// anywhere gets the words that show it there.
 std::vector<uint32_t> direct_words(const TextureInfo& info, const std::vector<Rgba>& img,
                                    const std::vector<Rgba>& old, const std::vector<uint32_t>& old_words) {
     std::vector<uint32_t> words = colours_to_words(info.colour, img, info.width);
-    size_t step = info.colour == ColourFormat::Yuv422 ? 2 : 1;
-    for (size_t i = 0; i + step <= img.size(); i += step) {
-        bool same = img[i] == old[i] && (step == 1 || img[i + 1] == old[i + 1]);
-        if (!same) continue;
-        for (size_t j = i; j < i + step; j++) words[j] = old_words[j];
+    if (info.colour != ColourFormat::Yuv422) {
+        for (size_t i = 0; i < img.size(); i++)
+            if (img[i] == old[i]) words[i] = old_words[i];
+        return words;
+    }
+    std::unordered_map<uint64_t, size_t> shown;
+    for (size_t i = 0; i + 1 < old.size(); i += 2) shown.emplace(pair_key(old[i], old[i + 1]), i);
+    for (size_t i = 0; i + 1 < img.size(); i += 2) {
+        auto it = shown.find(pair_key(img[i], img[i + 1]));
+        if (it == shown.end()) continue;
+        size_t at = img[i] == old[i] && img[i + 1] == old[i + 1] ? i : it->second;
+        words[i] = old_words[at];
+        words[i + 1] = old_words[at + 1];
     }
     return words;
 }
@@ -136,7 +151,7 @@ void encode_vq(const TextureInfo& info, const std::vector<Rgba>& img, const std:
     }
     std::vector<VqBlock> codebook;
     std::vector<uint32_t> indices;
-    vq_encode(info.colour, blocks, info.codebook_entries, &codebook, &indices);
+    vq_encode(info.colour, blocks, first.size() > 1 ? first[1] : blocks.size(), info.codebook_entries, &codebook, &indices);
     uint8_t* p = out->data();
     for (size_t e = 0; e < codebook.size(); e++)
         for (int k = 0; k < 4; k++) {

@@ -24,7 +24,9 @@ std::vector<uint32_t> read_level(const uint8_t* tex, const TextureInfo& info, si
         for (uint32_t x = 0; x < w; x++) {
             uint32_t entry = indices[(size_t)(y / 2) * bw + x / 2];
             size_t k = (size_t)(x % 2) * 2 + y % 2;
-            words[(size_t)y * w + x] = read_le16(tex + info.codebook_offset + (size_t)entry * 8 + 2 * k);
+            // An index past a small codebook shows black.
+            if (entry < info.codebook_entries)
+                words[(size_t)y * w + x] = read_le16(tex + info.codebook_offset + (size_t)entry * 8 + 2 * k);
         }
     return words;
 }

@@ -112,62 +112,82 @@ void refine(Clusters* k, int rounds) {
     }
 }
 
-}  // namespace
-
-void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, uint32_t entries, std::vector<VqBlock>* codebook,
-               std::vector<uint32_t>* indices) {
-    // Distinct blocks in order of first appearance, with their counts.
-    std::unordered_map<uint64_t, uint32_t> seen;
-    std::vector<VqBlock> distinct;
-    std::vector<float> counts;
-    std::vector<uint32_t> which(blocks.size());
-    for (size_t i = 0; i < blocks.size(); i++) {
-        auto it = seen.emplace(key(blocks[i]), (uint32_t)distinct.size());
-        if (it.second) distinct.push_back(blocks[i]), counts.push_back(0);
-        which[i] = it.first->second;
-        counts[which[i]] += 1;
-    }
-    codebook->assign(entries, VqBlock{0, 0, 0, 0});
-    indices->assign(blocks.size(), 0);
-    if (distinct.size() <= entries) {
-        for (size_t d = 0; d < distinct.size(); d++) (*codebook)[d] = distinct[d];
-        for (size_t i = 0; i < blocks.size(); i++) (*indices)[i] = which[i];
-        return;
-    }
-
+// m centres for the weighted points, found by splitting from their mean and
+// refining: the split is along a fixed direction, so no random numbers.
+std::vector<Vec> cluster(const std::vector<Vec>& points, const std::vector<float>& weights, uint32_t m) {
+    if (m == 0) return {};
+    if (points.size() <= m) return points;
     Clusters k;
-    for (const VqBlock& b : distinct) k.points.push_back(to_vec(f, b));
-    k.weights = counts;
-    k.owner.assign(k.points.size(), 0);
-    // Start from the mean and split every centre in two until there are
-    // enough: the split is along a fixed direction, so no random numbers.
+    k.points = points;
+    k.weights = weights;
+    k.owner.assign(points.size(), 0);
     Vec mean{};
     double total = 0;
-    for (size_t i = 0; i < k.points.size(); i++) {
-        for (int d = 0; d < kDims; d++) mean[d] += k.points[i][d] * k.weights[i];
-        total += k.weights[i];
+    for (size_t i = 0; i < points.size(); i++) {
+        for (int d = 0; d < kDims; d++) mean[d] += points[i][d] * weights[i];
+        total += weights[i];
     }
     for (int d = 0; d < kDims; d++) mean[d] = (float)(mean[d] / total);
     k.centres.push_back(mean);
-    while (k.centres.size() < entries) {
-        size_t m = k.centres.size();
-        for (size_t c = 0; c < m && k.centres.size() < entries; c++) {
+    while (k.centres.size() < m) {
+        size_t now = k.centres.size();
+        for (size_t c = 0; c < now && k.centres.size() < m; c++) {
             Vec a = k.centres[c], b = k.centres[c];
             for (int d = 0; d < kDims; d++) a[d] += (d % 2 ? 1.0f : -1.0f), b[d] -= (d % 2 ? 1.0f : -1.0f);
             k.centres[c] = a;
             k.centres.push_back(b);
         }
-        refine(&k, k.centres.size() < entries ? 6 : 30);
+        refine(&k, k.centres.size() < m ? 6 : 30);
     }
+    return k.centres;
+}
 
-    // The entries as words, and every block served by the nearest of them
-    // as it will be shown.
-    std::vector<Vec> shown(entries);
-    for (uint32_t c = 0; c < entries; c++) {
-        (*codebook)[c] = to_block(f, k.centres[c]);
-        shown[c] = to_vec(f, (*codebook)[c]);
+struct Distinct {
+    std::vector<VqBlock> blocks;
+    std::vector<float> counts;
+    std::vector<uint32_t> which;  // for every input block, its distinct one
+};
+
+Distinct distinct_blocks(const std::vector<VqBlock>& blocks) {
+    Distinct d;
+    std::unordered_map<uint64_t, uint32_t> seen;
+    d.which.resize(blocks.size());
+    for (size_t i = 0; i < blocks.size(); i++) {
+        auto it = seen.emplace(key(blocks[i]), (uint32_t)d.blocks.size());
+        if (it.second) d.blocks.push_back(blocks[i]), d.counts.push_back(0);
+        d.which[i] = it.first->second;
+        d.counts[d.which[i]] += 1;
     }
-    std::vector<uint32_t> pick(distinct.size());
-    for (size_t d = 0; d < distinct.size(); d++) pick[d] = nearest(shown, k.points[d]);
-    for (size_t i = 0; i < blocks.size(); i++) (*indices)[i] = pick[which[i]];
+    return d;
+}
+
+}  // namespace
+
+void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_blocks, uint32_t entries,
+               std::vector<VqBlock>* codebook, std::vector<uint32_t>* indices) {
+    Distinct all = distinct_blocks(blocks);
+    codebook->assign(entries, VqBlock{0, 0, 0, 0});
+    indices->assign(blocks.size(), 0);
+    std::vector<Vec> points;
+    for (const VqBlock& b : all.blocks) points.push_back(to_vec(f, b));
+
+    // Distinct blocks come in order of first appearance, so the top level's
+    // are the first `exact` of them.
+    size_t top_distinct = 0;
+    for (size_t i = 0; i < top_blocks; i++)
+        if (all.which[i] + 1 > top_distinct) top_distinct = all.which[i] + 1;
+    size_t exact = all.blocks.size() <= entries ? all.blocks.size() : top_distinct <= entries ? top_distinct : 0;
+    for (size_t d = 0; d < exact; d++) (*codebook)[d] = all.blocks[d];
+
+    // The rest of the codebook serves the blocks that got no entry of their own.
+    std::vector<Vec> rest(points.begin() + exact, points.end());
+    std::vector<float> weights(all.counts.begin() + exact, all.counts.end());
+    std::vector<Vec> centres = cluster(rest, weights, (uint32_t)(entries - exact));
+    for (size_t c = 0; c < centres.size(); c++) (*codebook)[exact + c] = to_block(f, centres[c]);
+    std::vector<Vec> shown(entries);
+    for (uint32_t c = 0; c < entries; c++) shown[c] = to_vec(f, (*codebook)[c]);
+
+    std::vector<uint32_t> pick(all.blocks.size());
+    for (size_t d = 0; d < all.blocks.size(); d++) pick[d] = d < exact ? (uint32_t)d : nearest(shown, points[d]);
+    for (size_t i = 0; i < blocks.size(); i++) (*indices)[i] = pick[all.which[i]];
 }

@@ -12,11 +12,12 @@
 using VqBlock = std::array<uint32_t, 4>;
 
 // A codebook of exactly `entries` blocks and, for every block, the index of
-// the entry that stands for it.  When the blocks hold no more distinct
-// blocks than entries, every block is its own entry, so nothing is lost;
-// otherwise the entries are found by splitting and refining clusters
-// (deterministic: the same blocks always give the same codebook).
-void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, uint32_t entries, std::vector<VqBlock>* codebook,
-               std::vector<uint32_t>* indices);
+// the entry that stands for it.  The first top_blocks blocks are the top
+// level: when they hold no more distinct blocks than entries, each of them
+// is an entry of its own and comes back exactly (all blocks do when they
+// all fit).  The remaining entries are found by splitting and refining
+// clusters, deterministically: the same blocks give the same codebook.
+void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_blocks, uint32_t entries,
+               std::vector<VqBlock>* codebook, std::vector<uint32_t>* indices);
 
 #endif
