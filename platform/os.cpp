@@ -1,9 +1,11 @@
 // Each system's version of the calls, whole, behind one switch; the
 // wildcard expansion built on them follows, the same for every system.
 #include "platform.h"
+#include "os.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@ bool list_directory(const std::string& dir, std::vector<std::string>* names);
 #ifdef _WIN32
 
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 // The runtime's own expansion lists names in the order the disk keeps them
@@ -52,10 +56,54 @@ int plat_replace(const char* tmp, const char* dest) {
     return MoveFileExA(tmp, dest, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 int plat_strcmpi(const char* a, const char* b) { return _strcmpi(a, b); }
+int plat_same_name(const char* a, const char* b) { return _stricmp(a, b) == 0; }
+
+namespace {
+// The code page of the runtime's file names.
+UINT names_code_page() { return AreFileApisANSI() ? CP_ACP : CP_OEMCP; }
+}  // namespace
+
+std::filesystem::path plat_path(const char* name) {
+    int n = MultiByteToWideChar(names_code_page(), 0, name, -1, nullptr, 0);
+    if (n <= 0) return std::filesystem::path();
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(names_code_page(), 0, name, -1, &w[0], n);
+    w.resize((size_t)n - 1);
+    return std::filesystem::path(w);
+}
+std::string plat_path_name(const std::filesystem::path& p) {
+    const std::wstring& w = p.native();
+    BOOL lossy = FALSE;  // a character the code page lacks (UTF-8 lacks none and refuses the flag)
+    BOOL* ask = names_code_page() == CP_UTF8 ? nullptr : &lossy;
+    int n = WideCharToMultiByte(names_code_page(), 0, w.c_str(), -1, nullptr, 0, nullptr, ask);
+    if (n <= 0 || lossy) return std::string();
+    std::string s((size_t)n, '\0');
+    WideCharToMultiByte(names_code_page(), 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
+    s.resize((size_t)n - 1);
+    return s;
+}
+
+// Windows keeps no permission bits beyond read-only, and a read-only file
+// is refused before it is replaced: the new file needs nothing of the old.
+FILE* plat_create_new(const char* path, const char* /*like*/, int* taken) {
+    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    *taken = fd < 0 && errno == EEXIST;
+    if (fd < 0) return nullptr;
+    FILE* f = _fdopen(fd, "wb");
+    if (f == nullptr) _close(fd);
+    return f;
+}
+int plat_can_write(const char* path) {
+    int fd = _open(path, _O_WRONLY | _O_BINARY);
+    if (fd < 0) return 0;
+    _close(fd);
+    return 1;
+}
 
 #else
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,34 +134,98 @@ int plat_chdir(const char* path) { return chdir(path); }
 int plat_unlink(const char* path) { return unlink(path); }
 int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); }
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
+int plat_same_name(const char* a, const char* b) { return strcmp(a, b) == 0; }
+std::filesystem::path plat_path(const char* name) { return std::filesystem::path(name); }
+std::string plat_path_name(const std::filesystem::path& p) { return p.string(); }
+
+// The mode of a new file is 0666 less the umask (open() applies it); a file
+// that replaces another takes that one's mode.  A file system that keeps
+// no modes refuses the fchmod, which then has nothing to keep.
+FILE* plat_create_new(const char* path, const char* like, int* taken) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *taken = fd < 0 && errno == EEXIST;
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (like != nullptr && stat(like, &st) == 0) (void)fchmod(fd, st.st_mode & 07777);
+    FILE* f = fdopen(fd, "wb");
+    if (f == nullptr) close(fd);
+    return f;
+}
+int plat_can_write(const char* path) {
+    int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    close(fd);
+    return 1;
+}
 
 #endif
 
 namespace {
 
-bool same_char(char a, char b) {
-    if (kFoldCase) return tolower((unsigned char)a) == tolower((unsigned char)b);
-    return a == b;
-}
+char fold(char c) { return kFoldCase ? (char)tolower((unsigned char)c) : c; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Matches name against a pattern of literal characters, * and ?.
+// Matches name against a pattern of literal characters, * and ?.  On a
+// mismatch only the last star takes one more character, so the time is
+// at most the name's length times the pattern's, however many stars.
 bool wild_match(const char* pat, const char* name) {
-    if (*pat == '\0') return *name == '\0';
-    if (*pat == '*') {
-        for (const char* n = name;; n++) {
-            if (wild_match(pat + 1, n)) return true;
-            if (*n == '\0') return false;
+    const char* star = nullptr;  // the last star passed, if any
+    const char* resume = name;   // where that star's match ends so far
+    while (*name != '\0') {
+        if (*pat == '*') {
+            star = pat++;
+            resume = name;
+        } else if (*pat != '\0' && (*pat == '?' || fold(*pat) == fold(*name))) {
+            pat++;
+            name++;
+        } else if (star != nullptr) {
+            pat = star + 1;
+            name = ++resume;
+        } else {
+            return false;
         }
     }
-    if (*name == '\0') return false;
-    if (*pat == '?' || same_char(*pat, *name)) return wild_match(pat + 1, name + 1);
-    return false;
+    while (*pat == '*') pat++;
+    return *pat == '\0';
+}
+
+// Name order, the same on every system: runs of digits compare by their
+// value ("9" before "10"), everything else byte by byte, letter case
+// included, as a pattern's matches must come in one order everywhere.  Equal values spelt with more
+// leading zeros come later, then plain byte order decides, so that no two
+// different names are ever equal and the order is the same on every run.
+bool name_before(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    int zeros = 0;  // the first difference in run lengths, a tie-break
+    while (i < a.size() && j < b.size()) {
+        if (is_digit(a[i]) && is_digit(b[j])) {
+            size_t ie = i, je = j;
+            while (ie < a.size() && is_digit(a[ie])) ie++;
+            while (je < b.size() && is_digit(b[je])) je++;
+            size_t ia = i, jb = j;  // the first significant digits
+            while (ia + 1 < ie && a[ia] == '0') ia++;
+            while (jb + 1 < je && b[jb] == '0') jb++;
+            if (ie - ia != je - jb) return ie - ia < je - jb;
+            int c = a.compare(ia, ie - ia, b, jb, je - jb);
+            if (c != 0) return c < 0;
+            if (zeros == 0 && ie - i != je - j) zeros = ie - i < je - j ? -1 : 1;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j]) return (unsigned char)a[i] < (unsigned char)b[j];
+            i++;
+            j++;
+        }
+    }
+    if (i < a.size() || j < b.size()) return j < b.size();
+    if (zeros != 0) return zeros < 0;
+    return a < b;
 }
 
 bool has_wildcard(const char* s) { return strpbrk(s, "*?") != nullptr; }
 
-// The names in the pattern's directory that it matches, in ascending name
-// order; a leading dot must be matched explicitly, as in a shell.  Only the
+// The names in the pattern's directory that it matches, in name order
+// (name_before); a leading dot must be matched explicitly, as in a shell.  Only the
 // last part of the pattern may hold wildcards.
 std::vector<std::string> expand_one(const char* arg) {
     std::vector<std::string> out;
@@ -128,7 +240,7 @@ std::vector<std::string> expand_one(const char* arg) {
         if (n[0] == '.' && pat[0] != '.') continue;
         if (wild_match(pat, n.c_str())) out.push_back(dir + n);
     }
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), name_before);
     return out;
 }
 

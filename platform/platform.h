@@ -68,7 +68,8 @@ int plat_mkdir(const char* path);   // result deliberately ignorable
 int plat_chdir(const char* path);   // 0 on success
 int plat_unlink(const char* path);  // 0 on success
 // Puts the complete file tmp in the place of dest in one step.
-// @return 0, or -1 when it could not be moved (both files stay as they were).
+// @return 0 when tmp took dest's place, -1 when it could not be moved
+// (both files then stay as they were).
 int plat_replace(const char* tmp, const char* dest);
 
 // ---- outputs ----------------------------------------------------------------
@@ -94,15 +95,19 @@ FILE* plat_open_input(const char* path);
 // leaves a file that was there before byte for byte as it was, and a new
 // name absent.  A destination that is not a regular file (a device such as
 // /dev/full, a pipe) is written directly.  A link is followed: the file at
-// its end is replaced.  The new file keeps the mode of the one it replaces;
-// other hard links of the old file keep the old content.
+// its end is replaced.  The fresh name, ".NAME-part.XXXXXX" in the same
+// folder, is one that no file had: a file of the user's is never taken.
+// The new file keeps the mode of the one it replaces.  A file with several
+// hard links: the destination's name gets the new file, the other names
+// keep the old content.
 struct PlatOutput {
     FILE* f = nullptr;  // the stream to write; nullptr once closed
     std::string dest;   // where the file goes (the end of a link)
     std::string fresh;  // the fresh name beside it; empty when written directly
 };
 // @return the stream (also in o->f), or nullptr when no file can be written
-// there (a directory, a folder that is missing or not writable).
+// there (a directory, a folder that is missing or not writable, a file that
+// may not be written).
 FILE* plat_output_open(PlatOutput* o, const char* dest);
 // Flushes and closes the stream and puts the file in place.
 // @return 0, or -1 when a write, the close or the move failed: the fresh file

@@ -178,6 +178,17 @@ TEST(Directories, EnterDestinationCreatesOrReusesButNeverEntersAFile) {
     EXPECT_EQ(d.list(), (std::vector<std::string>{"new", "new/inside", "plain"}));
 }
 
+// The command line a program sees after the expansion.
+std::vector<std::string> expand(std::vector<std::string> in) {
+    std::vector<char*> argv;
+    for (auto& s : in) argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    int argc = (int)in.size();
+    char** av = argv.data();
+    plat_expand_args(&argc, &av);
+    return std::vector<std::string>(av, av + argc);
+}
+
 TEST(Arguments, WildcardsExpandToSortedMatchesOrStayAsTyped) {
     vt::ScratchDir d;
     for (const char* n : {"b1", "a1", "c2", ".h1", "sub"}) vt::write_file(d.path(n), "");
@@ -194,16 +205,50 @@ TEST(Arguments, WildcardsExpandToSortedMatchesOrStayAsTyped) {
         {{"prog", "plain"}, {"prog", "plain"}},
         {{"*1"}, {"*1"}},
     };
-    for (Case& c : cases) {
-        std::vector<char*> argv;
-        for (auto& s : c.in) argv.push_back(&s[0]);
-        argv.push_back(nullptr);
-        int argc = (int)c.in.size();
-        char** av = argv.data();
-        plat_expand_args(&argc, &av);
-        std::vector<std::string> got(av, av + argc);
-        EXPECT_EQ(got, c.out);
+    for (Case& c : cases) EXPECT_EQ(expand(c.in), c.out);
+}
+
+TEST(Arguments, PatternsMatchWholeNamesWhateverTheirStars) {
+    vt::ScratchDir d;
+    const std::string a40(40, 'a'), a39b = std::string(39, 'a') + "b";
+    for (const std::string& n : {a40, a39b, std::string("abc"), std::string("a.b"), std::string("ab")}) {
+        vt::write_file(d.path(n), "");
     }
+    Cwd here(d.dir());
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> matches;  // empty: the pattern stays as typed
+    } cases[] = {
+        {"*a*a*a*a*a*a*a*a*a*a*b", {a39b}},
+        {"*a*a*a*a*a*a*a*a*a*a*c", {}},
+        {"*b", {"a.b", a39b, "ab"}},
+        {"*a", {a40}},
+        {"a?b", {"a.b"}},
+        {"a*b*c", {"abc"}},
+        {"**c", {"abc"}},
+        {"ab*", {"ab", "abc"}},
+        {"???", {"a.b", "abc"}},
+        {"*x*", {}},
+        {"?", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> want = {"prog"};
+        want.insert(want.end(), c.matches.begin(), c.matches.end());
+        if (c.matches.empty()) want.push_back(c.pattern);
+        EXPECT_EQ(expand({"prog", c.pattern}), want) << c.pattern;
+    }
+}
+
+TEST(Arguments, DigitRunsSortByTheirValueThenByName) {
+    // Listed in the order wanted; created in another.
+    const std::vector<std::string> order = {"0B", "0a", "9",  "10",  "99",  "099",  "100",
+                                            "A1", "a2", "a10", "b", "x1", "x01", "x001", "x1a"};
+    vt::ScratchDir d;
+    for (auto n = order.rbegin(); n != order.rend(); ++n) vt::write_file(d.path(*n), "");
+    Cwd here(d.dir());
+    std::vector<std::string> want = {"prog"};
+    want.insert(want.end(), order.begin(), order.end());
+    EXPECT_EQ(expand({"prog", "*"}), want);
 }
 
 }  // namespace

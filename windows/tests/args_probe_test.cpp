@@ -1,6 +1,6 @@
 // What a program of the suite receives as its command line: the wildcard
 // arguments expanded before it counts them by the platform layer, in
-// ascending name order on every system.
+// name order on every system: runs of digits by their value, then by name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,9 +25,10 @@ std::string expected_output(const std::vector<std::string>& seen) {
 
 TEST(PlatformCli, WildcardArgumentsBecomeTheSortedNamesTheyMatch) {
     const ArgsCase cases[] = {
-        // A member list given as a pattern, as in "-c out.afs 0*".
-        {{"-c", "out.afs", "0*"}, {"-c", "out.afs", "01", "02", "03", "0b"}},
-        {{"?2", "0?"}, {"02", "01", "02", "03", "0b"}},
+        // A member list given as a pattern, as in "-c out.afs 0*"; the run
+        // "0" of "0b" is worth less than "01".
+        {{"-c", "out.afs", "0*"}, {"-c", "out.afs", "0b", "01", "02", "03"}},
+        {{"?2", "0?"}, {"02", "0b", "01", "02", "03"}},
         // No match: the pattern reaches the program as typed.
         {{"-e", "z*", "none?"}, {"-e", "z*", "none?"}},
         {{"sub/*"}, {"sub/a1", "sub/b2"}},
@@ -48,6 +49,18 @@ TEST(PlatformCli, WildcardArgumentsBecomeTheSortedNamesTheyMatch) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
     }
+}
+
+TEST(PlatformCli, NumberedNamesComeInTheOrderOfTheirNumbers) {
+    // Members as "Arcolet -e" names them, two digits growing to three.
+    vt::ScratchDir d;
+    ASSERT_EQ(plat_mkdir(d.path("m").c_str()), 0);
+    std::vector<std::string> seen = {"-c", "new.afs"};
+    for (int i = 120; i >= 1; i--) vt::write_file(d.path("m/" + std::string(i < 10 ? "0" : "") + std::to_string(i)), "");
+    for (int i = 1; i <= 120; i++) seen.push_back("m/" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    vt::RunResult r = vt::run_tool("vest_args_probe", {"-c", "new.afs", "m/*"}, d.dir());
+    EXPECT_EQ(r.out, expected_output(seen));
+    EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace
