@@ -1,5 +1,6 @@
 // Any bytes as a texture, with and without a palette: either refused with a
-// message, or an image that converts back to exactly the same bytes.
+// message, or an image that converts back to exactly the same bytes, and
+// that, edited, converts to a texture of the same length that reads back.
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,6 +19,10 @@ void check(const uint8_t* data, size_t size, const uint8_t* pal, size_t pn) {
     TextureStats st;
     if (image_to_texture(data, size, img, pal, pn, &out, &st, &err) != 0) abort();
     if (out.size() != size || !std::equal(out.begin(), out.end(), data)) abort();
+    for (size_t i = 0; i < img.pixels.size(); i += 7) img.pixels[i] ^= 0x5A;
+    if (image_to_texture(data, size, img, pal, pn, &out, &st, &err) != 0 || out.size() != size) abort();
+    Image back;
+    if (texture_to_image(out.data(), out.size(), pal, pn, &back, &err) != 0 || back.width != img.width) abort();
 }
 
 }  // namespace
