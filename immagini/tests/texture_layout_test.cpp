@@ -221,6 +221,15 @@ TEST(TextureLayout, PaletteIndicesMapBack) {
     EXPECT_EQ(st.pixels_mapped_to_nearest, 1u);
 }
 
+TEST(TextureLayout, PaletteOfThirtyTwoBitColours) {
+    Bytes pal = {'P', 'V', 'P', 'L', 16, 0, 0, 0, 6, 0, 0, 0, 0, 0, 2, 0,
+                 0x00, 0x00, 0xFF, 0x80, 0x30, 0x20, 0x10, 0xFF};  // ARGB 80FF0000, FF102030
+    Bytes tex = it::make_texture(0x06, 0x07, 2, 2, {0, 1, 1, 0});
+    Image img = decode(tex, pal);
+    EXPECT_EQ(img.pixels, Bytes({255, 0, 0, 128, 0x10, 0x20, 0x30, 255, 0x10, 0x20, 0x30, 255, 255, 0, 0, 128}));
+    EXPECT_TRUE(encode(tex, img, pal) == tex);
+}
+
 TEST(TextureLayout, BrokenTexturesAreRefused) {
     Bytes ok = it::make_texture(0x01, 0x01, 2, 2, Bytes(8, 0));
     Bytes long_gbix = ok;
