@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "image_fixtures.h"
 #include "immagini.h"
@@ -177,6 +178,25 @@ TEST(VqQuality, NaturalImagesAt128KeepTheirQuality) {
             printf("PSNR %-18s %-10s %.2f dB\n", f.name, i.name, st.psnr);
             EXPECT_GE(st.psnr, 30.0) << f.name << " " << i.name;
         }
+}
+
+// Two conversions on two threads at once give what one after the other gives.
+TEST(VqQuality, TwoThreadsAtOnceGiveWhatOneAfterTheOtherGives) {
+    Bytes tex = it::make_texture(0x01, 0x04, 128, 128, Bytes(2048 + 1366 + 4096, 0));
+    Image a = clouds(), b = marble();
+    auto run = [&tex](const Image& img, Bytes* out) {
+        std::string err;
+        if (image_to_texture(tex.data(), tex.size(), img, nullptr, 0, out, nullptr, &err) != 0) out->clear();
+    };
+    Bytes alone_a, alone_b, both_a, both_b;
+    run(a, &alone_a);
+    run(b, &alone_b);
+    std::thread ta(run, std::cref(a), &both_a), tb(run, std::cref(b), &both_b);
+    ta.join();
+    tb.join();
+    ASSERT_FALSE(alone_a.empty());
+    EXPECT_TRUE(both_a == alone_a);
+    EXPECT_TRUE(both_b == alone_b);
 }
 
 }  // namespace
