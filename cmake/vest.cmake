@@ -3,6 +3,11 @@ function(vest_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vest_platform)
+  # A program runs for milliseconds on most files: loading the shared C++
+  # runtime would be a good part of that.  The sanitizer builds keep theirs.
+  if(NOT VEST_SANITIZE AND NOT VEST_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEST_BIN_DIR})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
   set_property(GLOBAL APPEND PROPERTY VEST_TOOLS ${name})

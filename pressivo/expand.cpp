@@ -1,6 +1,8 @@
 #include "expand.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "expand_messages.h"
 #include "expander.h"
@@ -10,8 +12,9 @@
 
 namespace {
 
-// Whole groups per read, so that only the file's end can cut one short.
-constexpr size_t kReadBlock = kGroupSize * 4096;
+// Whole groups per read, so that only the file's end can cut one short; a
+// megabyte and more, so that reading costs the system few calls.
+constexpr size_t kReadBlock = kGroupSize * 32768;
 
 bool write_to_file(void* f, const unsigned char* p, size_t n) {
     return plat_fwrite(p, 1, n, static_cast<FILE*>(f)) == n;
@@ -32,11 +35,12 @@ int VEST_estraiL62C(FILE* src, FILE* dst, const Report* report, ExpandReport* fo
 
     Expansion x;
     expansion_start(&x, expanded_length, ExpandSink{write_to_file, dst});
-    unsigned char block[kReadBlock];
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kReadBlock]);
+    if (block == nullptr) return kNoMemory;
     while (!x.finished) {
-        const size_t got = fread(block, 1, sizeof block, src);
-        if (!expansion_feed(&x, block, got)) return kWriteFailed;
-        if (got < sizeof block) break;
+        const size_t got = fread(block.get(), 1, kReadBlock, src);
+        if (!expansion_feed(&x, block.get(), got)) return kWriteFailed;
+        if (got < kReadBlock) break;
     }
     if (ferror(src)) return kReadFailed;
     // Flushed here so that a full disk is reported as the failed write it

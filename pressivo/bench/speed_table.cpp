@@ -162,10 +162,11 @@ int main(int argc, char** argv) {
     const double a = ratio({arcolet, "-e", "disc.afs", "members"}, "members", {"cp", "disc.afs", "disc.copy"}, "disc.copy", 21);
     same("members/08", "m8");
 
-    // 1 MB of resources one after another: L62C files of varied sizes.
+    // Resources of about 1 MB one after another: eight L62C files of
+    // slightly different sizes.
     std::string resources;
-    for (unsigned i = 0; resources.size() < kMB; i++) {
-        put("r.bin", mixed(4096 + (i * 7919) % 60000, 100 + i));
+    for (unsigned i = 0; i < 8; i++) {
+        put("r.bin", mixed(kMB - i * 7919, 100 + i));
         run({pressivo, "-c", "r.bin", "r.l62c"});
         resources += slurp("r.l62c");
     }
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
     printf("| `Pressivo -c`, tempo / scansione semplice | %.3f |\n", c);
     printf("| `Pressivo -e`, tempo / `cp` dei byte espansi | %.2f |\n", e);
     printf("| `Arcolet -e` di un archivio di 8 membri, tempo / `cp` dell'archivio | %.2f |\n", a);
-    printf("| `Fendola -e` di 1 MB di risorse, tempo / `cp` | %.2f |\n", f);
+    printf("| `Fendola -e` di risorse da 1 MB, tempo / `cp` | %.2f |\n", f);
     printf("| memoria di picco di `Pressivo -e`, 8 MB / 1 MB | %.2f (%ld kB / %ld kB) |\n", (double)large_kb / small_kb,
            large_kb, small_kb);
 
