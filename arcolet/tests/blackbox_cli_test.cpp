@@ -29,7 +29,7 @@ std::string progress(const std::string& name, const char* size8) {
 }
 
 // "AFS\0" (41 46 53 00), the count, then (offset, size) pairs, all LE32.
-std::string afsHeader(uint32_t count, const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
+std::string afs_header(uint32_t count, const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
     std::string s = vt::bytes({0x41, 0x46, 0x53, 0x00, 0, 0, 0, 0});
     vt::put_le32(s, 4, count);
     for (const auto& e : entries) {
@@ -68,7 +68,7 @@ TEST_F(ArcoletBlackboxCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
     EXPECT_EQ(usage.back(), '\n');
     for (const auto& args : lines) {
         start_over();
-        put("a.afs", afsHeader(0, {}));
+        put("a.afs", afs_header(0, {}));
         vt::RunResult r = run(args);
         EXPECT_EQ(r.out, usage) << args[0] << " " << args.size();
         EXPECT_EQ(r.status, 1);
@@ -98,7 +98,7 @@ TEST_F(ArcoletBlackboxCli, SuffixFlagNamesEachMemberByItsFirstFourBytes) {
     for (const Case& c : cases) {
         start_over();
         std::string member = c.first4 + "rest";
-        std::string a = afsHeader(1, {{16, (uint32_t)member.size()}}) + member;
+        std::string a = afs_header(1, {{16, (uint32_t)member.size()}}) + member;
         put("x.afs", a);
         vt::RunResult r = run({"-eF", "x.afs"});
         const std::string name = "01." + c.suffix;
@@ -113,7 +113,7 @@ TEST_F(ArcoletBlackboxCli, ShortMemberTakesItsSuffixFromTheBytesAfterIt) {
     // Member 1 is "GB" (2 bytes) followed by "IX" of member 2; member 2
     // "IXPVRT" is 6 bytes; member 3 lies at the archive's end (size 0);
     // member 4 lies beyond the end with size 0.
-    std::string a = afsHeader(4, {{40, 2}, {42, 6}, {48, 0}, {500, 0}});  // 40 bytes
+    std::string a = afs_header(4, {{40, 2}, {42, 6}, {48, 0}, {500, 0}});  // 40 bytes
     a += "GBIXPVRT";                                                      // 40..47
     put("x.afs", a);
     vt::RunResult r = run({"-ef", "x.afs"});
@@ -127,7 +127,7 @@ TEST_F(ArcoletBlackboxCli, ShortMemberTakesItsSuffixFromTheBytesAfterIt) {
 
 TEST_F(ArcoletBlackboxCli, MemberBeyondTheEndIsUnknownAndItsCopyFails) {
     // Member 1 is fine ("DSTH"), member 2 starts at 1000, past the end.
-    std::string a = afsHeader(2, {{24, 4}, {1000, 1}}) + "DSTH";
+    std::string a = afs_header(2, {{24, 4}, {1000, 1}}) + "DSTH";
     put("x.afs", a);
     vt::RunResult r = run({"-ef", "x.afs"});
     EXPECT_EQ(r.out, progress("01.dsth", "       4") + progress("02.unkn", "       1") +
@@ -140,7 +140,7 @@ TEST_F(ArcoletBlackboxCli, MemberBeyondTheEndIsUnknownAndItsCopyFails) {
 TEST_F(ArcoletBlackboxCli, MembersAroundTheCopyBufferSizeAreExact) {
     const std::string m1 = filler(32767, 3), m2 = filler(32768, 4), m3 = filler(32769, 5), m4 = filler(65537, 6);
     const uint32_t base = 40;
-    std::string a = afsHeader(4, {{base, 32767},
+    std::string a = afs_header(4, {{base, 32767},
                                   {base + 32767, 32768},
                                   {base + 32767 + 32768, 32769},
                                   {base + 32767 + 32768 + 32769, 65537}});
@@ -172,14 +172,14 @@ TEST_F(ArcoletBlackboxCli, HeaderAndTableFailures) {
         {"lower-case afs", vt::bytes({0x61, 0x66, 0x73, 0x00, 0, 0, 0, 0}), notAfs, {}},
         {"no count", vt::bytes({0x41, 0x46, 0x53, 0x00, 1, 0}), readErr, {}},
         // Count 1 but the entry stops after its offset.
-        {"half an entry", afsHeader(1, {}) + vt::bytes({8, 0, 0, 0}), readErr, {}},
+        {"half an entry", afs_header(1, {}) + vt::bytes({8, 0, 0, 0}), readErr, {}},
         // Count 2, one entry: member 01 is extracted before the table ends.
-        {"table cut short", afsHeader(2, {{16, 0}}), progress("01", "       0") + readErr, {"01"}},
+        {"table cut short", afs_header(2, {{16, 0}}), progress("01", "       0") + readErr, {"01"}},
         // A count of 2^31 is taken as unsigned: the second entry is missing.
-        {"huge count", afsHeader(0x80000000u, {{16, 0}}), progress("01", "       0") + readErr, {"01"}},
+        {"huge count", afs_header(0x80000000u, {{16, 0}}), progress("01", "       0") + readErr, {"01"}},
         // 32778 of 32800 bytes there: the first chunk copies, the second is
         // short and the member is deleted.
-        {"second chunk short", afsHeader(1, {{16, 32800}}) + filler(32778, 2),
+        {"second chunk short", afs_header(1, {{16, 32800}}) + filler(32778, 2),
          progress("01", "   32800") + "Impossibile leggere il file 01 dall'archivio" + kFailed, {}},
     };
     for (const Case& c : cases) {
@@ -195,7 +195,7 @@ TEST_F(ArcoletBlackboxCli, HeaderAndTableFailures) {
 }
 
 TEST_F(ArcoletBlackboxCli, CountZeroExtractsNothing) {
-    put("x.afs", afsHeader(0, {}) + "junk after");
+    put("x.afs", afs_header(0, {}) + "junk after");
     for (const char* opt : {"-e", "-ef"}) {
         vt::RunResult r = run({opt, "x.afs"});
         EXPECT_EQ(r.out, kDone);
@@ -209,7 +209,7 @@ TEST_F(ArcoletBlackboxCli, MemberHundredIsNamedWithThreeDigits) {
     // stands: every member is classified by it, member 100 also holds it.
     std::vector<std::pair<uint32_t, uint32_t>> entries(101, {8 + 8 * 101, 0});
     entries[99].second = 4;
-    put("x.afs", afsHeader(101, entries) + "PVMH");
+    put("x.afs", afs_header(101, entries) + "PVMH");
     vt::RunResult r = run({"-ef", "x.afs"});
     std::string want;
     for (int n = 1; n <= 101; n++) {
@@ -232,7 +232,7 @@ TEST_F(ArcoletBlackboxCli, MemberHundredIsNamedWithThreeDigits) {
 }
 
 TEST_F(ArcoletBlackboxCli, WildcardMatchingTwoArchivesMakesTheSecondTheDestination) {
-    put("a.afs", afsHeader(1, {{16, 1}}) + "a");
+    put("a.afs", afs_header(1, {{16, 1}}) + "a");
     put("b.afs", "not a directory");
     vt::RunResult r = run({"-e", "?.afs"});
     EXPECT_EQ(r.out, "Impossibile entrare nella directory destinazione" + kFailed);
@@ -253,7 +253,7 @@ TEST_F(ArcoletBlackboxCli, OneByteInputGivesA4096ByteArchive) {
     EXPECT_EQ(r.out, kDone);
     EXPECT_EQ(r.status, 0);
     // 41 46 53 00 | count 1 | entry (2048, 1) | zeros to 2048 | 7F | zeros to 4096
-    std::string want = afsHeader(1, {{2048, 1}});
+    std::string want = afs_header(1, {{2048, 1}});
     want.resize(2048, '\0');
     want += "\x7F";
     want.resize(4096, '\0');
@@ -271,7 +271,7 @@ TEST_F(ArcoletBlackboxCli, FullBlockAndEmptyInputsTakeNoFill) {
     EXPECT_EQ(r.status, 0);
     // a at 2048 (no fill), b at 4096 size 0, c at 4096 (2049 bytes, fill to
     // 8192), the second b at 8192 size 0: the archive ends at 8192.
-    std::string want = afsHeader(4, {{2048, 2048}, {4096, 0}, {4096, 2049}, {8192, 0}});
+    std::string want = afs_header(4, {{2048, 2048}, {4096, 0}, {4096, 2049}, {8192, 0}});
     want.resize(2048, '\0');
     want += a + c;
     want.resize(8192, '\0');

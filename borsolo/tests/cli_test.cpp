@@ -13,8 +13,8 @@
 namespace {
 
 using borsolo_test::kSlot;
-using borsolo_test::makePack;
-using borsolo_test::textureBytes;
+using borsolo_test::make_pack;
+using borsolo_test::texture_bytes;
 using Names = std::vector<std::string>;
 
 const std::string kUsage =
@@ -30,7 +30,7 @@ struct BorsoloCli : vt::CliFixture {
 };
 
 TEST_F(BorsoloCli, WrongCommandLinesPrintTheUsage) {
-    put("p.pvmh", makePack({"t"}, 1));
+    put("p.pvmh", make_pack({"t"}, 1));
     const std::vector<std::string> lines[] = {
         {}, {"-e"}, {"p.pvmh"}, {"-e", "p.pvmh", "out", "more"}, {"-x", "p.pvmh"}, {"-c", "p.pvmh", "out"},
     };
@@ -43,28 +43,28 @@ TEST_F(BorsoloCli, WrongCommandLinesPrintTheUsage) {
 }
 
 TEST_F(BorsoloCli, ExtractsIntoTheCurrentDirectory) {
-    put("p.pvmh", makePack({"a.pvr", "b.pvr"}, 2));
+    put("p.pvmh", make_pack({"a.pvr", "b.pvr"}, 2));
     vt::RunResult r = run({"-E", "p.pvmh"});
     EXPECT_EQ(r.out, "a.pvr\nb.pvr\n" + kSuccess);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(dir.list(), (Names{"a.pvr", "b.pvr", "p.pvmh"}));
-    EXPECT_EQ(get("a.pvr"), textureBytes(0));
-    EXPECT_EQ(get("b.pvr"), textureBytes(1));
+    EXPECT_EQ(get("a.pvr"), texture_bytes(0));
+    EXPECT_EQ(get("b.pvr"), texture_bytes(1));
 }
 
 TEST_F(BorsoloCli, ExtractsIntoANewOrExistingDestination) {
-    put("p.pvmh", makePack({"a.pvr"}, 1));
+    put("p.pvmh", make_pack({"a.pvr"}, 1));
     for (int pass = 0; pass < 2; pass++) {  // the second time the directory exists
         vt::RunResult r = run({"-e", "p.pvmh", "out"});
         EXPECT_EQ(r.out, "a.pvr\n" + kSuccess);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(dir.list(), (Names{"out", "out/a.pvr", "p.pvmh"}));
-        EXPECT_EQ(get("out/a.pvr"), textureBytes(0));
+        EXPECT_EQ(get("out/a.pvr"), texture_bytes(0));
     }
 }
 
 TEST_F(BorsoloCli, EmptyPackIsASuccess) {
-    put("p.pvmh", makePack({}, 0));
+    put("p.pvmh", make_pack({}, 0));
     vt::RunResult r = run({"-e", "p.pvmh"});
     EXPECT_EQ(r.out, kSuccess);
     EXPECT_EQ(r.status, 0);
@@ -72,7 +72,7 @@ TEST_F(BorsoloCli, EmptyPackIsASuccess) {
 }
 
 TEST_F(BorsoloCli, FailuresOfTheEntryFunction) {
-    put("p.pvmh", makePack({"a.pvr"}, 1));
+    put("p.pvmh", make_pack({"a.pvr"}, 1));
     put("afile", "x");
     vt::RunResult r = run({"-e", "none.pvmh", "out"});
     EXPECT_EQ(r.out, "Impossibile aprire il file none.pvmh" + kFailed);
@@ -91,7 +91,7 @@ TEST_F(BorsoloCli, CurrentDirectoryTooLongToSave) {
         deep += "/" + std::string(90, (char)('a' + i));
         ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
     }
-    vt::write_file(deep + "/p.pvmh", makePack({"a.pvr"}, 1));
+    vt::write_file(deep + "/p.pvmh", make_pack({"a.pvr"}, 1));
     vt::RunResult r = run({"-e", "p.pvmh", "out"}, deep);
     EXPECT_EQ(r.out, "Impossibile ottenere la directory corrente" + kFailed);
     EXPECT_EQ(r.status, 1);
@@ -103,7 +103,7 @@ TEST_F(BorsoloCli, CurrentDirectoryTooLongToSave) {
 }
 
 TEST_F(BorsoloCli, WorkerFailures) {
-    std::string cut = makePack({"t0", "t1"}, 2);
+    std::string cut = make_pack({"t0", "t1"}, 2);
     cut.resize(cut.size() - kSlot);  // texture 1 missing
     struct Case {
         const char* what;
@@ -114,11 +114,11 @@ TEST_F(BorsoloCli, WorkerFailures) {
         {"not a pack", "PVMX" + std::string(20, '\0'), "Il file non \x8A un archivio PVMH di Vestria 2" + kFailed, {}},
         {"short header", "PVMH", "Errore di lettura nell'archivio" + kFailed, {}},
         {"texture cut", cut, "t0\nImpossibile leggere il file t1 dall'archivio" + kFailed, {"out/t0"}},
-        {"empty name", makePack({"t0", ""}, 2), "t0\nImpossibile creare il file " + kFailed, {"out/t0"}},
-        {"name with slash", makePack({"../t0"}, 1), "Impossibile creare il file ../t0" + kFailed, {}},
-        {"parent", makePack({".."}, 1), "Impossibile creare il file .." + kFailed, {}},
-        {"backslash", makePack({"a\\b"}, 1), "Impossibile creare il file a\\b" + kFailed, {}},
-        {"colon", makePack({"C:t"}, 1), "Impossibile creare il file C:t" + kFailed, {}},
+        {"empty name", make_pack({"t0", ""}, 2), "t0\nImpossibile creare il file " + kFailed, {"out/t0"}},
+        {"name with slash", make_pack({"../t0"}, 1), "Impossibile creare il file ../t0" + kFailed, {}},
+        {"parent", make_pack({".."}, 1), "Impossibile creare il file .." + kFailed, {}},
+        {"backslash", make_pack({"a\\b"}, 1), "Impossibile creare il file a\\b" + kFailed, {}},
+        {"colon", make_pack({"C:t"}, 1), "Impossibile creare il file C:t" + kFailed, {}},
     };
     for (const Case& c : cases) {
         start_over();
@@ -135,7 +135,7 @@ TEST_F(BorsoloCli, WriteFailureDeletesOnlyTheTextureBeingWritten) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs /dev/full";
     // "t1" is a link to /dev/full: writing texture 1 fails; t0 stays, the
     // link goes, the device stays.
-    put("p.pvmh", makePack({"t0", "t1", "t2"}, 3));
+    put("p.pvmh", make_pack({"t0", "t1", "t2"}, 3));
     ASSERT_EQ(symlink("/dev/full", dir.path("t1").c_str()), 0);
     vt::RunResult r = run({"-e", "p.pvmh"});
     EXPECT_EQ(r.out, "t0\nImpossibile scrivere il file t1" + kFailed);
