@@ -1,10 +1,9 @@
 #include "platform.h"
+#include "os.h"
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-
-int plat_console_is_utf8();  // os.cpp
 
 namespace {
 

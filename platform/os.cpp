@@ -1,6 +1,7 @@
 // Each system's version of the calls, whole, behind one switch; the
 // wildcard expansion built on them follows, the same for every system.
 #include "platform.h"
+#include "os.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,6 +58,31 @@ int plat_replace(const char* tmp, const char* dest) {
 int plat_strcmpi(const char* a, const char* b) { return _strcmpi(a, b); }
 int plat_same_name(const char* a, const char* b) { return _stricmp(a, b) == 0; }
 
+namespace {
+// The code page of the runtime's file names.
+UINT names_code_page() { return AreFileApisANSI() ? CP_ACP : CP_OEMCP; }
+}  // namespace
+
+std::filesystem::path plat_path(const char* name) {
+    int n = MultiByteToWideChar(names_code_page(), 0, name, -1, nullptr, 0);
+    if (n <= 0) return std::filesystem::path();
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(names_code_page(), 0, name, -1, &w[0], n);
+    w.resize((size_t)n - 1);
+    return std::filesystem::path(w);
+}
+std::string plat_path_name(const std::filesystem::path& p) {
+    const std::wstring& w = p.native();
+    BOOL lossy = FALSE;  // a character the code page lacks (UTF-8 lacks none and refuses the flag)
+    BOOL* ask = names_code_page() == CP_UTF8 ? nullptr : &lossy;
+    int n = WideCharToMultiByte(names_code_page(), 0, w.c_str(), -1, nullptr, 0, nullptr, ask);
+    if (n <= 0 || lossy) return std::string();
+    std::string s((size_t)n, '\0');
+    WideCharToMultiByte(names_code_page(), 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
+    s.resize((size_t)n - 1);
+    return s;
+}
+
 // Windows keeps no permission bits beyond read-only, and a read-only file
 // is refused before it is replaced: the new file needs nothing of the old.
 FILE* plat_create_new(const char* path, const char* /*like*/, int* taken) {
@@ -109,6 +135,8 @@ int plat_unlink(const char* path) { return unlink(path); }
 int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); }
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
 int plat_same_name(const char* a, const char* b) { return strcmp(a, b) == 0; }
+std::filesystem::path plat_path(const char* name) { return std::filesystem::path(name); }
+std::string plat_path_name(const std::filesystem::path& p) { return p.string(); }
 
 // The mode of a new file is 0666 less the umask (open() applies it); a file
 // that replaces another takes that one's mode.  A file system that keeps

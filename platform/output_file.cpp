@@ -9,11 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "os.h"
 #include "platform.h"
-
-// os.cpp
-FILE* plat_create_new(const char* path, const char* like, int* taken);
-int plat_can_write(const char* path);
 
 namespace fs = std::filesystem;
 
@@ -61,12 +58,12 @@ std::string fresh_suffix() {
 
 FILE* plat_output_open(PlatOutput* o, const char* dest) {
     *o = PlatOutput();
-    fs::path end = link_end(dest);
+    fs::path end = link_end(plat_path(dest));
     std::error_code ec;
     fs::file_status st = fs::status(end, ec);
     bool exists = fs::exists(st);
-    if (!fs::status_known(st) || end.filename().empty()) return nullptr;
-    o->dest = end.string();
+    o->dest = plat_path_name(end);
+    if (!fs::status_known(st) || end.filename().empty() || o->dest.empty()) return nullptr;
     if (exists && !fs::is_regular_file(st)) {
         if (fs::is_directory(st)) return nullptr;
         o->f = fopen(o->dest.c_str(), "wb");  // a device or a pipe: written directly
@@ -75,12 +72,16 @@ FILE* plat_output_open(PlatOutput* o, const char* dest) {
     // A read-only file stays as it is: a new file in its place would get
     // round the protection.
     if (exists && !plat_can_write(o->dest.c_str())) return nullptr;
-    std::string name = end.filename().string().substr(0, kNameKept);
+    // Cut as the system spells names, so that no character is cut in two.
+    const fs::path::string_type name = end.filename().native().substr(0, kNameKept);
     for (int i = 0; i < kAttempts && o->f == nullptr; i++) {
-        fs::path fresh = end.parent_path() / ("." + name + "-part." + fresh_suffix());
+        fs::path leaf(".");
+        leaf += name;
+        leaf += "-part." + fresh_suffix();
+        std::string fresh = plat_path_name(end.parent_path() / leaf);
         int taken = 0;
-        o->f = plat_create_new(fresh.string().c_str(), exists ? o->dest.c_str() : nullptr, &taken);
-        if (o->f != nullptr) o->fresh = fresh.string();
+        o->f = plat_create_new(fresh.c_str(), exists ? o->dest.c_str() : nullptr, &taken);
+        if (o->f != nullptr) o->fresh = fresh;
         else if (!taken) break;
     }
     return o->f;

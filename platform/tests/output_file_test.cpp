@@ -148,13 +148,19 @@ TEST(OutputFile, FreshNamesNeverTakeAFileAndNeverRepeat) {
     for (const std::string& n : users) EXPECT_EQ(vt::read_file(d.path(n)), "user's " + n);
 }
 
-TEST(OutputFile, LongNameGivesAFreshNameThatFits) {
-    vt::ScratchDir d;
-    std::string name(250, 'n');
-    PlatOutput o;
-    ASSERT_NE(plat_output_open(&o, d.path(name).c_str()), nullptr);
-    ASSERT_EQ(plat_output_commit(&o), 0);
-    EXPECT_EQ(d.list(), std::vector<std::string>{name});
+TEST(OutputFile, LongAndAccentedNamesGetFreshNamesThatWork) {
+    // 250 bytes: the fresh name must be shorter than ".NAME-part.XXXXXX".
+    for (const std::string& name : {std::string(250, 'n'), std::string("citt\xE8.afs")}) {
+        vt::ScratchDir d;
+        vt::write_file(d.path(name), "old");
+        PlatOutput o;
+        ASSERT_NE(plat_output_open(&o, d.path(name).c_str()), nullptr) << name.size();
+        ASSERT_EQ(plat_fwrite("new", 1, 3, o.f), 3u);
+        ASSERT_EQ(plat_output_commit(&o), 0);
+        EXPECT_EQ(d.list(), std::vector<std::string>{name});
+        EXPECT_EQ(vt::read_file(d.path(name)), "new");
+        EXPECT_TRUE(plat_same_path(d.path(name).c_str(), (d.dir() + "/./" + name).c_str()));
+    }
 }
 
 TEST(OutputFile, ALinkIsFollowedToTheFileAtItsEnd) {
@@ -176,6 +182,20 @@ TEST(OutputFile, ALinkIsFollowedToTheFileAtItsEnd) {
     EXPECT_TRUE(fs::is_symlink(d.path("sub/dangling")));
     EXPECT_EQ(vt::read_file(d.path("sub/real")), "new");
     EXPECT_EQ(vt::read_file(d.path("sub/absent")), "new");
+}
+
+TEST(OutputFile, OtherHardLinksKeepTheOldContent) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("name"), "old");
+    std::error_code ec;
+    fs::create_hard_link(d.path("name"), d.path("other"), ec);
+    if (ec) GTEST_SKIP() << "no hard links here";
+    PlatOutput o;
+    ASSERT_NE(plat_output_open(&o, d.path("name").c_str()), nullptr);
+    ASSERT_EQ(plat_fwrite("new", 1, 3, o.f), 3u);
+    ASSERT_EQ(plat_output_commit(&o), 0);
+    EXPECT_EQ(vt::read_file(d.path("name")), "new");
+    EXPECT_EQ(vt::read_file(d.path("other")), "old");
 }
 
 TEST(OutputFile, ADeviceIsWrittenDirectlyAndItsFailureReported) {
