@@ -14,6 +14,7 @@
 #include "result.h"
 #include "script_output.h"
 #include "text_sink.h"
+#include "vest/file_job.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ int finish_run(int result, const char* source, const char* dest, const char* log
             con_printf("%s - Operazione riuscita\n", kBanner);
             return 0;
         case kOpenFailed: return 2;
-        case kDestIsSource: con_printf("La destinazione %s coincide con l'origine", dest); break;
+        case kDestIsLog: con_printf("La destinazione %s coincide con il file di log %s", dest, log); break;
+        case kLogIsSource: con_printf("Il file di log %s coincide con l'origine %s", log, source); break;
         case kMalformedStanza:
             con_printf("g");
             return 1;
@@ -86,35 +88,34 @@ int dump_to(FILE* in, FILE* out, FILE* log) {
     return VEST_dumpa(script.data(), script.size(), dump.get(), logText.get(), &con);
 }
 
-struct DumpFiles {
-    FILE* in = nullptr;
-    FILE* out = nullptr;
-    FILE* log = nullptr;
-    char logName[kLogNameSize] = "";
-};
-
-// Opens the three files in their order and runs the dump; what is open is
-// closed by the caller, whatever the way out.
-int open_and_dump(const char* source, const char* dest, DumpFiles* f) {
-    if ((f->in = open_or_say(source, plat_open_input(source))) == nullptr) return kOpenFailed;
-    // Opening the dump text would empty the script file before it is read.
-    if (plat_same_file(source, dest)) return kDestIsSource;
-    if ((f->out = open_or_say(dest, fopen(dest, "wb"))) == nullptr) return kOpenFailed;
-    if (strlen(source) + sizeof ".log" > sizeof f->logName) return kNameTooLong;
-    snprintf(f->logName, sizeof f->logName, "%s.log", source);
-    if ((f->log = open_or_say(f->logName, fopen(f->logName, "wb"))) == nullptr) return kOpenFailed;
-    return dump_to(f->in, f->out, f->log);
+// The log file is named after the source as typed.  @return false when the
+// name does not fit.
+bool log_name_of(const char* source, char* out) {
+    if (strlen(source) + sizeof ".log" > kLogNameSize) return false;
+    snprintf(out, kLogNameSize, "%s.log", source);
+    return true;
 }
 
 int run_dump(const char* source, const char* dest) {
-    DumpFiles f;
-    int result = open_and_dump(source, dest, &f);
-    if (f.in != nullptr) fclose(f.in);
-    bool outClosed = f.out == nullptr || plat_fclose(f.out) == 0;
-    bool logClosed = f.log == nullptr || plat_fclose(f.log) == 0;
-    if (result == kOk && !outClosed) result = kDumpWriteFailed;
-    if (result == kOk && !logClosed) result = kLogWriteFailed;
-    return finish_run(result, source, dest, f.logName);
+    char logName[kLogNameSize] = "";
+    // A destination that is the source is refused by the job itself.
+    if (log_name_of(source, logName) && !plat_same_path(source, dest)) {
+        // Either would empty the other, or the script file, before it is read.
+        if (plat_same_path(dest, logName)) return finish_run(kDestIsLog, source, dest, logName);
+        if (plat_same_path(source, logName)) return finish_run(kLogIsSource, source, dest, logName);
+    }
+    FILE* log = nullptr;
+    auto worker = [&](FILE* in, FILE* out) {
+        if (logName[0] == '\0') return (int)kNameTooLong;
+        if ((log = open_or_say(logName, fopen(logName, "wb"))) == nullptr) return (int)kOpenFailed;
+        return dump_to(in, out, log);
+    };
+    // The dump text is closed first, so its failure is the one reported.
+    auto finish = [&](int result) {
+        if (log != nullptr && plat_fclose(log) != 0 && result == kOk) result = kLogWriteFailed;
+        return finish_run(result, source, dest, logName);
+    };
+    return run_file_job(FileJob{source, dest, JobOutput::kWriteInPlace, 2, kDumpWriteFailed}, worker, finish);
 }
 
 // Reads the dump text and the script file, each once, and builds the new
@@ -128,6 +129,8 @@ int insert_from(FILE* in, FILE* script, std::vector<unsigned char>* out) {
     return VEST_inserisci(text.data(), text.size(), old.data(), old.size(), out, &con);
 }
 
+// The script file is an input as well as the output, so it is read whole
+// before the new one is begun; that one takes its place only once complete.
 int run_insert(const char* source, const char* dest) {
     FILE* in = open_or_say(source, plat_open_input(source));
     if (in == nullptr) return 2;
@@ -139,7 +142,7 @@ int run_insert(const char* source, const char* dest) {
         fclose(script);
     }
     fclose(in);
-    if (result == kOk) result = replace_script_file(dest, bytes.data(), bytes.size());
+    if (result == kOk) result = write_script_file(dest, bytes.data(), bytes.size());
     return finish_run(result, source, dest, "");
 }
 

@@ -4,12 +4,13 @@
 
 #include <cstddef>
 
-// Writes bytes beside dest and puts them in its place only once complete;
-// on any failure dest keeps its old content and no new file stays.  A dest
-// that may not be written (read-only) is refused first: putting a new file
-// in its place would get round that.  A link is followed.
-// @return kOk; kFileFailed (refused, or no new file can be made);
+// Writes bytes beside dest and puts them in its place only once complete
+// (the platform's output: a fresh name, the old file's mode kept, a link
+// followed); on any failure dest keeps its old content and no new file
+// stays.  A dest that may not be written (read-only) is refused: a new file
+// in its place would get round that.
+// @return kOk; kFileFailed (refused, or no file can be made beside it);
 //         kScriptWriteFailed.
-int replace_script_file(const char* dest, const unsigned char* bytes, size_t n);
+int write_script_file(const char* dest, const unsigned char* bytes, size_t n);
 
 #endif

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files.h"
+#include "report_text.h"
 #include "inserter.h"
 #include "result.h"
 #include "script_fixture.h"
@@ -30,7 +31,7 @@ Encoded encode(const std::string& text, PointerBook* book = nullptr) {
     std::unique_ptr<PointerBook> own(pointer_book_new());
     if (book == nullptr) book = own.get();
     Encoded e{0, "", "", "", 0};
-    Report report = st::collector(&e.console);
+    Report report = vt::report_into(&e.console);
     unsigned char area[256] = {0};
     unsigned char entry[4] = {0};
     size_t cursor = 0, w = 0;
@@ -297,18 +298,19 @@ TEST(Inserter, FailedWriteLeavesTheScriptFileAndNoNewFile) {
     EXPECT_EQ(r.files, (std::vector<std::string>{"s.dat", "s.txt"}));
 }
 
-TEST(Inserter, NameTooLongForTheNewFileIsRefused) {
+// The new file's name beside it does not grow with the path, so a long
+// path is no reason to refuse.
+TEST(Inserter, ScriptFileNamedByALongPathIsReplaced) {
     vt::ScratchDir d;
-    std::string file = st::script_of(st::block_of({{1, 2, "Hello"}}));
-    vt::write_file(d.path("s.dat"), file);
-    vt::write_file(d.path("s.txt"), crlf("<vestriaDump version=\"0.1b9\" numStanze=\"0001\">\n<stanza label=\"0102\">Hi\n</stanza>"));
+    vt::write_file(d.path("s.dat"), "old");
     std::string longName = d.dir();
     while (longName.size() < 1100) longName += "/.";
     longName += "/s.dat";
+    const std::string file = st::script_of(st::block_of({{1, 2, "Hello"}}));
     std::vector<unsigned char> bytes(file.begin(), file.end());
-    EXPECT_EQ(replace_script_file(longName.c_str(), bytes.data(), bytes.size()), kFileFailed);
+    EXPECT_EQ(write_script_file(longName.c_str(), bytes.data(), bytes.size()), kOk);
     EXPECT_EQ(vt::read_file(d.path("s.dat")), file);
-    EXPECT_EQ(d.list(), (std::vector<std::string>{"s.dat", "s.txt"}));
+    EXPECT_EQ(d.list(), (std::vector<std::string>{"s.dat"}));
 }
 
 }  // namespace

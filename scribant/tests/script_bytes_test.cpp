@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files.h"
+#include "report_text.h"
 #include "result.h"
 #include "script_bytes.h"
 #include "script_fixture.h"
@@ -33,7 +34,7 @@ struct Outcome {
 Outcome run(const Job& j) {
     Outcome o;
     o.dumpResult = scribant_dump_bytes(bytes_of(j.script), j.script.size(), &o.dump, &o.log);
-    Report report = st::collector(&o.console);
+    Report report = vt::report_into(&o.console);
     o.insertResult = scribant_insert_bytes(bytes_of(j.edited), j.edited.size(), bytes_of(j.script), j.script.size(),
                                            &o.file, &report);
     return o;

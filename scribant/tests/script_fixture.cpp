@@ -1,6 +1,5 @@
 #include "script_fixture.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +7,7 @@
 #include "files.h"
 #include "inserter.h"
 #include "platform.h"
+#include "report_text.h"
 #include "result.h"
 #include "script_output.h"
 #include "text_sink.h"
@@ -49,22 +49,13 @@ std::string script_of(const std::string& block, const std::string& tail, const s
 
 namespace {
 
-int collect(void* ctx, const char* fmt, va_list ap) {
-    char line[512];
-    int n = vsnprintf(line, sizeof line, fmt, ap);
-    *static_cast<std::string*>(ctx) += line;
-    return n;
-}
-
 const unsigned char* bytes_of(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 }  // namespace
 
-Report collector(std::string* into) { return Report{collect, into}; }
-
 DumpRun dump(const std::string& scriptFile) {
     DumpRun r{0, "", "", ""};
-    Report report = collector(&r.console);
+    Report report = vt::report_into(&r.console);
     std::unique_ptr<TextSink> text(new TextSink), log(new TextSink);
     sink_open_string(text.get(), &r.text);
     sink_open_string(log.get(), &r.log);
@@ -77,12 +68,12 @@ InsertRun insert(const std::string& dumpText, const std::string& scriptFile, lon
     vt::write_file(d.path("s.txt"), dumpText);
     vt::write_file(d.path("s.dat"), scriptFile);
     InsertRun r{0, "", "", {}};
-    Report report = collector(&r.console);
+    Report report = vt::report_into(&r.console);
     std::vector<unsigned char> out;
     r.result = VEST_inserisci(bytes_of(dumpText), dumpText.size(), bytes_of(scriptFile), scriptFile.size(), &out,
                               &report);
     plat_fail_writes_after(failWritesAfter);
-    if (r.result == kOk) r.result = replace_script_file(d.path("s.dat").c_str(), out.data(), out.size());
+    if (r.result == kOk) r.result = write_script_file(d.path("s.dat").c_str(), out.data(), out.size());
     plat_fail_writes_after(-1);
     r.file = vt::read_file(d.path("s.dat"));
     r.files = d.list();

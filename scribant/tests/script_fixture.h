@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "vest/report.h"
-
 namespace st {
 
 struct Stanza {
@@ -50,9 +48,6 @@ struct InsertRun {
 };
 // dumpText as it lies on disk.  failWritesAfter >= 0 injects a write fault.
 InsertRun insert(const std::string& dumpText, const std::string& scriptFile, long failWritesAfter = -1);
-
-// A report that appends what it is given to *into.
-Report collector(std::string* into);
 
 }  // namespace st
 
