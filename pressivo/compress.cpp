@@ -26,9 +26,10 @@ constexpr size_t kGroupsPerWrite = 8192;
 // items of the last group are left in *last_items.
 bool write_groups(const unsigned char* block, size_t n, unsigned char* out, FILE* dst, size_t* last_items,
                   const Report* report) {
+    const GroupCoder code = choose_group_coder();
     size_t pos = 0;
     while (pos < n) {
-        const size_t bytes = code_groups(block, n, &pos, out, kGroupsPerWrite, last_items);
+        const size_t bytes = code(block, n, &pos, out, kGroupsPerWrite, last_items);
         if (plat_fwrite(out, 1, bytes, dst) != bytes) return false;
     }
     report_overrun(pos, n, report);

@@ -55,7 +55,7 @@ int l62c_compress_bytes(const unsigned char* in, size_t n, std::vector<unsigned 
     put_header(f, (uint32_t)n);
     size_t pos = 0;
     size_t last_items = 0;
-    size_t t = kHeaderSize + code_groups(in, n, &pos, f + kHeaderSize, SIZE_MAX, &last_items);
+    size_t t = kHeaderSize + choose_group_coder()(in, n, &pos, f + kHeaderSize, SIZE_MAX, &last_items);
     // The last group filled up with zero items, then the filler.
     memset(f + t, 0, kItemsPerGroup - last_items);
     t += kItemsPerGroup - last_items;
