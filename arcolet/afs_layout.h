@@ -19,8 +19,11 @@ constexpr size_t kBlockSize = 2048;
 // (2048 - 8) / 8: the 256th entry would already fall on the first member.
 constexpr uint32_t kMaxEntries = (kHeaderBlockSize - kTableOffset) / kEntrySize;
 
-// Members and inputs are copied through one buffer of this size.
+// Inputs are copied through one buffer of this size; a member is read in
+// chunks of it too, as far as a short read is concerned.
 constexpr size_t kCopyBufferSize = 32768;
+// Members are copied through one buffer of this many chunks.
+constexpr size_t kMemberBlockSize = 32 * kCopyBufferSize;
 
 // Offsets and sizes are 32-bit fields: a created archive cannot grow past this.
 constexpr uint64_t kMaxField = 0xFFFFFFFFu;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "afs_layout.h"
@@ -16,34 +18,31 @@ namespace {
 // Room for "4294967295.gbix.pvr" and its terminator.
 constexpr size_t kNameSize = 32;
 
-// Abandons the member being written: it must not stay half-written (a
-// device in its place is only written to, never removed).
-void discard(FILE* out, const std::string& path) {
-    plat_fclose(out);
-    plat_remove_output(path.c_str());
-}
-
-// Copies size bytes from the archive's current position into out.
-int copy_member(FILE* archive, FILE* out, uint32_t size, const char* name, const std::string& path,
+// Copies size bytes from the archive's current position into the member,
+// a block at a time, and puts the member in place.  A member that cannot
+// be read or written whole is abandoned: a file that was there keeps its
+// bytes.  A device in its place is only written to: a short read writes
+// the whole chunks before the missing bytes, as a chunk-by-chunk copy does.
+int copy_member(FILE* archive, PlatOutput* out, uint32_t size, unsigned char* buf, const char* name,
                 const Report* report) {
-    unsigned char buf[kCopyBufferSize];
     uint32_t left = size;
     while (left > 0) {
-        size_t chunk = left > kCopyBufferSize - 1 ? kCopyBufferSize : left;
-        if (fread(buf, 1, chunk, archive) != chunk) {
-            discard(out, path);
-            report_printf(report, "Impossibile leggere il file %s dall'archivio", name);
-            return kExtractMemberReadError;
-        }
-        if (plat_fwrite(buf, 1, chunk, out) != chunk) {
-            discard(out, path);
+        const size_t want = left < kMemberBlockSize ? left : kMemberBlockSize;
+        const size_t got = fread(buf, 1, want, archive);
+        const size_t whole = got == want ? got : got / kCopyBufferSize * kCopyBufferSize;
+        if (whole > 0 && plat_fwrite(buf, 1, whole, out->f) != whole) {
+            plat_output_abandon(out);
             report_printf(report, "Impossibile scrivere il file %s", name);
             return kExtractMemberWriteError;
         }
-        left -= (uint32_t)chunk;
+        if (got != want) {
+            plat_output_abandon(out);
+            report_printf(report, "Impossibile leggere il file %s dall'archivio", name);
+            return kExtractMemberReadError;
+        }
+        left -= (uint32_t)want;
     }
-    if (plat_fclose(out) != 0) {
-        plat_remove_output(path.c_str());
+    if (plat_output_commit(out) != 0) {
         report_printf(report, "Impossibile scrivere il file %s", name);
         return kExtractMemberWriteError;
     }
@@ -60,6 +59,8 @@ int VEST_estraiAFS(FILE* archive, const char* archive_path, const char* out_dir,
     if (memcmp(field, kAfsMagic, kMagicSize) != 0) return kExtractNotAnArchive;
     if (fread(field, 1, kFieldSize, archive) != kFieldSize) return kExtractHeaderReadError;
     const uint32_t count = read_le32(field);
+    std::unique_ptr<unsigned char[]> buf(new (std::nothrow) unsigned char[kMemberBlockSize]);
+    if (buf == nullptr) return kExtractNoMemory;
 
     for (uint32_t i = 0; i < count; i++) {
         if (seek_to(archive, kTableOffset + (uint64_t)kEntrySize * i) != 0 ||
@@ -83,18 +84,18 @@ int VEST_estraiAFS(FILE* archive, const char* archive_path, const char* out_dir,
         }
 
         const std::string path = dest_path(out_dir, name);
-        // Opening the member would empty the archive still being read.
-        if (archive_path != nullptr && plat_same_file(archive_path, path.c_str())) {
+        // Writing the member would replace the archive still being read.
+        if (archive_path != nullptr && plat_same_path(archive_path, path.c_str())) {
             report_printf(report, "Il membro %s coincide con l'archivio %s", name, archive_path);
             return kExtractMemberIsArchive;
         }
-        FILE* out = fopen(path.c_str(), "wb");
-        if (out == nullptr) {
+        PlatOutput out;
+        if (plat_output_open(&out, path.c_str()) == nullptr) {
             report_printf(report, "Impossibile creare il file %s", name);
             return kExtractMemberCreateError;
         }
         report_printf(report, "%s -%8d byte\n", name, (int)to_signed32(size));
-        int r = copy_member(archive, out, size, name, path, report);
+        int r = copy_member(archive, &out, size, buf.get(), name, report);
         if (r != kExtractOk) return r;
     }
     return kExtractOk;

@@ -47,20 +47,25 @@ int run_extract(const char* archive_name, const char* destination, MemberNames n
     const Report console = con_report();
     int r = VEST_estraiAFS(archive, archive_name, destination != nullptr ? destination : "", names, &console);
     fclose(archive);
+    if (r == kExtractNoMemory) con_printf("Errore nell'allocazione della memoria");
     if (r == kExtractNotAnArchive) con_printf("Il file non è un archivio AFS di Vestria 2");
     if (r == kExtractHeaderReadError) con_printf("Errore di lettura nell'archivio");
     return finish_run(r);
 }
 
 // An input that is the archive itself would be read while it grows, without
-// end (a second "Arcolet -c a.afs *" picks a.afs up).
+// end (a second "Arcolet -c a.afs *" picks a.afs up), also when the archive
+// does not exist yet.
 const char* self_input(const char* archive_name, char** inputs, int n) {
     for (int i = 0; i < n; i++) {
-        if (plat_same_file(archive_name, inputs[i])) return inputs[i];
+        if (plat_same_path(archive_name, inputs[i])) return inputs[i];
     }
     return nullptr;
 }
 
+// The archive is written beside its place and put there once complete: a
+// failed run leaves an archive of that name as it was, and a new name
+// absent (a device is written directly).
 int run_create(const char* archive_name, char** inputs, int n) {
     if ((uint32_t)n > kMaxEntries) {
         con_printf("Troppi file per un archivio AFS: %d, al massimo %u%s", n, (unsigned)kMaxEntries, kFailed);
@@ -70,21 +75,18 @@ int run_create(const char* archive_name, char** inputs, int n) {
         con_printf("Impossibile inserire l'archivio %s in se stesso%s", self, kFailed);
         return 2;
     }
-    FILE* archive = fopen(archive_name, "wb");
+    PlatOutput out;
+    FILE* archive = plat_output_open(&out, archive_name);
     if (archive == nullptr) {
         con_printf("Impossibile creare il file %s%s", archive_name, kFailed);
         return 2;
     }
     uint32_t failed = 0;
     int r = VEST_creaAFS(archive, inputs, (uint32_t)n, &failed);
-    if (plat_fclose(archive) != 0 && r == kCreateOk) r = kCreateArchiveWriteError;
-    if (r == kCreateOk) return finish_run(r);
-
-    if (r == kCreateArchiveWriteError)
-        con_printf("Impossibile scrivere il file %s", archive_name);
-    else
-        con_printf("Impossibile leggere il file %s", inputs[failed]);
-    plat_remove_output(archive_name);
+    if (r != kCreateOk) plat_output_abandon(&out);
+    else if (plat_output_commit(&out) != 0) r = kCreateArchiveWriteError;
+    if (r == kCreateArchiveWriteError) con_printf("Impossibile scrivere il file %s", archive_name);
+    if (r == kCreateInputError) con_printf("Impossibile leggere il file %s", inputs[failed]);
     return finish_run(r);
 }
 

@@ -4,6 +4,7 @@
 
 // Outcome of an extraction (VEST_estraiAFS).
 enum ExtractResult {
+    kExtractNoMemory = -1,
     kExtractOk = 0,
     kExtractNotAnArchive = 1,
     kExtractHeaderReadError = 2,

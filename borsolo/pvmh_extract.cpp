@@ -40,28 +40,30 @@ int extract_texture(FILE* pack, long long pack_length, long long data_area, long
         return kPvmhCannotCreate;
     }
     const std::string path = dest_path(out_dir, name);
-    // Opening the texture would empty the pack still being read.
-    if (pack_path != nullptr && plat_same_file(pack_path, path.c_str())) {
+    // Writing the texture would replace the pack still being read.
+    if (pack_path != nullptr && plat_same_path(pack_path, path.c_str())) {
         report_printf(report, "La texture %s coincide con l'archivio %s", name, pack_path);
         return kPvmhTextureIsPack;
     }
-    FILE* out = fopen(path.c_str(), "wb");
-    if (out == nullptr) {
+    // Written beside its place and put there once complete, so that a
+    // failure leaves a file of that name as it was.
+    PlatOutput out;
+    if (plat_output_open(&out, path.c_str()) == nullptr) {
         report_printf(report, "Impossibile creare il file %s", name);
         return kPvmhCannotCreate;
     }
     unsigned char texture[kTextureSize];
     if (fread(texture, 1, kTextureSize, pack) != kTextureSize) {
-        fclose(out);
-        plat_remove_output(path.c_str());
+        plat_output_abandon(&out);
         report_printf(report, "Impossibile leggere il file %s dall'archivio", name);
         return kPvmhTextureIncomplete;
     }
-    bool written = plat_fwrite(texture, 1, kTextureSize, out) == kTextureSize;
-    // The file only counts as written once it has been flushed and closed.
-    if (plat_fclose(out) != 0) written = false;
-    if (!written) {
-        plat_remove_output(path.c_str());
+    if (plat_fwrite(texture, 1, kTextureSize, out.f) != kTextureSize) {
+        plat_output_abandon(&out);
+        report_printf(report, "Impossibile scrivere il file %s", name);
+        return kPvmhCannotWrite;
+    }
+    if (plat_output_commit(&out) != 0) {
         report_printf(report, "Impossibile scrivere il file %s", name);
         return kPvmhCannotWrite;
     }

@@ -21,9 +21,11 @@ enum PvmhResult {
 // ("" or "." for the current one) named by entry name i: 6160 bytes from
 // the start of its 6176-byte slot.  Each finished file is reported as
 // "name\n".  pack_path names the pack, so that no texture is written over
-// it (null: no such check).  Files finished before a failure stay; the one
-// being written when a read or write fails is deleted (unless it is a
-// device or other special file, which is only written to).  Results 3 to 6
+// it (null: no such check).  Each file is written beside its place and put
+// there once complete: files finished before a failure stay, the one being
+// written when a read or write fails leaves a file of its name that was
+// there before as it was, and a new name absent (a device or other special
+// file is only written to).  Results 3 to 6
 // report their message, without a line end; 1 and 2 report nothing.
 // @return a PvmhResult.
 int VEST_estraiPVMH(FILE* pack, const char* pack_path, const char* out_dir, const Report* report);

@@ -30,3 +30,12 @@ const unsigned char* FileSource::view(uint64_t off, size_t want, size_t* got) {
     *got = len_ < want ? len_ : want;
     return buf_.get();
 }
+
+const unsigned char* FileSource::view_some(uint64_t off, size_t want, size_t* got) {
+    if (off >= start_ && off < start_ + len_) {
+        const size_t held = (size_t)(start_ + len_ - off);
+        *got = held < want ? held : want;
+        return buf_.get() + (off - start_);
+    }
+    return view(off, want, got);
+}

@@ -18,6 +18,9 @@ public:
     // *got receives how many there are (fewer at the end of the input or
     // when it cannot be read).  The pointer stays valid until the next call.
     virtual const unsigned char* view(uint64_t off, size_t want, size_t* got) = 0;
+    // As view, but content with the bytes already held from off on when
+    // there are any, so that a copy goes through the input window by window.
+    virtual const unsigned char* view_some(uint64_t off, size_t want, size_t* got) { return view(off, want, got); }
 };
 
 class MemorySource : public ByteSource {
@@ -37,6 +40,7 @@ public:
     explicit FileSource(FILE* f) : f_(f), buf_(new (std::nothrow) unsigned char[kWindowSize]) {}
     bool ok() const { return buf_ != nullptr; }
     const unsigned char* view(uint64_t off, size_t want, size_t* got) override;
+    const unsigned char* view_some(uint64_t off, size_t want, size_t* got) override;
 
 private:
     FILE* f_;

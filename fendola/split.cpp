@@ -50,7 +50,7 @@ int VEST_splitta(FILE* in, const char* in_path, const char* out_dir, SplitSearch
         char name[kNameSize];
         snprintf(name, sizeof name, "part.%.3lu", k);
         const std::string path = dest_path(out_dir, name);
-        if (in_path != nullptr && plat_same_file(in_path, path.c_str())) {
+        if (in_path != nullptr && plat_same_path(in_path, path.c_str())) {
             report_printf(report, "La parte %s coincide con l'origine %s", name, in_path);
             return (int)kSplitPartIsInput;
         }
@@ -59,6 +59,9 @@ int VEST_splitta(FILE* in, const char* in_path, const char* out_dir, SplitSearch
             report_printf(report, "Impossibile creare il file %s", name);
             return (int)kSplitCreateError;
         }
+        // The bytes come in large blocks already: a stream buffer would
+        // only copy them once more.
+        setvbuf(part, nullptr, _IONBF, 0);
         if (plan.kind == PartKind::kUnknown) report_printf(report, "%s TIPO SCONOSCIUTO\n", name);
         int r = write_part(&src, pos, plan, part);
         if (plat_fclose(part) != 0 && r == kSplitOk) r = kSplitWriteError;

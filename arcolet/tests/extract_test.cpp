@@ -208,16 +208,27 @@ TEST(ExtractAfs, OutputThatCannotBeCreated) {
     EXPECT_EQ(e.files, (Names{"01.unkn", "02.l62c"}));
 }
 
-TEST(ExtractAfs, WriteFailureDeletesTheMemberAndKeepsTheEarlierOnes) {
-    const std::string big = afs_test::pattern(70000, 9);  // three chunks
-    // writes: member 1 takes one, member 2 three; fail member 2's second chunk
+TEST(ExtractAfs, WriteFailureLeavesNoMemberAndKeepsTheEarlierOnes) {
+    const std::string big = afs_test::pattern(70000, 9);  // three chunks, one block
+    // writes: one per member; fail member 2's
     vt::ScratchDir d;
-    plat_fail_writes_after(2);
+    plat_fail_writes_after(1);
     Extraction e = extract(d, afs_test::packed({"x", big}), kPlain);
     plat_fail_writes_after(-1);
     EXPECT_EQ(e.result, kExtractMemberWriteError);
     EXPECT_EQ(e.files, Names{"01"});
     EXPECT_EQ(e.report, "01 -       1 byte\n02 -   70000 byte\nImpossibile scrivere il file 02");
+}
+
+TEST(ExtractAfs, FailedMemberLeavesTheFileThatWasThere) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("02"), "the user's own 02");
+    // member 2 is cut short after more than a block and a half of bytes
+    std::string arc = afs_test::header({{24, 3}, {27, 2000000}}, 2) + "one" + afs_test::pattern(1700000, 4);
+    Extraction e = extract(d, arc, kPlain);
+    EXPECT_EQ(e.result, kExtractMemberReadError);
+    EXPECT_EQ(e.files, (Names{"01", "02"}));
+    EXPECT_EQ(vt::read_file(d.path("02")), "the user's own 02");
 }
 
 TEST(ExtractAfs, ExistingOutputIsOverwritten) {

@@ -1,6 +1,7 @@
 // Fendola as a user sees it: every command line, message, exit status and
 // part file left behind, with inputs built byte by byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,11 +19,13 @@ using Names = std::vector<std::string>;
 // "L62C" (4C 36 32 43), chunk_length LE32, then the body.
 using split_test::l62c;
 
+// The usage text up to its credits block, and whole.
 const std::string kUsageHead =
     "Vestria 2 file splitter 0.2beta by Quon - USO:\n"
     "Fendola -e origine [destinazione]   splitta un archivio (header based)\n"
     "Fendola -r origine [destinazione]   splitta un archivio (header + ricerca)\n"
     "\n";
+const std::string kUsage = kUsageHead + "Traduzione italiana: strumenti del gruppo di traduzione\n";
 const std::string kDone = "Vestria 2 file splitter 0.2beta by Quon - Operazione riuscita\n";
 const std::string kFailed = " - Operazione non riuscita\n";
 const std::string kReadErr = "Errore di lettura nell'archivio" + kFailed;
@@ -55,8 +58,8 @@ struct SplitCase {
     std::string out;                 // everything before the final line
 };
 
-struct FendolaBlackboxCli : vt::CliFixture {
-    FendolaBlackboxCli() : CliFixture("Fendola") {}
+struct FendolaCli : vt::CliFixture {
+    FendolaCli() : CliFixture("Fendola") {}
     // Splits `input` with `option` in an emptied directory: the console
     // text, the exit status, and the parts part.001 ... exactly `parts`.
     void expect_parts(const std::string& what, const char* option, const std::string& input, const std::string& out,
@@ -79,9 +82,130 @@ struct FendolaBlackboxCli : vt::CliFixture {
     void split(const SplitCase& c) { expect_parts(c.what, c.option, c.input, c.out + kDone, 0, c.parts); }
 };
 
+// ---- command line, files and directories -----------------------------------
+
+TEST_F(FendolaCli, BadCommandLinesPrintTheUsage) {
+    const std::vector<std::vector<std::string>> lines = {
+        {}, {"-e"}, {"-c", "in"}, {"-x", "in", "dest"}, {"-e", "in", "dest", "more"}, {"r", "in"},
+    };
+    for (const auto& args : lines) {
+        start_over();
+        put("in", l62c("a"));
+        vt::RunResult r = run(args);
+        EXPECT_EQ(r.out, kUsage) << args.size();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(files(), Names{"in"});
+    }
+}
+
+TEST_F(FendolaCli, SplitsInEitherModeAndCase) {
+    const std::string junk = filler(7, 1), res = l62c("body");
+    struct Case {
+        const char* option;
+        Names files;
+        std::string out;
+    } cases[] = {
+        {"-e", {"in", "part.001"}, "part.001 TIPO SCONOSCIUTO\n"},
+        {"-E", {"in", "part.001"}, "part.001 TIPO SCONOSCIUTO\n"},
+        {"-r", {"in", "part.001", "part.002"}, "part.001 TIPO SCONOSCIUTO\n"},
+        {"-R", {"in", "part.001", "part.002"}, "part.001 TIPO SCONOSCIUTO\n"},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        put("in", junk + res);
+        vt::RunResult r = run({c.option, "in"});
+        EXPECT_EQ(r.out, c.out + kDone) << c.option;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(files(), c.files) << c.option;
+    }
+}
+
+TEST_F(FendolaCli, DestinationNewOrExisting) {
+    put("in", l62c("a") + l62c("bc") + "z");
+    vt::RunResult r = run({"-e", "in", "out"});
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(files(), (Names{"in", "out", "out/part.001", "out/part.002"}));
+    EXPECT_EQ(get("out/part.002"), l62c("bc"));
+
+    put("in", l62c("x"));
+    r = run({"-r", "in", "out"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(files(), (Names{"in", "out", "out/part.001", "out/part.002"}));  // part.002 of before stays
+    EXPECT_EQ(get("out/part.001"), l62c("x"));
+}
+
+TEST_F(FendolaCli, DestinationThatIsAPlainFile) {
+    put("in", l62c("a"));
+    put("dest", "file");
+    vt::RunResult r = run({"-e", "in", "dest"});
+    EXPECT_EQ(r.out, "Impossibile entrare nella directory destinazione" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(files(), (Names{"dest", "in"}));
+}
+
+TEST_F(FendolaCli, CurrentDirectoryTooLongToKeep) {
+    if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a working directory past the Windows path limit";
+    const std::string deep = deep_dir();
+    put(deep + "/in", l62c("a"));
+    vt::RunResult r = run({"-e", "in", "dest"}, dir.path(deep));
+    EXPECT_EQ(r.out, "Impossibile ottenere la directory corrente" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(exists(deep + "/dest"));  // nothing made
+}
+
+TEST_F(FendolaCli, InputThatCannotBeOpened) {
+    vt::RunResult r = run({"-r", "missing", "dest"});
+    EXPECT_EQ(r.out, "Impossibile aprire il file missing" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(files(), Names{});
+}
+
+TEST_F(FendolaCli, ShortInputsSucceedWithNoPart) {
+    for (const char* input : {"", "abc"}) {
+        start_over();
+        put("in", input);
+        vt::RunResult r = run({"-e", "in"});
+        EXPECT_EQ(r.out, kDone);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(files(), Names{"in"});
+    }
+}
+
+TEST_F(FendolaCli, ResourceLongerThanTheInputKeepsItsPart) {
+    put("in", l62c("ok") + l62c("abc", 10));
+    vt::RunResult r = run({"-e", "in"});
+    EXPECT_EQ(r.out, "Errore di lettura nell'archivio" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(files(), (Names{"in", "part.001", "part.002"}));
+    EXPECT_EQ(get("part.002"), l62c("", 10));  // the header bytes alone
+}
+
+TEST_F(FendolaCli, PartThatCannotBeCreated) {
+    put("in", l62c("ok"));
+    ASSERT_EQ(system(("mkdir " + dir.path("part.001")).c_str()), 0);
+    vt::RunResult r = run({"-e", "in"});
+    EXPECT_EQ(r.out, "Impossibile creare il file part.001" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(files(), (Names{"in", "part.001"}));
+}
+
+TEST_F(FendolaCli, PartThatCannotBeWritten) {
+    if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs /dev/full";
+    put("in", l62c("ok") + l62c("no"));
+    ASSERT_EQ(symlink("/dev/full", dir.path("part.002").c_str()), 0);
+    vt::RunResult r = run({"-e", "in"});
+    EXPECT_EQ(r.out, "Impossibile leggere il file part.002 dall'archivio" + kFailed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(files(), (Names{"in", "part.001", "part.002"}));  // nothing is deleted
+    EXPECT_EQ(get("part.001"), l62c("ok"));
+}
+
+
 // ---- command line ----------------------------------------------------------
 
-TEST_F(FendolaBlackboxCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
+TEST_F(FendolaCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
     const std::vector<std::vector<std::string>> lines = {
         {"-R"}, {"-er", "in.bin"}, {"/e", "in.bin"}, {"-E", "in.bin", "d", "x", "y"},
     };
@@ -101,7 +225,7 @@ TEST_F(FendolaBlackboxCli, EveryBadCommandLineGivesTheSameUsageAndStatus1) {
 
 // ---- splitting: a table of inputs and the parts they give -----------------------
 
-TEST_F(FendolaBlackboxCli, HeaderBasedSplits) {
+TEST_F(FendolaCli, HeaderBasedSplits) {
     const std::string big = filler(70000, 1);
     const std::vector<SplitCase> cases = {
         {"zero-length L62C", "-e", l62c(""), {l62c("")}, ""},
@@ -126,7 +250,7 @@ TEST_F(FendolaBlackboxCli, HeaderBasedSplits) {
     for (const SplitCase& c : cases) split(c);
 }
 
-TEST_F(FendolaBlackboxCli, HeaderSearchSplits) {
+TEST_F(FendolaCli, HeaderSearchSplits) {
     const std::string f = filler(70000, 2);
     std::vector<SplitCase> cases = {
         {"unknown then L62C", "-r", f.substr(0, 10) + l62c("abc"), {f.substr(0, 10), l62c("abc")}, unknown("part.001")},
@@ -158,13 +282,13 @@ TEST_F(FendolaBlackboxCli, HeaderSearchSplits) {
     for (const SplitCase& c : cases) split(c);
 }
 
-TEST_F(FendolaBlackboxCli, SearchMissesNothingInALongUnknownRun) {
+TEST_F(FendolaCli, SearchMissesNothingInALongUnknownRun) {
     // 100000 bytes of filler then "GBIX": found in the fourth chunk.
     const std::string f = filler(100000, 3);
     split({"long run", "-r", f + gbix("end"), {f, gbix("end")}, unknown("part.001")});
 }
 
-TEST_F(FendolaBlackboxCli, ThousandthPartIsNamedPart1000) {
+TEST_F(FendolaCli, ThousandthPartIsNamedPart1000) {
     std::string in;
     for (int i = 0; i < 1000; i++) in += l62c("");
     in += "tail";  // part 1001, unrecognised
@@ -180,7 +304,7 @@ TEST_F(FendolaBlackboxCli, ThousandthPartIsNamedPart1000) {
 
 // ---- failures ---------------------------------------------------------------------
 
-TEST_F(FendolaBlackboxCli, ResourcesLongerThanTheInputEndInAReadError) {
+TEST_F(FendolaCli, ResourcesLongerThanTheInputEndInAReadError) {
     const std::string f = filler(32800, 4);
     struct Case {
         const char* what;
@@ -200,7 +324,7 @@ TEST_F(FendolaBlackboxCli, ResourcesLongerThanTheInputEndInAReadError) {
     for (const Case& c : cases) expect_parts(c.what, "-r", c.input, c.before + kReadErr, 2, c.parts);
 }
 
-TEST_F(FendolaBlackboxCli, PartWriteFailureIsReportedWithTheReadMessage) {
+TEST_F(FendolaCli, PartWriteFailureIsReportedWithTheReadMessage) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs /dev/full";
     struct Case {
         std::string input, before;
@@ -221,7 +345,7 @@ TEST_F(FendolaBlackboxCli, PartWriteFailureIsReportedWithTheReadMessage) {
     }
 }
 
-TEST_F(FendolaBlackboxCli, UnrecognisedPartThatCannotBeCreatedIsNotAnnounced) {
+TEST_F(FendolaCli, UnrecognisedPartThatCannotBeCreatedIsNotAnnounced) {
     put("in.bin", l62c("a") + "junk");
     ASSERT_EQ(system(("mkdir " + dir.path("part.002")).c_str()), 0);
     vt::RunResult r = run({"-r", "in.bin"});
@@ -231,7 +355,7 @@ TEST_F(FendolaBlackboxCli, UnrecognisedPartThatCannotBeCreatedIsNotAnnounced) {
     EXPECT_EQ(files(), (Names{"in.bin", "part.001", "part.002"}));
 }
 
-TEST_F(FendolaBlackboxCli, WildcardArgumentsAreCountedAfterExpansion) {
+TEST_F(FendolaCli, WildcardArgumentsAreCountedAfterExpansion) {
     put("a.bin", l62c("a"));
     vt::RunResult r = run({"-e", "*.bin"});  // one match: the input
     EXPECT_EQ(r.out, kDone);
@@ -242,6 +366,37 @@ TEST_F(FendolaBlackboxCli, WildcardArgumentsAreCountedAfterExpansion) {
     r = run({"-e", "?.bin"});
     EXPECT_EQ(r.out.compare(0, kUsageHead.size(), kUsageHead), 0) << r.out;
     EXPECT_EQ(r.status, 1);
+}
+
+// ---- a run never destroys a file the user had ---------------------------------
+
+TEST_F(FendolaCli, PartNamedLikeTheInputIsRefusedBeforeItIsWritten) {
+    const std::string two = l62c("first") + "junk data";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;   // where the input lies
+        std::string out;     // the whole standard output
+        Names parts;         // part files written before the refusal
+    } cases[] = {
+        // the natural second pass after a first split
+        {"part.001", {"-r", "part.001"}, "part.001", "La parte part.001 coincide con l'origine part.001" + kFailed, {}},
+        {"a ./ prefix", {"-e", "./part.001"}, "part.001", "La parte part.001 coincide con l'origine ./part.001" + kFailed, {}},
+        {"the second part", {"-e", "part.002"}, "part.002",
+         "La parte part.002 coincide con l'origine part.002" + kFailed, {"part.001"}},
+        {"through the destination", {"-r", "out/part.001", "out"}, "out/part.001",
+         "La parte part.001 coincide con l'origine out/part.001" + kFailed, {}},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        ASSERT_EQ(::mkdir(dir.path("out").c_str(), 0755), 0);
+        put(c.input, two);
+        vt::RunResult r = run(c.args);
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(get(c.input), two) << c.what;
+        for (const std::string& p : c.parts) EXPECT_EQ(get(p), l62c("first")) << c.what;
+    }
 }
 
 }  // namespace
