@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "check_dump.h"
 #include "cp1252.h"
 #include "file_io.h"
 #include "l62c_bytes.h"
@@ -23,19 +24,6 @@ int collect(void* ctx, const char* fmt, va_list ap) {
     int k = vsnprintf(buf, sizeof buf, fmt, ap);
     *static_cast<std::string*>(ctx) += buf;
     return k;
-}
-
-std::string line_col(const std::string& text, size_t at) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < at && i < text.size(); i++) {
-        if (text[i] == '\n') {
-            line++;
-            col = 1;
-        } else if (((unsigned char)text[i] & 0xC0) != 0x80) {
-            col++;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(col);
 }
 
 // The script's dump text, and whether it goes back to the same bytes.
@@ -96,12 +84,8 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, FormP
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
                           std::vector<unsigned char>* out) {
     out->clear();
-    std::string utf8 = text;
-    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) utf8.erase(0, 3);
     std::string cp;
-    size_t bad = 0;
-    if (!utf8_to_cp1252(utf8, &cp, &bad))
-        return form_path + ":" + line_col(utf8, bad) + ": carattere che il gioco non conosce";
+    if (!dump_text_for_insert(text, &cp)) return form_path + ": carattere che il gioco non conosce";
     std::vector<unsigned char> orig;
     std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig);
     if (!err.empty()) return err;

@@ -110,6 +110,7 @@ std::string manifest_write(const WorkTree& t, std::string* out) {
     j["officina"] = t.version;
     j["origine"] = t.origin;
     j["origine_file"] = t.single_file;
+    j["larghezza_massima"] = t.max_width;
     json files = json::array();
     for (const Node& n : t.files) files.push_back(node_json(n));
     j["file"] = files;
@@ -130,6 +131,7 @@ std::string manifest_read(const std::string& text, WorkTree* t) {
         if (t->version != 1) return "versione del formato non supportata";
         t->origin = j.at("origine").get<std::string>();
         t->single_file = j.at("origine_file").get<bool>();
+        t->max_width = j.value("larghezza_massima", 0);
         const json& files = j.at("file");
         t->files.resize(files.size());
         for (size_t i = 0; i < files.size(); i++) node_from(files[i], &t->files[i], 0);

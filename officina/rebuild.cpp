@@ -8,6 +8,7 @@
 
 #include "afs_image.h"
 #include "afs_layout.h"
+#include "checks.h"
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
@@ -31,6 +32,7 @@ struct Prep {
     uint64_t size = 0;
     bool edited = false;  // known before writing (a changed form)
     std::string failure;
+    std::vector<std::string> warnings;  // the checks' warnings on an edited text
     Plan plan;
     std::vector<uint64_t> sizes;
     std::vector<Prep> members;
@@ -41,6 +43,7 @@ struct RebuildRun {
     Pool* pool;
     Progress* progress;
     std::string work;
+    CheckOptions check;
     std::atomic<long> edited{0};
     std::atomic<long> rebuilt{0};
     std::mutex mu;
@@ -83,10 +86,25 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
     }
     p->source = Prep::kMemory;
     p->edited = true;
+    r.edited++;
     r.pool->run(g, [&r, &n, p, text = std::move(text), form_path] {
+        // A text with an error is not inserted at all; warnings are shown.
+        TextCheck c;
+        check_text(r.work, n, r.check, &c);
+        for (const Diagnostic& d : c.diagnostics) {
+            if (d.error && p->failure.empty()) p->failure = format_diagnostic(c.path, d);
+            else if (!d.error) p->warnings.push_back(format_diagnostic(c.path, d));
+        }
+        if (!c.failure.empty()) p->failure = c.failure;
+        if (!p->failure.empty()) return;
         p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes);
         p->size = p->bytes.size();
     });
+}
+
+void print_warnings(Progress& progress, const Prep& p) {
+    for (const std::string& w : p.warnings) progress.message(w);
+    for (const Prep& m : p.members) print_warnings(progress, m);
 }
 
 bool subtree_failure(const Prep& p, std::string* why) {
@@ -208,8 +226,10 @@ std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
     }
     s.pop();
     p->written_hash = h.hex();
-    if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) p->edited = true;
-    if (p->edited) r.edited++;
+    if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) {
+        p->edited = true;  // a member replaced by hand
+        r.edited++;
+    }
     if (p->source != Prep::kContainer) r.progress->bytes_done(p->size);
     return err;
 }
@@ -298,10 +318,12 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     r.pool = &pool;
     r.progress = &progress;
     r.work = work;
+    r.check.max_width = tree.max_width;
     std::vector<Prep> preps(tree.files.size());
     Pool::Group conversions;
     for (size_t i = 0; i < tree.files.size(); i++) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
+    for (const Prep& p : preps) print_warnings(progress, p);
     uint64_t total = 0;
     std::vector<std::string> plan_errors(tree.files.size());
     for (size_t i = 0; i < tree.files.size(); i++) {

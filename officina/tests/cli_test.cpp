@@ -145,6 +145,8 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     while (t[word] == '\r' || t[word] == '\n') word++;
     t.insert(word, "Perché così, città ");
     vt::write_file(p("work/ev.afs/ev.dat.l62c.txt"), t);
+    vt::RunResult st = run({"stato", "work", "--formato", "json"});
+    EXPECT_NE(st.out.find("\"tradotte\": 1,"), std::string::npos) << st.out;
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
@@ -186,7 +188,17 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     vt::write_file(p("work/a/ev.dat.txt"), t.substr(0, end));
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("a/ev.dat.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a/ev.dat.txt:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
+    // controlla names the same place; stato counts it.
+    vt::RunResult c = run({"controlla", "work"});
+    EXPECT_EQ(c.status, 2);
+    EXPECT_NE(c.out.find("a/ev.dat.txt:50:1: errore: [1101] stanza non chiusa"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("Officina controlla: 1 testi, 1 con errori"), std::string::npos) << c.out;
+    vt::RunResult s = run({"stato", "work", "--formato", "json"});
+    EXPECT_EQ(s.status, 0);
+    EXPECT_NE(s.out.find("\"errori\": 2"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("\"file\": \"a/ev.dat.txt\""), std::string::npos) << s.out;
     EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
     EXPECT_FALSE(exists("dest/a/ev.dat"));
     EXPECT_TRUE(ot::read_file(p("dest/b.afs")) == ot::read_file(p("orig/b.afs")));
