@@ -9,6 +9,7 @@
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
+#include "immagini.h"
 #include "limits.h"
 #include "member_type.h"
 #include "names.h"
@@ -32,6 +33,7 @@ struct OpenRun {
     std::string work;
     std::atomic<long> nodes{0};
     std::atomic<long> forms{0};
+    std::atomic<long> images{0};
     std::atomic<long> containers{0};
     std::mutex mu;
     std::vector<std::string> failures;
@@ -53,10 +55,10 @@ std::string lower(const std::string& s) {
 void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings) {
     node->hash = hash_bytes(d, n);
     FormProbe probe;
-    probe_form(d, n, node->type, &probe);
+    probe_form(d, n, node->type, node->name, &probe);
     if (probe.kind != FormKind::kNone && siblings->count(lower(node->name + form_suffix(probe.kind))) != 0) {
+        probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è gia' preso da un altro file";
         probe.kind = FormKind::kNone;
-        probe.note = "il nome " + node->name + form_suffix(FormKind::kScript) + " è gia' preso da un altro file";
     }
     std::string err;
     if (probe.kind == FormKind::kNone) {
@@ -68,8 +70,10 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
         node->form_hash = hash_bytes(probe.text.data(), probe.text.size());
         err = write_whole(join_path(r.work, node->path + form_suffix(probe.kind)), probe.text.data(), probe.text.size());
         if (err.empty()) err = write_whole(join_path(r.work, original_store(node->path)), d, n);
-        if (err.empty()) err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
-        r.forms++;
+        if (err.empty() && probe.kind == FormKind::kScript)
+            err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
+        if (probe.kind == FormKind::kScript) r.forms++;
+        else r.images++;
     }
     if (!err.empty()) r.fail(err);
     r.progress->bytes_done(n);
@@ -131,6 +135,53 @@ void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char
     }
 }
 
+// A texture pack becomes a folder of its textures; the pack itself is kept
+// aside, since a rebuild writes the edited textures over their own places.
+void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+               const std::vector<PvmhEntry>& entries) {
+    node->kind = NodeKind::kPvmh;
+    std::vector<std::string> stored, suffixes;
+    Layout& l = node->layout;
+    l.file_size = n;
+    for (const PvmhEntry& e : entries) {
+        stored.push_back(e.name);
+        int t = afs_member_type(d + e.offset, (size_t)e.size);
+        suffixes.push_back(t == 0 ? "" : afs_suffix[t]);
+        l.offsets.push_back(e.offset);
+        l.sizes.push_back(e.size);
+    }
+    std::vector<std::string> names = member_names(stored, suffixes);
+    auto folder = std::make_shared<std::set<std::string>>();
+    for (const std::string& s : names) folder->insert(lower(s));
+    Names taken = folder;
+    std::string err = make_folders(join_path(r.work, node->path));
+    if (!err.empty()) {
+        r.fail(err);
+        return;
+    }
+    r.containers++;
+    r.pool->run(g, [&r, buf, d, n, node] {
+        node->hash = hash_bytes(d, n);
+        std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), d, n);
+        if (!e.empty()) r.fail(e);
+    });
+    node->members.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); i++) {
+        Node* m = &node->members[i];
+        m->name = names[i];
+        m->path = node->path + "/" + names[i];
+        m->size = entries[i].size;
+        m->type = suffixes[i];
+        m->has_stored = true;
+        m->stored_name = entries[i].name;
+        const unsigned char* md = d + entries[i].offset;
+        size_t ms = (size_t)entries[i].size;
+        // Textures only: a pack holds nothing that opens further.
+        r.nodes++;
+        r.pool->run(g, [&r, buf, md, ms, m, taken] { open_leaf(r, md, ms, m, taken); });
+    }
+}
+
 void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
                const Names& siblings, int depth) {
     if (++r.nodes > kMaxNodes) {
@@ -150,6 +201,17 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         }
         node->note = "archivio AFS lasciato intero: " + why;
         r.progress->message("avviso: " + node->path + ": " + node->note);
+    }
+    if (t == 3) {
+        std::vector<PvmhEntry> entries;
+        std::string why;
+        if (depth >= kMaxDepth) why = "annidamento oltre " + std::to_string(kMaxDepth) + " livelli";
+        else if (pvmh_entries(d, n, &entries, &why) == 0 && entries.size() > kMaxMembers) why = "troppe texture";
+        if (why.empty()) {
+            open_pvmh(r, g, buf, d, n, node, entries);
+            return;
+        }
+        node->note = "pacchetto PVMH lasciato intero: " + why;
     }
     r.pool->run(g, [&r, buf, d, n, node, siblings] { open_leaf(r, d, n, node, siblings); });
 }
@@ -217,8 +279,8 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     }
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
-        con_printf("Officina apri: %zu file, %ld archivi aperti, %ld testi modificabili, %zu errori\n", files.size(),
-                   r.containers.load(), r.forms.load(), r.failures.size());
+        con_printf("Officina apri: %zu file, %ld archivi aperti, %ld testi e %ld immagini modificabili, %zu errori\n",
+                   files.size(), r.containers.load(), r.forms.load(), r.images.load(), r.failures.size());
     if (!r.failures.empty()) {
         con_printf("La cartella di lavoro %s non è completa - Operazione non riuscita\n", work.c_str());
         return 2;

@@ -10,8 +10,8 @@
 #include "afs_image.h"
 #include "layout.h"
 
-enum class NodeKind { kFile, kAfs, kSequence };
-enum class FormKind { kNone, kScript };
+enum class NodeKind { kFile, kAfs, kSequence, kPvmh };
+enum class FormKind { kNone, kScript, kTexture, kFont };
 
 struct Node {
     std::string name;  // file name in its folder
@@ -46,7 +46,7 @@ struct WorkTree {
 // Names of the work folder.
 extern const char* const kManifestName;  // "officina.json"
 extern const char* const kHiddenDir;     // ".officina"
-std::string form_suffix(FormKind f);     // ".txt"
+std::string form_suffix(FormKind f);     // ".txt", ".png"
 std::string original_store(const std::string& path);  // .officina/originali/<path>
 std::string skeleton_store(const std::string& path);  // .officina/scheletri/<path>.scheletro
 std::string text_store(const std::string& path);      // .officina/testi/<path>.txt

@@ -6,6 +6,7 @@
 
 #include "cli_fixture.h"
 #include "cp1252.h"
+#include "immagini.h"
 #include "l62c_bytes.h"
 #include "script_bytes.h"
 #include "tree_maker.h"
@@ -109,7 +110,7 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     ASSERT_EQ(r1.status, 0) << r1.out;
     vt::RunResult r = run({"apri", "orig", "work8", "-j", "8"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("3 testi modificabili"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3 testi e 0 immagini modificabili"), std::string::npos) << r.out;
     expect_same_tree("work1", "work8", "work folders");
     EXPECT_TRUE(exists("work1/outer.afs/inner.afs/001.l62c.txt"));
     EXPECT_TRUE(exists("work1/outer.afs/ev.dat.l62c.txt"));
@@ -202,6 +203,63 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
     EXPECT_FALSE(exists("dest/a/ev.dat"));
     EXPECT_TRUE(ot::read_file(p("dest/b.afs")) == ot::read_file(p("orig/b.afs")));
+}
+
+// Textures, fonts and the textures of a pack become PNGs; an edited one goes
+// back into its place, every other byte stays.
+TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
+    Bytes tex = ot::make_texture(0x00, 0x01, 8, 8, ot::random_bytes(128, 7), true);  // ARGB1555, twiddled
+    Bytes vq1 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 8), false);
+    Bytes vq2 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 9), false);
+    Bytes pack = ot::make_pvmh({vq1, vq2}, {"sky", "sea"});
+    Bytes font = ot::random_bytes(12288, 10);
+    ot::write_file(p("orig/gfx.afs"), ot::make_afs({tex, pack}, {}));
+    ot::write_file(p("orig/font/eng24.fnt"), font);
+    ot::write_file(p("orig/other.bin"), ot::random_bytes(12288, 11));  // a font's length, but not named as one
+    vt::RunResult r = run({"apri", "orig", "work"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("0 testi e 4 immagini modificabili"), std::string::npos) << r.out;
+    EXPECT_TRUE(exists("work/gfx.afs/001.gbix.pvr.png"));
+    EXPECT_TRUE(exists("work/gfx.afs/002.pvmh/sky.pvrt.pvr.png"));
+    EXPECT_TRUE(exists("work/gfx.afs/002.pvmh/sea.pvrt.pvr.png"));
+    EXPECT_TRUE(exists("work/font/eng24.fnt.png"));
+    EXPECT_TRUE(exists("work/other.bin"));
+    ASSERT_EQ(run({"ricostruisci", "work", "same", "-q"}).status, 0);
+    expect_same_tree("orig", "same", "no edit");
+    // Paint one pixel of the texture and of the second pack texture.
+    auto paint = [&](const std::string& png_path) {
+        Bytes png = ot::read_file(p(png_path));
+        Image img;
+        std::string err;
+        ASSERT_EQ(png_decode(png.data(), png.size(), &img, &err), 0) << err;
+        for (int c = 0; c < 4; c++) img.pixels[c] = c == 3 ? 255 : 0;  // opaque black at (0, 0)
+        std::vector<uint8_t> out;
+        ASSERT_EQ(png_encode(img, &out), 0);
+        ot::write_file(p(png_path), out);
+    };
+    paint("work/gfx.afs/001.gbix.pvr.png");
+    paint("work/gfx.afs/002.pvmh/sea.pvrt.pvr.png");
+    r = run({"ricostruisci", "work", "dest"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("2 modificati"), std::string::npos) << r.out;
+    Bytes afs = ot::read_file(p("dest/gfx.afs"));
+    uint32_t o1 = read_le32(&afs[8]), s1 = read_le32(&afs[12]), o2 = read_le32(&afs[16]), s2 = read_le32(&afs[20]);
+    ASSERT_EQ(s1, tex.size());
+    ASSERT_EQ(s2, pack.size());
+    Image img;
+    std::string err;
+    ASSERT_EQ(texture_to_image(&afs[o1], s1, nullptr, 0, &img, &err), 0) << err;
+    EXPECT_EQ(img.pixels[0], 0);
+    EXPECT_EQ(img.pixels[3], 255);
+    Bytes new_pack(afs.begin() + o2, afs.begin() + o2 + s2);
+    size_t sea = pack.size() - 6176;
+    EXPECT_TRUE(Bytes(new_pack.begin(), new_pack.begin() + (long)sea) == Bytes(pack.begin(), pack.begin() + (long)sea));
+    EXPECT_TRUE(Bytes(new_pack.end() - 16, new_pack.end()) == Bytes(pack.end() - 16, pack.end()));
+    ASSERT_EQ(texture_to_image(&new_pack[sea], 6160, nullptr, 0, &img, &err), 0) << err;
+    EXPECT_EQ(img.pixels[0] + img.pixels[1] + img.pixels[2], 0);
+    EXPECT_TRUE(ot::read_file(p("dest/font/eng24.fnt")) == font);
+    vt::RunResult st = run({"stato", "work"});
+    EXPECT_NE(st.out.find("Immagini: 4, modificate 2"), std::string::npos) << st.out;
 }
 
 TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
