@@ -13,6 +13,8 @@
 #include "limits.h"
 #include "member_type.h"
 #include "names.h"
+#include "part_spans.h"
+#include "vest/bytes.h"
 #include "paths.h"
 #include "platform.h"
 #include "pool.h"
@@ -82,16 +84,17 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
 void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
                const Names& siblings, int depth);
 
-// An archive becomes a folder of its members; the bytes between them are
-// kept aside for the rebuild.
-void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
-              AfsImage& img, int depth) {
-    node->kind = NodeKind::kAfs;
+// An archive (or a file of resources one after another) becomes a folder
+// of its members; the bytes between them are kept aside for the rebuild.
+void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+                  NodeKind kind, const AfsImage& img, int depth) {
+    node->kind = kind;
     node->layout = img.layout;
     node->names_pointer = img.names_pointer;
     const Layout& l = node->layout;
-    std::vector<std::string> suffixes(img.count);
-    for (uint32_t i = 0; i < img.count; i++) {
+    size_t count = l.sizes.size();
+    std::vector<std::string> suffixes(count);
+    for (size_t i = 0; i < count; i++) {
         int t = l.sizes[i] > 0 ? afs_member_type(d + l.offsets[i], (size_t)l.sizes[i]) : 0;
         suffixes[i] = t == 0 ? "" : afs_suffix[t];
     }
@@ -99,7 +102,7 @@ void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char
     auto folder = std::make_shared<std::set<std::string>>();
     for (const std::string& s : names) folder->insert(lower(s));
     Names taken = folder;
-    node->members.resize(img.count);
+    node->members.resize(count);
     std::string err = make_folders(join_path(r.work, node->path));
     if (!err.empty()) {
         r.fail(err);
@@ -120,7 +123,7 @@ void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char
         if (!e.empty()) r.fail(e);
         r.progress->bytes_done(skeleton.size());
     });
-    for (uint32_t i = 0; i < img.count; i++) {
+    for (size_t i = 0; i < count; i++) {
         Node& m = node->members[i];
         m.name = names[i];
         m.path = node->path + "/" + names[i];
@@ -129,10 +132,32 @@ void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char
             m.stored_name = img.names[i];
             m.date = img.dates[i];
         }
-        const unsigned char* md = d + l.offsets[i];
-        if (l.sizes[i] == 0) md = d;
+        const unsigned char* md = l.sizes[i] == 0 ? d : d + l.offsets[i];
         open_node(r, g, buf, md, (size_t)l.sizes[i], &m, taken, depth + 1);
     }
+}
+
+// Resources one after another, as the splitter cuts them: a file that
+// begins with one whose own length ends before the file does.
+bool sequence_of(const unsigned char* d, size_t n, int type, AfsImage* out) {
+    uint64_t first;
+    if (type == 2 && n >= 8) first = 8 + (uint64_t)read_le32(d + 4);
+    else if (type == 4 && n >= 24) first = 24 + (uint64_t)read_le32(d + 20);
+    else return false;
+    if (first >= n) return false;
+    std::vector<PartSpan> spans;
+    if (fendola_part_spans(d, n, 1, &spans) != 0 || spans.size() < 2 || spans.size() > kMaxMembers) return false;
+    *out = AfsImage();
+    Layout& l = out->layout;
+    l.file_size = n;
+    l.header_size = spans[0].offset;
+    for (const PartSpan& s : spans) {
+        l.offsets.push_back(s.offset);
+        l.sizes.push_back(s.size);
+    }
+    if (!layout_check(l).empty()) return false;
+    l.alignment = layout_alignment(l);
+    return true;
 }
 
 // A texture pack becomes a folder of its textures; the pack itself is kept
@@ -196,7 +221,7 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         std::string why = depth >= kMaxDepth ? "archivi annidati oltre " + std::to_string(kMaxDepth) + " livelli"
                                              : afs_read(d, n, kMaxMembers, &img);
         if (why.empty()) {
-            open_afs(r, g, buf, d, n, node, img, depth);
+            open_regions(r, g, buf, d, n, node, NodeKind::kAfs, img, depth);
             return;
         }
         node->note = "archivio AFS lasciato intero: " + why;
@@ -212,6 +237,11 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
             return;
         }
         node->note = "pacchetto PVMH lasciato intero: " + why;
+    }
+    AfsImage parts;
+    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, t, &parts)) {
+        open_regions(r, g, buf, d, n, node, NodeKind::kSequence, parts, depth);
+        return;
     }
     r.pool->run(g, [&r, buf, d, n, node, siblings] { open_leaf(r, d, n, node, siblings); });
 }

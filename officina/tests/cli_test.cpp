@@ -106,17 +106,26 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     ot::write_file(p("orig/outer.afs"), outer);
     ot::write_file(p("orig/scripts/ev.dat"), script);
     ot::write_file(p("orig/broken.afs"), broken);
+    // Resources one after another, and the splitter's dropped last bytes.
+    Bytes seq = ot::compress(script);
+    Bytes tex = ot::make_texture(0x01, 0x01, 4, 4, ot::random_bytes(32, 6), true);
+    seq.insert(seq.end(), tex.begin(), tex.end());
+    seq.push_back(0x55);
+    seq.push_back(0x66);
+    ot::write_file(p("orig/seq.bin"), seq);
     vt::RunResult r1 = run({"apri", "orig", "work1", "-j", "1", "-q"});
     ASSERT_EQ(r1.status, 0) << r1.out;
     vt::RunResult r = run({"apri", "orig", "work8", "-j", "8"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("3 testi e 0 immagini modificabili"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 testi e 1 immagini modificabili"), std::string::npos) << r.out;
     expect_same_tree("work1", "work8", "work folders");
     EXPECT_TRUE(exists("work1/outer.afs/inner.afs/001.l62c.txt"));
     EXPECT_TRUE(exists("work1/outer.afs/ev.dat.l62c.txt"));
     EXPECT_TRUE(exists("work1/scripts/ev.dat.txt"));
     EXPECT_FALSE(exists("work1/scripts/ev.dat"));
     EXPECT_TRUE(exists("work1/broken.afs"));
+    EXPECT_TRUE(exists("work1/seq.bin/001.l62c.txt"));
+    EXPECT_TRUE(exists("work1/seq.bin/002.gbix.pvr.png"));
     r = run({"stato", "work1"});
     EXPECT_NE(r.out.find("broken.afs"), std::string::npos) << r.out;
     ASSERT_EQ(run({"ricostruisci", "work1", "dest1", "-j", "1", "-q"}).status, 0);
