@@ -309,8 +309,9 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     }
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
-        con_printf("Officina apri: %zu file, %ld archivi aperti, %ld testi e %ld immagini modificabili, %zu errori\n",
-                   files.size(), r.containers.load(), r.forms.load(), r.images.load(), r.failures.size());
+        con_printf("Officina apri: %lu file, %ld archivi aperti, %ld testi e %ld immagini modificabili, %lu errori\n",
+                   (unsigned long)files.size(), r.containers.load(), r.forms.load(), r.images.load(),
+                   (unsigned long)r.failures.size());
     if (!r.failures.empty()) {
         con_printf("La cartella di lavoro %s non è completa - Operazione non riuscita\n", work.c_str());
         return 2;

@@ -400,8 +400,8 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     progress.stop();
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
-        con_printf("Officina ricostruisci: %zu file, %ld modificati, %ld ricostruiti, %zu non riusciti\n",
-                   tree.files.size(), r.edited.load(), r.rebuilt.load(), r.failures.size());
+        con_printf("Officina ricostruisci: %lu file, %ld modificati, %ld ricostruiti, %lu non riusciti\n",
+                   (unsigned long)tree.files.size(), r.edited.load(), r.rebuilt.load(), (unsigned long)r.failures.size());
     if (!r.failures.empty()) {
         con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
         return 2;

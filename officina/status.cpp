@@ -67,7 +67,7 @@ int run_controlla(const std::string& work, const RunOptions& o) {
         warnings += c.stats.warnings;
         if (c.stats.errors > 0) files_with_errors++;
     }
-    con_printf("Officina controlla: %zu testi, %ld con errori, %ld errori, %ld avvisi\n", checks.size(),
+    con_printf("Officina controlla: %lu testi, %ld con errori, %ld errori, %ld avvisi\n", (unsigned long)checks.size(),
                files_with_errors, errors, warnings);
     return errors > 0 ? 2 : 0;
 }
