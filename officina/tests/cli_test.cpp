@@ -271,6 +271,19 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     EXPECT_NE(st.out.find("Immagini: 4, modificate 2"), std::string::npos) << st.out;
 }
 
+// A folder given alone, as a drop onto the program gives it: opened beside
+// itself, and a work folder rebuilt beside itself.
+TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
+    ot::write_file(p("gioco/a.afs"), ot::make_afs({ot::random_bytes(300, 1), ot::random_bytes(5000, 2)}, {}));
+    vt::RunResult r = run({"gioco"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(exists("gioco lavoro/officina.json"));
+    r = run({"gioco lavoro"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_same_tree("gioco", "gioco lavoro tradotto", "dropped");
+    EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
+}
+
 TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
     ot::write_file(p("orig/x.bin"), ot::random_bytes(10, 1));
     ot::write_file(p("full/keep.txt"), ot::random_bytes(10, 2));
