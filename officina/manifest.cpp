@@ -18,6 +18,7 @@ std::string form_suffix(FormKind f) {
 std::string original_store(const std::string& path) { return std::string(kHiddenDir) + "/originali/" + path; }
 std::string skeleton_store(const std::string& path) { return std::string(kHiddenDir) + "/scheletri/" + path + ".scheletro"; }
 std::string text_store(const std::string& path) { return std::string(kHiddenDir) + "/testi/" + path + ".txt"; }
+std::string palette_store(const std::string& path) { return std::string(kHiddenDir) + "/tavolozze/" + path + ".pvpl"; }
 
 namespace {
 
@@ -62,7 +63,7 @@ json node_json(const Node& n) {
     }
     if (n.form != FormKind::kNone) {
         const char* kind = n.form == FormKind::kScript ? "testo" : n.form == FormKind::kTexture ? "texture" : "font";
-        j["forma"] = {{"genere", kind}, {"compresso", n.compressed}, {"hash", n.form_hash}};
+        j["forma"] = {{"genere", kind}, {"compresso", n.compressed}, {"tavolozza", n.has_palette}, {"hash", n.form_hash}};
     }
     if (!n.note.empty()) j["nota"] = n.note;
     return j;
@@ -111,6 +112,7 @@ void node_from(const json& j, Node* n, int depth) {
         std::string form = j.at("forma").at("genere").get<std::string>();
         n->form = form == "testo" ? FormKind::kScript : form == "texture" ? FormKind::kTexture : FormKind::kFont;
         n->compressed = j.at("forma").at("compresso").get<bool>();
+        n->has_palette = j.at("forma").value("tavolozza", false);
         n->form_hash = j.at("forma").at("hash").get<std::string>();
     }
     if (j.contains("nota")) n->note = j.at("nota").get<std::string>();

@@ -98,7 +98,9 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         }
         if (!c.failure.empty()) p->failure = c.failure;
         if (!p->failure.empty()) return;
-        p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes);
+        std::string note;
+        p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes, &note);
+        if (!note.empty()) p->warnings.push_back("avviso: " + note);
         p->size = p->bytes.size();
     });
 }

@@ -271,6 +271,46 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     EXPECT_NE(st.out.find("Immagini: 4, modificate 2"), std::string::npos) << st.out;
 }
 
+// A palette texture with a palette file of the same name beside it comes
+// out in colour, inside an archive and in a folder; a colour the palette
+// lacks goes to the nearest one, and the run says how many pixels did.
+TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
+    Bytes idx = ot::random_bytes(64, 3);
+    for (auto& b : idx) b &= 15;
+    Bytes tex = ot::make_texture(0x06, 0x07, 8, 8, idx, true);  // 8-bit palette, twiddled
+    Bytes pal = {'P', 'V', 'P', 'L', 40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 16, 0};
+    for (int i = 0; i < 16; i++) {
+        uint16_t rgb565 = (uint16_t)((i * 2) << 11 | (i * 4) << 5 | (31 - i * 2));
+        pal.push_back((unsigned char)rgb565);
+        pal.push_back((unsigned char)(rgb565 >> 8));
+    }
+    ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsSpec::kAfterTable}, {"tex.pvr", "tex.pvp"}));
+    ot::write_file(p("orig/gfx/sky.pvr"), tex);
+    ot::write_file(p("orig/gfx/sky.pvp"), pal);
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    for (const char* png : {"work/a.afs/tex.pvr.gbix.pvr.png", "work/gfx/sky.pvr.png"}) {
+        Bytes b = ot::read_file(p(png));
+        Image img;
+        std::string err;
+        ASSERT_EQ(png_decode(b.data(), b.size(), &img, &err), 0) << png << err;
+        EXPECT_EQ(img.channels, 4) << png;
+        img.pixels[0] = 255, img.pixels[1] = 0, img.pixels[2] = 255, img.pixels[3] = 255;  // magenta: not in the palette
+        std::vector<uint8_t> out;
+        ASSERT_EQ(png_encode(img, &out), 0);
+        ot::write_file(p(png), out);
+    }
+    vt::RunResult r = run({"ricostruisci", "work", "dest"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("avviso: gfx/sky.pvr.png: 1 pixel portati al colore piu' vicino della tavolozza"), std::string::npos)
+        << r.out;
+    Bytes back = ot::read_file(p("dest/gfx/sky.pvr"));
+    ASSERT_EQ(back.size(), tex.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < tex.size(); i++) differ += back[i] != tex[i];
+    EXPECT_LE(differ, 1u);
+    EXPECT_TRUE(ot::read_file(p("dest/gfx/sky.pvp")) == pal);
+}
+
 // Damaged archives and packs stay whole files, each with its own warning,
 // and come back byte for byte.
 TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
