@@ -56,6 +56,13 @@ std::string lower(const std::string& s) {
 
 // A leaf: its editable form (with the original kept aside), or the bytes
 // as they are.
+// One more file or member; past the bound the run fails, once.
+bool count_node(OpenRun& r) {
+    long count = ++r.nodes;
+    if (count == kMaxNodes + 1) r.fail("Troppi file e membri: oltre " + std::to_string(kMaxNodes));
+    return count <= kMaxNodes;
+}
+
 void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings, Palette pal) {
     node->hash = hash_bytes(d, n);
     FormProbe probe;
@@ -227,7 +234,7 @@ void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         const unsigned char* md = d + entries[i].offset;
         size_t ms = (size_t)entries[i].size;
         // Textures only: a pack holds nothing that opens further.
-        r.nodes++;
+        if (!count_node(r)) return;
         Palette pal = member_palette(names, palettes, i, d, l);
         r.pool->run(g, [&r, buf, md, ms, m, taken, pal] { open_leaf(r, md, ms, m, taken, pal); });
     }
@@ -235,10 +242,7 @@ void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
 
 void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
                const Names& siblings, Palette pal, int depth) {
-    if (++r.nodes > kMaxNodes) {
-        if (r.nodes == kMaxNodes + 1) r.fail("Troppi file e membri: oltre " + std::to_string(kMaxNodes));
-        return;
-    }
+    if (!count_node(r)) return;
     node->size = n;
     int t = afs_member_type(d, n);
     node->type = t == 0 ? "" : afs_suffix[t];
