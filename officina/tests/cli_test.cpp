@@ -81,8 +81,10 @@ TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
         ot::write_file(p("orig/readme.bin"), ot::random_bytes(100, 1));
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
         ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, "") << c.what;  // quiet: nothing when all went well
         r = run({"ricostruisci", "work", "dest", "-q"});
         ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, "") << c.what;
         expect_same_tree("orig", "dest", c.what);
         if (c.names && c.count > 0) {
             EXPECT_TRUE(exists("work/data/a.afs/file0.bin")) << c.what;
@@ -115,8 +117,12 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     ot::write_file(p("orig/seq.bin"), seq);
     vt::RunResult r1 = run({"apri", "orig", "work1", "-j", "1", "-q"});
     ASSERT_EQ(r1.status, 0) << r1.out;
-    vt::RunResult r = run({"apri", "orig", "work8", "-j", "8"});
+    vt::RunResult r = run({"apri", "orig", "work8", "-j", "8", "-v"});
     ASSERT_EQ(r.status, 0) << r.out;
+    // Off a terminal: one line per file, no carriage return.
+    for (const char* f : {"\nouter.afs\n", "\nscripts/ev.dat\n", "\nseq.bin\n"})
+        EXPECT_NE(("\n" + r.out).find(f), std::string::npos) << f << "\n" << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
     EXPECT_NE(r.out.find("4 testi e 1 immagini modificabili"), std::string::npos) << r.out;
     expect_same_tree("work1", "work8", "work folders");
     EXPECT_TRUE(exists("work1/outer.afs/inner.afs/001.l62c.txt"));
