@@ -371,6 +371,7 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     }
     pool.wait(&top);
     progress.stop();
+    for (const std::string& f : pool.failures()) r.fail(f);
     if (r.failures.empty()) {
         std::string json;
         manifest_write(tree, &json);
