@@ -197,11 +197,17 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     Bytes script = ot::sample_script();
     ot::write_file(p("orig/a/ev.dat"), script);
     ot::write_file(p("orig/b.afs"), ot::make_afs({ot::random_bytes(10, 5)}, {}));
+    ot::write_file(p("orig/c.bin"), ot::random_bytes(10, 6));
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
     std::string t = text("work/a/ev.dat.txt");
     size_t end = t.rfind("</stanza>");
     ASSERT_NE(end, std::string::npos);
     vt::write_file(p("work/a/ev.dat.txt"), t.substr(0, end));
+    // A file already in the destination stays as it was; one that cannot
+    // be written (a folder in its place) is a failure of its own.
+    std::filesystem::create_directories(p("dest/a"));
+    vt::write_file(p("dest/a/ev.dat"), "old");
+    std::filesystem::create_directories(p("dest/c.bin"));
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("a/ev.dat.txt:"), std::string::npos) << r.out;
@@ -215,8 +221,12 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     EXPECT_EQ(s.status, 0);
     EXPECT_NE(s.out.find("\"errori\": 2"), std::string::npos) << s.out;
     EXPECT_NE(s.out.find("\"file\": \"a/ev.dat.txt\""), std::string::npos) << s.out;
-    EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
-    EXPECT_FALSE(exists("dest/a/ev.dat"));
+    EXPECT_NE(r.out.find("errore: c.bin: Impossibile creare il file dest/c.bin"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 non riusciti"), std::string::npos) << r.out;
+    EXPECT_EQ(get("dest/a/ev.dat"), "old");
+    std::vector<std::string> left;
+    for (const auto& f : tree("dest")) left.push_back(f.first);
+    EXPECT_EQ(left, (std::vector<std::string>{"a/ev.dat", "b.afs"})) << "no fresh file is left behind";
     EXPECT_TRUE(ot::read_file(p("dest/b.afs")) == ot::read_file(p("orig/b.afs")));
 }
 
