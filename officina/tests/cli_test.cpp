@@ -163,6 +163,15 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     vt::write_file(p("work/ev.afs/ev.dat.l62c.txt"), t);
     vt::RunResult st = run({"stato", "work", "--formato", "json"});
     EXPECT_NE(st.out.find("\"tradotte\": 1,"), std::string::npos) << st.out;
+    // A width for the project's text lines: warnings only, the file still goes in.
+    vt::RunResult narrow = run({"controlla", "work", "--larghezza", "10"});
+    EXPECT_EQ(narrow.status, 0) << narrow.out;
+    EXPECT_NE(narrow.out.find("ev.afs/ev.dat.l62c.txt:"), std::string::npos) << narrow.out;
+    vt::RunResult wide = run({"controlla", "work"});
+    EXPECT_EQ(wide.status, 0);
+    EXPECT_GT(std::count(narrow.out.begin(), narrow.out.end(), '\n'), std::count(wide.out.begin(), wide.out.end(), '\n'))
+        << narrow.out << wide.out;
+    EXPECT_EQ(run({"apri", "orig", "w2", "--larghezza", "10"}).status, 1);
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
