@@ -1,11 +1,15 @@
 // Scribant as a user runs it: small script files spelt out byte by byte, and
 // every byte it prints and leaves, with the exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,22 +289,52 @@ TEST_F(ScribantCli, InsertProvesTheScriptFileBeforeReadingTheDump) {
     }
 }
 
+// Makes a file immutable, which binds root too, for as long as it lives.
+class Immutable {
+public:
+    explicit Immutable(const std::string& path) : path_(path), ok_(set(true)) {}
+    ~Immutable() {
+        if (ok_) set(false);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool set(bool on) {
+        int fd = open(path_.c_str(), O_RDONLY);
+        int flags = 0;
+        bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) close(fd);
+        return done;
+    }
+    std::string path_;
+    bool ok_;
+};
+
 // A script file its user may not write is not replaced by a new one, which
 // the folder's permissions alone would allow.  Root may write any file, so
 // under root the program runs as an ordinary user (nobody), for whom the
-// file's permissions hold.
+// file's permissions hold; under an emulator, which runs as the test does,
+// the file is made immutable as well, which root may not write either.
 TEST_F(ScribantCli, ReadOnlyScriptFileIsNotRewritten) {
     const std::string file = script_file(raw_block({{0x01, 0x02, 0}}, std::string("Hi") + std::string(6, '\0')));
     put("s.dat", file);
     put("s.txt", crlf(kRoot1 + "\n<stanza label=\"0102\">Ho\n</stanza>"));
     ASSERT_EQ(chmod(dir.path("s.dat").c_str(), 0444), 0);
-    const bool asNobody = geteuid() == 0 && getenv("VEST_RUN_PREFIX") == nullptr;
-    if (asNobody) {
+    const bool root = geteuid() == 0, emulated = getenv("VEST_RUN_PREFIX") != nullptr;
+    std::unique_ptr<Immutable> pinned;
+    if (root && emulated) {
+        pinned.reset(new Immutable(dir.path("s.dat")));
+        ASSERT_TRUE(pinned->ok()) << "root needs a file system with the immutable attribute for this case";
+    }
+    if (root && !emulated) {
         ASSERT_EQ(chmod(dir.dir().c_str(), 0777), 0);  // the folder itself stays open to the new file
         ASSERT_EQ(setenv("VEST_RUN_PREFIX", "setpriv --reuid=65534 --regid=65534 --clear-groups", 1), 0);
     }
     vt::RunResult r = run({"-c", "s.txt", "s.dat"});
-    if (asNobody) unsetenv("VEST_RUN_PREFIX");
+    if (root && !emulated) unsetenv("VEST_RUN_PREFIX");
+    pinned.reset();
     expect(r, "Impossibile leggere il file s.txt - Operazione non riuscita\n", 2, "read-only");
     EXPECT_EQ(vt::hex(get("s.dat")), vt::hex(file));
     EXPECT_EQ(dir.list(), (Files{"s.dat", "s.txt"}));
