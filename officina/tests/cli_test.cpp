@@ -63,21 +63,21 @@ TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
     struct Case {
         const char* what;
         size_t count;
-        ot::AfsSpec spec;
+        ot::AfsShape shape;
         bool names;
     };
     const Case cases[] = {
-        {"as Arcolet writes", 5, {2048, 2048, ot::AfsSpec::kNoNames}, false},
-        {"name table after the table", 12, {2048, 2048, ot::AfsSpec::kAfterTable}, true},
-        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, ot::AfsSpec::kHeaderEnd}, true},
-        {"tightly packed", 40, {8 + 8 * 40 + 8, 1, ot::AfsSpec::kAfterTable}, true},
-        {"no members", 0, {2048, 2048, ot::AfsSpec::kNoNames}, false},
+        {"as Arcolet writes", 5, {2048, 2048, ot::AfsShape::kNoNames}, false},
+        {"name table after the table", 12, {2048, 2048, ot::AfsShape::kAfterTable}, true},
+        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, ot::AfsShape::kHeaderEnd}, true},
+        {"tightly packed", 40, {8 + 8 * 40 + 8, 1, ot::AfsShape::kAfterTable}, true},
+        {"no members", 0, {2048, 2048, ot::AfsShape::kNoNames}, false},
     };
     for (const Case& c : cases) {
         start_over();
         auto m = members(c.count, 3000, (uint32_t)c.count);
         if (c.count > 3) m[2].clear();  // an empty member among the others
-        ot::write_file(p("orig/data/a.afs"), ot::make_afs(m, c.spec, c.names ? names_for(c.count) : std::vector<std::string>{}));
+        ot::write_file(p("orig/data/a.afs"), ot::make_afs(m, c.shape, c.names ? names_for(c.count) : std::vector<std::string>{}));
         ot::write_file(p("orig/readme.bin"), ot::random_bytes(100, 1));
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
         ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
@@ -101,7 +101,7 @@ TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
 TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     Bytes script = ot::sample_script();
     Bytes inner = ot::make_afs({ot::compress(script), ot::random_bytes(5000, 2)}, {});
-    Bytes outer = ot::make_afs({ot::random_bytes(3000, 3), inner, ot::compress(script)}, {2048, 2048, ot::AfsSpec::kAfterTable},
+    Bytes outer = ot::make_afs({ot::random_bytes(3000, 3), inner, ot::compress(script)}, {2048, 2048, ot::AfsShape::kAfterTable},
                                {"a.bin", "inner.afs", "ev.dat"});
     Bytes broken = ot::make_afs({ot::random_bytes(100, 4)}, {});
     write_le32(&broken[12], 999999);  // a member past the end of the file
@@ -145,7 +145,7 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
 TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     Bytes script = ot::sample_script();
     Bytes other = ot::random_bytes(4000, 9);
-    Bytes afs = ot::make_afs({other, ot::compress(script), other}, {8192, 2048, ot::AfsSpec::kHeaderEnd},
+    Bytes afs = ot::make_afs({other, ot::compress(script), other}, {8192, 2048, ot::AfsShape::kHeaderEnd},
                              {"one.bin", "ev.dat", "three.bin"});
     ot::write_file(p("orig/ev.afs"), afs);
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
@@ -309,7 +309,7 @@ TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
         pal.push_back((unsigned char)rgb565);
         pal.push_back((unsigned char)(rgb565 >> 8));
     }
-    ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsSpec::kAfterTable}, {"tex.pvr", "tex.pvp"}));
+    ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsShape::kAfterTable}, {"tex.pvr", "tex.pvp"}));
     ot::write_file(p("orig/gfx/sky.pvr"), tex);
     ot::write_file(p("orig/gfx/sky.pvp"), pal);
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
