@@ -1,0 +1,204 @@
+#include "forms.h"
+
+#include <cstdarg>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "check_dump.h"
+#include "cp1252.h"
+#include "file_io.h"
+#include "immagini.h"
+#include "l62c_bytes.h"
+#include "limits.h"
+#include "script_bytes.h"
+#include "vest/bytes.h"
+
+namespace {
+
+// Offsets the inserter reads in every script file.
+const size_t kScriptHeaderEnd = 236;
+const size_t kBlockSizeAt = 120, kBlockOffsetAt = 124;
+const size_t kL62cHeader = 16;
+
+// Collects what the inserter prints.
+int collect(void* ctx, const char* fmt, va_list ap) {
+    char buf[1024];
+    int k = vsnprintf(buf, sizeof buf, fmt, ap);
+    *static_cast<std::string*>(ctx) += buf;
+    return k;
+}
+
+// The script's dump text, and whether it goes back to the same bytes.
+void probe_script(const unsigned char* d, size_t n, FormProbe* out) {
+    std::string dump, log;
+    int rc = scribant_dump_bytes(d, n, &dump, &log);
+    if (rc != 0) {
+        out->note = "lo script non si legge (codice " + std::to_string(rc) + ")";
+        return;
+    }
+    std::string utf8 = cp1252_to_utf8(dump), back;
+    size_t bad = 0;
+    if (!utf8_to_cp1252(utf8, &back, &bad) || back != dump) {
+        out->note = "il testo non torna agli stessi byte in Windows-1252";
+        return;
+    }
+    std::vector<unsigned char> again;
+    rc = scribant_insert_bytes((const unsigned char*)back.data(), back.size(), d, n, &again, nullptr);
+    if (rc != 0 || again.size() != n || !std::equal(again.begin(), again.end(), d)) {
+        out->note = "il testo non reinserito non ridà lo script identico";
+        return;
+    }
+    out->kind = FormKind::kScript;
+    out->text = std::move(utf8);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = (char)tolower((unsigned char)c);
+    return s;
+}
+
+// A file of a font's length is one only when its name says so: the length
+// alone is common outside the game's own folder.
+bool named_font(const std::string& name) {
+    std::string l = lower(name);
+    return l.find("font") != std::string::npos ||
+           (l.size() >= 4 && l.compare(l.size() - 4, 4, ".fnt") == 0);
+}
+
+void probe_texture(const unsigned char* d, size_t n, Palette pal, FormProbe* out) {
+    Image img, back;
+    std::string err;
+    std::vector<uint8_t> png, again;
+    if (texture_to_image(d, n, pal.data, pal.size, &img, &err) != 0) {
+        out->note = "texture non convertibile: " + err;
+        return;
+    }
+    if (png_encode(img, &png) != 0 || png_decode(png.data(), png.size(), &back, &err) != 0 ||
+        image_to_texture(d, n, back, pal.data, pal.size, &again, nullptr, &err) != 0 || again.size() != n ||
+        !std::equal(again.begin(), again.end(), d)) {
+        out->note = "la texture riconvertita dal PNG non ridà gli stessi byte";
+        return;
+    }
+    out->kind = FormKind::kTexture;
+    out->text.assign(png.begin(), png.end());
+}
+
+void probe_font(const unsigned char* d, size_t n, FormProbe* out) {
+    Image img, back;
+    std::string err;
+    std::vector<uint8_t> png, again;
+    if (font_to_image(d, n, &img) != 0 || png_encode(img, &png) != 0 ||
+        png_decode(png.data(), png.size(), &back, &err) != 0 || image_to_font(back, n, &again, &err) != 0 ||
+        again.size() != n || !std::equal(again.begin(), again.end(), d)) {
+        out->note = "il font riconvertito dal PNG non ridà gli stessi byte";
+        return;
+    }
+    out->kind = FormKind::kFont;
+    out->text.assign(png.begin(), png.end());
+}
+
+// An edited PNG back to the texture or font it stands for.
+std::string image_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& png,
+                           std::vector<unsigned char>* out, std::string* note) {
+    std::vector<unsigned char> orig, pal;
+    std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig);
+    if (err.empty() && n.has_palette) err = read_whole(join_path(work, palette_store(n.path)), kMaxFileSize, &pal);
+    if (!err.empty()) return err;
+    Image img;
+    if (png_decode((const uint8_t*)png.data(), png.size(), &img, &err) != 0) return form_path + ": " + err;
+    TextureStats stats;
+    int rc = n.form == FormKind::kFont ? image_to_font(img, orig.size(), out, &err)
+                                       : image_to_texture(orig.data(), orig.size(), img, pal.empty() ? nullptr : pal.data(),
+                                                          pal.size(), out, &stats, &err);
+    if (rc != 0) return form_path + ": " + err;
+    if (note != nullptr && stats.pixels_mapped_to_nearest > 0)
+        *note = form_path + ": " + std::to_string(stats.pixels_mapped_to_nearest) +
+                " pixel portati al colore piu' vicino della tavolozza";
+    return "";
+}
+
+}  // namespace
+
+bool looks_like_script(const unsigned char* d, size_t n) {
+    if (n < kScriptHeaderEnd) return false;
+    uint64_t size = read_le32(d + kBlockSizeAt), at = read_le32(d + kBlockOffsetAt);
+    if (size < 8 || at > n || size > n - at || at < kScriptHeaderEnd) return false;
+    const unsigned char* b = d + at;
+    uint32_t head = read_le32(b);
+    if (head < 8 || head % 4 != 0 || head > size || read_le32(b + head - 4) != 0xFFFFFFFFu) return false;
+    uint32_t prev = 0;
+    for (uint32_t e = 4; e + 4 < head; e += 4) {
+        uint32_t start = read_le16(b + e + 2);
+        if (start < prev || (uint64_t)start * 8 > size - head) return false;
+        prev = start;
+    }
+    return true;
+}
+
+bool palette_for(const std::string& texture_name, const std::string& candidate_name, const unsigned char* candidate,
+                 size_t n) {
+    if (n < 4 || memcmp(candidate, "PVPL", 4) != 0) return false;
+    std::string base = lower(texture_name.substr(0, texture_name.find('.')));
+    return !base.empty() && lower(candidate_name.substr(0, candidate_name.find('.'))) == base;
+}
+
+void probe_form(const unsigned char* d, size_t n, const std::string& type, const std::string& name, Palette palette,
+                FormProbe* out) {
+    *out = FormProbe();
+    if (type == "gbix.pvr" || type == "pvrt.pvr") {
+        probe_texture(d, n, palette, out);
+        return;
+    }
+    if (type.empty() && is_font_size(n) && named_font(name)) {
+        probe_font(d, n, out);
+        return;
+    }
+    if (type == "l62c") {
+        if (n < kL62cHeader || read_be32(d + 12) > kMaxExpanded) return;
+        std::vector<unsigned char> plain;
+        if (l62c_expand_bytes(d, n, &plain) != 0 || !looks_like_script(plain.data(), plain.size())) return;
+        probe_script(plain.data(), plain.size(), out);
+        out->compressed = true;
+        return;
+    }
+    if (type.empty() && looks_like_script(d, n)) probe_script(d, n, out);
+}
+
+std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
+                          std::vector<unsigned char>* out, std::string* note) {
+    out->clear();
+    if (n.form == FormKind::kTexture || n.form == FormKind::kFont)
+        return image_to_bytes(work, n, form_path, text, out, note);
+    std::string cp;
+    if (!dump_text_for_insert(text, &cp)) return form_path + ": carattere che il gioco non conosce";
+    std::vector<unsigned char> orig;
+    std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig);
+    if (!err.empty()) return err;
+    std::vector<unsigned char> script;
+    if (n.compressed) {
+        if (l62c_expand_bytes(orig.data(), orig.size(), &script) != 0) return n.path + ": originale L62C illeggibile";
+    } else {
+        script = orig;
+    }
+    std::string said;
+    Report rep{collect, &said};
+    std::vector<unsigned char> inserted;
+    int rc = scribant_insert_bytes((const unsigned char*)cp.data(), cp.size(), script.data(), script.size(), &inserted,
+                                   &rep);
+    if (rc != 0) {
+        while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+        return form_path + ": testo non inseribile (codice " + std::to_string(rc) + ")" +
+               (said.empty() ? "" : ": " + said);
+    }
+    if (!n.compressed) {
+        *out = std::move(inserted);
+        return "";
+    }
+    if (l62c_compress_bytes(inserted.data(), inserted.size(), out) != 0) return n.path + ": compressione non riuscita";
+    std::vector<unsigned char> check;
+    if (l62c_expand_bytes(out->data(), out->size(), &check) != 0 || check != inserted)
+        return n.path + ": la compressione non ridà lo script";
+    return "";
+}

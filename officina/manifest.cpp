@@ -1,0 +1,164 @@
+#include "work_tree.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+// Keys in the order written, so that the file reads top down.
+using json = nlohmann::ordered_json;
+
+const char* const kManifestName = "officina.json";
+const char* const kHiddenDir = ".officina";
+
+std::string form_suffix(FormKind f) {
+    switch (f) {
+    case FormKind::kScript: return ".txt";
+    case FormKind::kTexture:
+    case FormKind::kFont: return ".png";
+    default: return "";
+    }
+}
+std::string original_store(const std::string& path) { return std::string(kHiddenDir) + "/originali/" + path; }
+std::string skeleton_store(const std::string& path) { return std::string(kHiddenDir) + "/scheletri/" + path + ".scheletro"; }
+std::string text_store(const std::string& path) { return std::string(kHiddenDir) + "/testi/" + path + ".txt"; }
+std::string palette_store(const std::string& path) { return std::string(kHiddenDir) + "/tavolozze/" + path + ".pvpl"; }
+
+namespace {
+
+const char* kind_word(NodeKind k) {
+    switch (k) {
+    case NodeKind::kAfs: return "afs";
+    case NodeKind::kSequence: return "sequenza";
+    case NodeKind::kPvmh: return "pvmh";
+    default: return "file";
+    }
+}
+
+// offset: where a member lies in its container (null for a file of the origin).
+json node_json(const Node& n, const uint64_t* offset) {
+    json j;
+    j["nome"] = n.name;
+    j["percorso"] = n.path;
+    j["genere"] = kind_word(n.kind);
+    j["tipo"] = n.type;
+    if (offset != nullptr) j["offset"] = *offset;
+    j["dimensione"] = n.size;
+    j["hash"] = n.hash;
+    if (n.has_stored) {
+        j["nome_archivio"] = n.stored_name;
+        char date[48];
+        snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", n.date[0], n.date[1], n.date[2], n.date[3],
+                 n.date[4], n.date[5]);
+        j["data"] = date;
+    }
+    if (n.kind != NodeKind::kFile) {
+        const Layout& l = n.layout;
+        json lay;
+        lay["voci"] = l.sizes.size();
+        lay["intestazione"] = l.header_size;
+        lay["allineamento"] = l.alignment;
+        if (l.has_names)
+            lay["tabella_nomi"] = {{"puntatore", n.names_pointer}, {"offset", l.names_offset}, {"dimensione", l.names_size}};
+        else
+            lay["tabella_nomi"] = nullptr;
+        j["disposizione"] = lay;
+        json members = json::array();
+        for (size_t i = 0; i < n.members.size(); i++) members.push_back(node_json(n.members[i], &l.offsets[i]));
+        j["membri"] = members;
+    }
+    if (n.form != FormKind::kNone) {
+        const char* kind = n.form == FormKind::kScript ? "testo" : n.form == FormKind::kTexture ? "texture" : "font";
+        j["forma"] = {{"genere", kind}, {"compresso", n.compressed}, {"tavolozza", n.has_palette}, {"hash", n.form_hash}};
+    }
+    if (!n.note.empty()) j["nota"] = n.note;
+    return j;
+}
+
+void node_from(const json& j, Node* n, int depth) {
+    if (depth > 64) throw std::runtime_error("annidamento eccessivo");
+    n->name = j.at("nome").get<std::string>();
+    n->path = j.at("percorso").get<std::string>();
+    std::string kind = j.at("genere").get<std::string>();
+    n->kind = kind == "afs"        ? NodeKind::kAfs
+              : kind == "sequenza" ? NodeKind::kSequence
+              : kind == "pvmh"     ? NodeKind::kPvmh
+                                   : NodeKind::kFile;
+    n->type = j.at("tipo").get<std::string>();
+    n->size = j.at("dimensione").get<uint64_t>();
+    n->hash = j.at("hash").get<std::string>();
+    if (j.contains("nome_archivio")) {
+        n->has_stored = true;
+        n->stored_name = j.at("nome_archivio").get<std::string>();
+        unsigned d[6] = {};
+        sscanf(j.at("data").get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]);
+        for (int k = 0; k < 6; k++) n->date[k] = (uint16_t)d[k];
+    }
+    if (n->kind != NodeKind::kFile) {
+        const json& lay = j.at("disposizione");
+        Layout& l = n->layout;
+        l.file_size = n->size;
+        l.header_size = lay.at("intestazione").get<uint64_t>();
+        l.alignment = lay.at("allineamento").get<uint64_t>();
+        const json& names = lay.at("tabella_nomi");
+        if (!names.is_null()) {
+            l.has_names = true;
+            n->names_pointer = names.at("puntatore").get<uint64_t>();
+            l.names_offset = names.at("offset").get<uint64_t>();
+            l.names_size = names.at("dimensione").get<uint64_t>();
+        }
+        const json& members = j.at("membri");
+        n->members.resize(members.size());
+        for (size_t i = 0; i < members.size(); i++) {
+            node_from(members[i], &n->members[i], depth + 1);
+            l.offsets.push_back(members[i].at("offset").get<uint64_t>());
+            l.sizes.push_back(n->members[i].size);
+        }
+        if (l.sizes.size() != lay.at("voci").get<uint64_t>()) throw std::runtime_error("membri e voci non corrispondono");
+    }
+    if (j.contains("forma")) {
+        std::string form = j.at("forma").at("genere").get<std::string>();
+        n->form = form == "testo" ? FormKind::kScript : form == "texture" ? FormKind::kTexture : FormKind::kFont;
+        n->compressed = j.at("forma").at("compresso").get<bool>();
+        n->has_palette = j.at("forma").value("tavolozza", false);
+        n->form_hash = j.at("forma").at("hash").get<std::string>();
+    }
+    if (j.contains("nota")) n->note = j.at("nota").get<std::string>();
+}
+
+}  // namespace
+
+std::string manifest_write(const WorkTree& t, std::string* out) {
+    json j;
+    j["officina"] = t.version;
+    j["origine"] = t.origin;
+    j["origine_file"] = t.single_file;
+    j["larghezza_massima"] = t.max_width;
+    json files = json::array();
+    for (const Node& n : t.files) files.push_back(node_json(n, nullptr));
+    j["file"] = files;
+    try {
+        *out = j.dump(1, '\t') + "\n";
+    } catch (const std::exception&) {
+        // A stored name that is not UTF-8.
+        *out = j.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+    }
+    return "";
+}
+
+std::string manifest_read(const std::string& text, WorkTree* t) {
+    *t = WorkTree();
+    try {
+        json j = json::parse(text);
+        t->version = j.at("officina").get<int>();
+        if (t->version != 1) return "versione del formato non supportata";
+        t->origin = j.at("origine").get<std::string>();
+        t->single_file = j.at("origine_file").get<bool>();
+        t->max_width = j.value("larghezza_massima", 0);
+        const json& files = j.at("file");
+        t->files.resize(files.size());
+        for (size_t i = 0; i < files.size(); i++) node_from(files[i], &t->files[i], 0);
+    } catch (const std::exception& e) {
+        return std::string("manifesto illeggibile: ") + e.what();
+    }
+    return "";
+}

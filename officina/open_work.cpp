@@ -1,0 +1,392 @@
+// apri: the origin's files taken apart into the work folder.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "afs_image.h"
+#include "file_io.h"
+#include "forms.h"
+#include "hash.h"
+#include "immagini.h"
+#include "limits.h"
+#include "member_type.h"
+#include "names.h"
+#include "part_spans.h"
+#include "vest/bytes.h"
+#include "paths.h"
+#include "platform.h"
+#include "pool.h"
+#include "run.h"
+#include "work_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Buffer = std::shared_ptr<const std::vector<unsigned char>>;
+// The names of one folder, lower case, kept alive by every task that looks.
+using Names = std::shared_ptr<const std::set<std::string>>;
+
+struct OpenRun {
+    Pool* pool;
+    Progress* progress;
+    std::string work;
+    std::atomic<long> nodes{0};
+    std::atomic<long> forms{0};
+    std::atomic<long> images{0};
+    std::atomic<long> containers{0};
+    std::mutex mu;
+    std::vector<std::string> failures;
+
+    void fail(const std::string& message) {
+        std::lock_guard<std::mutex> lock(mu);
+        failures.push_back(message);
+    }
+};
+
+std::string lower(const std::string& s) {
+    std::string r = s;
+    for (char& c : r) c = (char)tolower((unsigned char)c);
+    return r;
+}
+
+// A leaf: its editable form (with the original kept aside), or the bytes
+// as they are.
+// One more file or member; past the bound the run fails, once.
+bool count_node(OpenRun& r) {
+    long count = ++r.nodes;
+    if (count == kMaxNodes + 1) r.fail("Troppi file e membri: oltre " + std::to_string(kMaxNodes));
+    return count <= kMaxNodes;
+}
+
+void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings, Palette pal) {
+    node->hash = hash_bytes(d, n);
+    FormProbe probe;
+    probe_form(d, n, node->type, node->name, pal, &probe);
+    if (probe.kind != FormKind::kNone && siblings->count(lower(node->name + form_suffix(probe.kind))) != 0) {
+        probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è gia' preso da un altro file";
+        probe.kind = FormKind::kNone;
+    }
+    std::string err;
+    if (probe.kind == FormKind::kNone) {
+        if (!probe.note.empty()) node->note = probe.note;
+        err = write_whole(join_path(r.work, node->path), d, n);
+    } else {
+        node->form = probe.kind;
+        node->compressed = probe.compressed;
+        node->form_hash = hash_bytes(probe.text.data(), probe.text.size());
+        err = write_whole(join_path(r.work, node->path + form_suffix(probe.kind)), probe.text.data(), probe.text.size());
+        if (err.empty()) err = write_whole(join_path(r.work, original_store(node->path)), d, n);
+        if (err.empty() && probe.kind == FormKind::kScript)
+            err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
+        if (err.empty() && probe.kind == FormKind::kTexture && pal.data != nullptr) {
+            node->has_palette = true;
+            err = write_whole(join_path(r.work, palette_store(node->path)), pal.data, pal.size);
+        }
+        if (probe.kind == FormKind::kScript) r.forms++;
+        else r.images++;
+    }
+    if (!err.empty()) r.fail(err);
+    r.progress->bytes_done(n);
+}
+
+void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+               const Names& siblings, Palette pal, int depth);
+
+// The palette of member i among members (names, bytes): one PVPL member
+// whose name begins like member i's.
+Palette member_palette(const std::vector<std::string>& names, const std::vector<size_t>& palettes, size_t i,
+                       const unsigned char* d, const Layout& l) {
+    for (size_t j : palettes)
+        if (j != i && palette_for(names[i], names[j], d + l.offsets[j], (size_t)l.sizes[j]))
+            return Palette{d + l.offsets[j], (size_t)l.sizes[j]};
+    return Palette{};
+}
+
+std::vector<size_t> palette_members(const unsigned char* d, const Layout& l) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < l.sizes.size(); i++)
+        if (l.sizes[i] >= 4 && memcmp(d + l.offsets[i], "PVPL", 4) == 0) out.push_back(i);
+    return out;
+}
+
+// An archive (or a file of resources one after another) becomes a folder
+// of its members; the bytes between them are kept aside for the rebuild.
+void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+                  NodeKind kind, const AfsImage& img, int depth) {
+    node->kind = kind;
+    node->layout = img.layout;
+    node->names_pointer = img.names_pointer;
+    const Layout& l = node->layout;
+    size_t count = l.sizes.size();
+    std::vector<std::string> suffixes(count);
+    for (size_t i = 0; i < count; i++) {
+        int t = l.sizes[i] > 0 ? afs_member_type(d + l.offsets[i], (size_t)l.sizes[i]) : 0;
+        suffixes[i] = t == 0 ? "" : afs_suffix[t];
+    }
+    std::vector<std::string> names = member_names(img.names, suffixes);
+    std::vector<size_t> palettes = palette_members(d, l);
+    auto folder = std::make_shared<std::set<std::string>>();
+    for (const std::string& s : names) folder->insert(lower(s));
+    Names taken = folder;
+    node->members.resize(count);
+    std::string err = make_folders(join_path(r.work, node->path));
+    if (!err.empty()) {
+        r.fail(err);
+        return;
+    }
+    r.containers++;
+    Plan plan;
+    layout_plan(l, l.sizes, &plan);
+    r.pool->run(g, [&r, buf, d, n, node, plan] {
+        node->hash = hash_bytes(d, n);
+        std::vector<unsigned char> skeleton;
+        uint64_t pos = 0;
+        for (const Piece& p : plan.pieces) {
+            if (p.type != Piece::kMember) skeleton.insert(skeleton.end(), d + pos, d + pos + p.size);
+            pos += p.size;
+        }
+        std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), skeleton.data(), skeleton.size());
+        if (!e.empty()) r.fail(e);
+        r.progress->bytes_done(skeleton.size());
+    });
+    for (size_t i = 0; i < count; i++) {
+        Node& m = node->members[i];
+        m.name = names[i];
+        m.path = node->path + "/" + names[i];
+        if (!img.names.empty()) {
+            m.has_stored = true;
+            m.stored_name = img.names[i];
+            m.date = img.dates[i];
+        }
+        const unsigned char* md = l.sizes[i] == 0 ? d : d + l.offsets[i];
+        open_node(r, g, buf, md, (size_t)l.sizes[i], &m, taken, member_palette(names, palettes, i, d, l), depth + 1);
+    }
+}
+
+// Resources one after another, as the splitter cuts them: a file that
+// begins with one whose own length ends before the file does.
+bool sequence_of(const unsigned char* d, size_t n, int type, AfsImage* out) {
+    uint64_t first;
+    if (type == 2 && n >= 8) first = 8 + (uint64_t)read_le32(d + 4);
+    else if (type == 4 && n >= 24) first = 24 + (uint64_t)read_le32(d + 20);
+    else return false;
+    if (first >= n) return false;
+    std::vector<PartSpan> spans;
+    if (fendola_part_spans(d, n, 1, &spans) != 0 || spans.size() < 2 || spans.size() > kMaxMembers) return false;
+    *out = AfsImage();
+    Layout& l = out->layout;
+    l.file_size = n;
+    l.header_size = spans[0].offset;
+    for (const PartSpan& s : spans) {
+        l.offsets.push_back(s.offset);
+        l.sizes.push_back(s.size);
+    }
+    if (!layout_check(l).empty()) return false;
+    l.alignment = layout_alignment(l);
+    return true;
+}
+
+// A texture pack becomes a folder of its textures; the pack itself is kept
+// aside, since a rebuild writes the edited textures over their own places.
+void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+               const std::vector<PvmhEntry>& entries) {
+    node->kind = NodeKind::kPvmh;
+    std::vector<std::string> stored, suffixes;
+    Layout& l = node->layout;
+    l.file_size = n;
+    for (const PvmhEntry& e : entries) {
+        stored.push_back(e.name);
+        int t = afs_member_type(d + e.offset, (size_t)e.size);
+        suffixes.push_back(t == 0 ? "" : afs_suffix[t]);
+        l.offsets.push_back(e.offset);
+        l.sizes.push_back(e.size);
+    }
+    std::vector<std::string> names = member_names(stored, suffixes);
+    std::vector<size_t> palettes = palette_members(d, l);
+    auto folder = std::make_shared<std::set<std::string>>();
+    for (const std::string& s : names) folder->insert(lower(s));
+    Names taken = folder;
+    std::string err = make_folders(join_path(r.work, node->path));
+    if (!err.empty()) {
+        r.fail(err);
+        return;
+    }
+    r.containers++;
+    r.pool->run(g, [&r, buf, d, n, node] {
+        node->hash = hash_bytes(d, n);
+        std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), d, n);
+        if (!e.empty()) r.fail(e);
+    });
+    node->members.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); i++) {
+        Node* m = &node->members[i];
+        m->name = names[i];
+        m->path = node->path + "/" + names[i];
+        m->size = entries[i].size;
+        m->type = suffixes[i];
+        m->has_stored = true;
+        m->stored_name = entries[i].name;
+        const unsigned char* md = d + entries[i].offset;
+        size_t ms = (size_t)entries[i].size;
+        // Textures only: a pack holds nothing that opens further.
+        if (!count_node(r)) return;
+        Palette pal = member_palette(names, palettes, i, d, l);
+        r.pool->run(g, [&r, buf, md, ms, m, taken, pal] { open_leaf(r, md, ms, m, taken, pal); });
+    }
+}
+
+void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+               const Names& siblings, Palette pal, int depth) {
+    if (!count_node(r)) return;
+    node->size = n;
+    int t = afs_member_type(d, n);
+    node->type = t == 0 ? "" : afs_suffix[t];
+    if (t == 1) {
+        AfsImage img;
+        std::string why = depth >= kMaxDepth ? "archivi annidati oltre " + std::to_string(kMaxDepth) + " livelli"
+                                             : afs_read(d, n, kMaxMembers, &img);
+        if (why.empty()) {
+            open_regions(r, g, buf, d, n, node, NodeKind::kAfs, img, depth);
+            return;
+        }
+        node->note = "archivio AFS lasciato intero: " + why;
+        r.progress->message("avviso: " + node->path + ": " + node->note);
+    }
+    if (t == 3) {
+        std::vector<PvmhEntry> entries;
+        std::string why;
+        if (depth >= kMaxDepth) why = "annidamento oltre " + std::to_string(kMaxDepth) + " livelli";
+        else if (pvmh_entries(d, n, &entries, &why) == 0 && entries.size() > kMaxMembers) why = "troppe texture";
+        if (why.empty()) {
+            open_pvmh(r, g, buf, d, n, node, entries);
+            return;
+        }
+        node->note = "pacchetto PVMH lasciato intero: " + why;
+        r.progress->message("avviso: " + node->path + ": " + node->note);
+    }
+    AfsImage parts;
+    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, t, &parts)) {
+        open_regions(r, g, buf, d, n, node, NodeKind::kSequence, parts, depth);
+        return;
+    }
+    r.pool->run(g, [&r, buf, d, n, node, siblings, pal] { open_leaf(r, d, n, node, siblings, pal); });
+}
+
+std::string base_name(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The other files of path's folder whose names begin like its own, up to
+// the first dot: where a palette for it would be.
+std::vector<std::string> palette_candidates(const std::vector<std::string>& files, const std::string& path) {
+    std::vector<std::string> out;
+    std::string dir = parent_of(path), base = base_name(path);
+    base = lower(base.substr(0, base.find('.')));
+    if (base.empty()) return out;
+    auto first = std::lower_bound(files.begin(), files.end(), join_path(dir, base.substr(0, 0)));
+    for (auto it = first; it != files.end(); ++it) {
+        if (parent_of(*it) != dir) {
+            if (it->compare(0, dir.size(), dir) != 0) break;
+            continue;
+        }
+        std::string b = base_name(*it);
+        if (*it != path && lower(b.substr(0, b.find('.'))) == base) out.push_back(*it);
+    }
+    return out;
+}
+
+}  // namespace
+
+int run_apri(const std::string& origin, const std::string& work, const RunOptions& o) {
+    std::vector<std::string> files;
+    bool single = false;
+    std::string err = list_origin(origin, work, &files, &single);
+    if (!err.empty()) {
+        con_printf("%s - Operazione non riuscita\n", err.c_str());
+        return 2;
+    }
+    err = prepare_work_folder(work);
+    if (!err.empty()) {
+        con_printf("%s - Operazione non riuscita\n", err.c_str());
+        return 2;
+    }
+    WorkTree tree;
+    tree.single_file = single;
+    tree.origin = fs::absolute(fs::u8path(origin)).lexically_normal().u8string();
+    tree.files.resize(files.size());
+    uint64_t total = 0;
+    for (const std::string& f : files) total += file_size_of(single ? origin : join_path(origin, f));
+    Progress progress(o.verbosity, o.terminal);
+    progress.start(files.size(), total);
+    Pool pool(o.threads);
+    OpenRun r;
+    r.pool = &pool;
+    r.progress = &progress;
+    r.work = work;
+    // Names of the origin's folders, for the editable forms that go beside.
+    auto top_set = std::make_shared<std::set<std::string>>();
+    for (const std::string& f : files) top_set->insert(lower(f));
+    Names top_names = top_set;
+    Pool::Group top;
+    for (size_t i = 0; i < files.size(); i++) {
+        Node* node = &tree.files[i];
+        node->name = files[i];
+        node->path = files[i];
+        std::string src = single ? origin : join_path(origin, files[i]);
+        pool.run(&top, [&r, &pool, &progress, &files, &origin, single, top_names, node, src] {
+            progress.file_begun(node->path);
+            auto bytes = std::make_shared<std::vector<unsigned char>>();
+            std::string e = read_whole(src, kMaxFileSize, bytes.get());
+            if (!e.empty()) {
+                r.fail(e);
+                return;
+            }
+            // A palette file beside a texture, in the same folder.
+            auto pal_bytes = std::make_shared<std::vector<unsigned char>>();
+            Palette pal;
+            int kind = afs_member_type(bytes->data(), bytes->size());
+            std::vector<std::string> candidates;
+            if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->path);
+            for (const std::string& other : candidates) {
+                std::vector<unsigned char> b;
+                if (read_whole(join_path(origin, other), 1 << 20, &b).empty() &&
+                    palette_for(base_name(node->path), base_name(other), b.data(), b.size())) {
+                    *pal_bytes = std::move(b);
+                    pal = Palette{pal_bytes->data(), pal_bytes->size()};
+                    break;
+                }
+            }
+            Pool::Group g;
+            Buffer buf = bytes;
+            open_node(r, &g, buf, bytes->data(), bytes->size(), node, top_names, pal, 0);
+            pool.wait(&g);
+            progress.file_done(node->path);
+        });
+    }
+    pool.wait(&top);
+    progress.stop();
+    for (const std::string& f : pool.failures()) r.fail(f);
+    if (r.failures.empty()) {
+        std::string json;
+        manifest_write(tree, &json);
+        std::string e = write_whole(join_path(work, kManifestName), json.data(), json.size());
+        if (!e.empty()) r.fail(e);
+    }
+    for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
+    if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
+        con_printf("Officina apri: %lu file, %ld archivi aperti, %ld testi e %ld immagini modificabili, %lu errori\n",
+                   (unsigned long)files.size(), r.containers.load(), r.forms.load(), r.images.load(),
+                   (unsigned long)r.failures.size());
+    if (!r.failures.empty()) {
+        con_printf("La cartella di lavoro %s non è completa - Operazione non riuscita\n", work.c_str());
+        return 2;
+    }
+    if (o.verbosity != Verbosity::kQuiet) con_printf("Cartella di lavoro pronta: %s - Operazione riuscita\n", work.c_str());
+    return 0;
+}

@@ -1,0 +1,428 @@
+// Officina end to end: generated game trees opened, edited and rebuilt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli_fixture.h"
+#include "cp1252.h"
+#include "immagini.h"
+#include "l62c_bytes.h"
+#include "script_bytes.h"
+#include "tree_maker.h"
+#include "vest/bytes.h"
+
+namespace fs = std::filesystem;
+using ot::Bytes;
+
+namespace {
+
+class OfficinaCli : public vt::CliFixture {
+protected:
+    OfficinaCli() : vt::CliFixture("Officina") {}
+    std::string p(const std::string& rel) { return dir.path(rel); }
+    // Every regular file below root, relative, with its bytes.
+    std::vector<std::pair<std::string, Bytes>> tree(const std::string& root) {
+        std::vector<std::pair<std::string, Bytes>> out;
+        for (auto& e : fs::recursive_directory_iterator(p(root)))
+            if (e.is_regular_file())
+                out.push_back({e.path().lexically_relative(p(root)).generic_string(), ot::read_file(e.path().string())});
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void expect_same_tree(const std::string& a, const std::string& b, const std::string& what) {
+        auto ta = tree(a), tb = tree(b);
+        ASSERT_EQ(ta.size(), tb.size()) << what;
+        for (size_t i = 0; i < ta.size(); i++) {
+            EXPECT_EQ(ta[i].first, tb[i].first) << what;
+            EXPECT_TRUE(ta[i].second == tb[i].second) << what << ": " << ta[i].first << " differs";
+        }
+    }
+    std::string text(const std::string& rel) { return vt::read_file(p(rel)); }
+};
+
+std::vector<Bytes> members(size_t count, size_t max_size, uint32_t seed) {
+    std::vector<Bytes> m;
+    for (size_t i = 0; i < count; i++) {
+        Bytes b = ot::random_bytes((i * 7919 + seed) % max_size, seed + (uint32_t)i);
+        if (!b.empty()) b[0] = 'x';  // never a magic by chance
+        m.push_back(b);
+    }
+    return m;
+}
+
+std::vector<std::string> names_for(size_t count) {
+    std::vector<std::string> n;
+    for (size_t i = 0; i < count; i++) n.push_back("file" + std::to_string(i) + ".bin");
+    return n;
+}
+
+// With no edit at all the rebuilt tree is the original byte for byte, for
+// archives laid out the way other games lay them out too.
+TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
+    struct Case {
+        const char* what;
+        size_t count;
+        ot::AfsShape shape;
+        bool names;
+    };
+    const Case cases[] = {
+        {"as Arcolet writes", 5, {2048, 2048, ot::AfsShape::kNoNames}, false},
+        {"name table after the table", 12, {2048, 2048, ot::AfsShape::kAfterTable}, true},
+        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, ot::AfsShape::kHeaderEnd}, true},
+        {"tightly packed", 40, {8 + 8 * 40 + 8, 1, ot::AfsShape::kAfterTable}, true},
+        {"no members", 0, {2048, 2048, ot::AfsShape::kNoNames}, false},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        auto m = members(c.count, 3000, (uint32_t)c.count);
+        if (c.count > 3) m[2].clear();  // an empty member among the others
+        ot::write_file(p("orig/data/a.afs"), ot::make_afs(m, c.shape, c.names ? names_for(c.count) : std::vector<std::string>{}));
+        ot::write_file(p("orig/readme.bin"), ot::random_bytes(100, 1));
+        vt::RunResult r = run({"apri", "orig", "work", "-q"});
+        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, "") << c.what;  // quiet: nothing when all went well
+        r = run({"ricostruisci", "work", "dest", "-q"});
+        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, "") << c.what;
+        expect_same_tree("orig", "dest", c.what);
+        if (c.names && c.count > 0) {
+            EXPECT_TRUE(exists("work/data/a.afs/file0.bin")) << c.what;
+        }
+        if (!c.names && c.count > 0) {
+            EXPECT_TRUE(exists("work/data/a.afs/001.unkn")) << c.what;
+        }
+    }
+}
+
+// Archives inside archives, compressed scripts, a bare script file and a
+// damaged archive, on one and on many threads: the same work folder and the
+// original again.
+TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
+    Bytes script = ot::sample_script();
+    Bytes inner = ot::make_afs({ot::compress(script), ot::random_bytes(5000, 2)}, {});
+    Bytes outer = ot::make_afs({ot::random_bytes(3000, 3), inner, ot::compress(script)}, {2048, 2048, ot::AfsShape::kAfterTable},
+                               {"a.bin", "inner.afs", "ev.dat"});
+    Bytes broken = ot::make_afs({ot::random_bytes(100, 4)}, {});
+    write_le32(&broken[12], 999999);  // a member past the end of the file
+    ot::write_file(p("orig/outer.afs"), outer);
+    ot::write_file(p("orig/scripts/ev.dat"), script);
+    ot::write_file(p("orig/broken.afs"), broken);
+    // Resources one after another, and the splitter's dropped last bytes.
+    Bytes seq = ot::compress(script);
+    Bytes tex = ot::make_texture(0x01, 0x01, 4, 4, ot::random_bytes(32, 6), true);
+    seq.insert(seq.end(), tex.begin(), tex.end());
+    seq.push_back(0x55);
+    seq.push_back(0x66);
+    ot::write_file(p("orig/seq.bin"), seq);
+    vt::RunResult r1 = run({"apri", "orig", "work1", "-j", "1", "-q"});
+    ASSERT_EQ(r1.status, 0) << r1.out;
+    vt::RunResult r = run({"apri", "orig", "work8", "-j", "8", "-v"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    // Off a terminal: one line per file, no carriage return.
+    for (const char* f : {"\nouter.afs\n", "\nscripts/ev.dat\n", "\nseq.bin\n"})
+        EXPECT_NE(("\n" + r.out).find(f), std::string::npos) << f << "\n" << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    EXPECT_NE(r.out.find("4 testi e 1 immagini modificabili"), std::string::npos) << r.out;
+    expect_same_tree("work1", "work8", "work folders");
+    EXPECT_TRUE(exists("work1/outer.afs/inner.afs/001.l62c.txt"));
+    EXPECT_TRUE(exists("work1/outer.afs/ev.dat.l62c.txt"));
+    EXPECT_TRUE(exists("work1/scripts/ev.dat.txt"));
+    EXPECT_FALSE(exists("work1/scripts/ev.dat"));
+    EXPECT_TRUE(exists("work1/broken.afs"));
+    EXPECT_TRUE(exists("work1/seq.bin/001.l62c.txt"));
+    EXPECT_TRUE(exists("work1/seq.bin/002.gbix.pvr.png"));
+    r = run({"stato", "work1"});
+    EXPECT_NE(r.out.find("broken.afs"), std::string::npos) << r.out;
+    ASSERT_EQ(run({"ricostruisci", "work1", "dest1", "-j", "1", "-q"}).status, 0);
+    ASSERT_EQ(run({"ricostruisci", "work8", "dest8", "-j", "8", "-q"}).status, 0);
+    expect_same_tree("orig", "dest1", "one thread");
+    expect_same_tree("orig", "dest8", "eight threads");
+}
+
+// An edited script goes into its L62C member, the archive keeps its header
+// block, alignment and name table, every other member its bytes.
+TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
+    Bytes script = ot::sample_script();
+    Bytes other = ot::random_bytes(4000, 9);
+    Bytes afs = ot::make_afs({other, ot::compress(script), other}, {8192, 2048, ot::AfsShape::kHeaderEnd},
+                             {"one.bin", "ev.dat", "three.bin"});
+    ot::write_file(p("orig/ev.afs"), afs);
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    std::string t = text("work/ev.afs/ev.dat.l62c.txt");
+    std::string dump;
+    std::string log;
+    ASSERT_EQ(scribant_dump_bytes(script.data(), script.size(), &dump, &log), 0);
+    ASSERT_EQ(t, cp1252_to_utf8(dump));
+    // Replace the first word of the scene by a longer, accented one.
+    size_t at = t.find("<text>");
+    ASSERT_NE(at, std::string::npos);
+    size_t word = at + 6;
+    while (t[word] == '\r' || t[word] == '\n') word++;
+    t.insert(word, "Perché così, città ");
+    vt::write_file(p("work/ev.afs/ev.dat.l62c.txt"), t);
+    vt::RunResult st = run({"stato", "work", "--formato", "json"});
+    EXPECT_NE(st.out.find("\"tradotte\": 1,"), std::string::npos) << st.out;
+    // A width for the project's text lines: warnings only, the file still goes in.
+    vt::RunResult narrow = run({"controlla", "work", "--larghezza", "10"});
+    EXPECT_EQ(narrow.status, 0) << narrow.out;
+    EXPECT_NE(narrow.out.find("ev.afs/ev.dat.l62c.txt:"), std::string::npos) << narrow.out;
+    vt::RunResult wide = run({"controlla", "work"});
+    EXPECT_EQ(wide.status, 0);
+    EXPECT_GT(std::count(narrow.out.begin(), narrow.out.end(), '\n'), std::count(wide.out.begin(), wide.out.end(), '\n'))
+        << narrow.out << wide.out;
+    EXPECT_EQ(run({"apri", "orig", "w2", "--larghezza", "10"}).status, 1);
+    vt::RunResult r = run({"ricostruisci", "work", "dest"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
+    Bytes out = ot::read_file(p("dest/ev.afs"));
+    ASSERT_GE(out.size(), 8192u);
+    EXPECT_EQ(read_le32(&out[4]), 3u);
+    EXPECT_EQ(read_le32(&out[8]), 8192u);
+    uint32_t off[3], size[3];
+    for (int i = 0; i < 3; i++) {
+        off[i] = read_le32(&out[8 + 8 * i]);
+        size[i] = read_le32(&out[12 + 8 * i]);
+        EXPECT_EQ(off[i] % 2048, 0u);
+    }
+    EXPECT_TRUE(Bytes(out.begin() + off[0], out.begin() + off[0] + size[0]) == other);
+    EXPECT_TRUE(Bytes(out.begin() + off[2], out.begin() + off[2] + size[2]) == other);
+    std::vector<unsigned char> plain;
+    ASSERT_EQ(l62c_expand_bytes(&out[off[1]], size[1], &plain), 0);
+    std::string new_dump;
+    ASSERT_EQ(scribant_dump_bytes(plain.data(), plain.size(), &new_dump, &log), 0);
+    EXPECT_NE(new_dump.find("Perch\xE9 cos\xEC, citt\xE0 "), std::string::npos);
+    // The name table moved behind the grown members, with the new size.
+    uint32_t names = read_le32(&out[8192 - 8]);
+    ASSERT_EQ(names % 2048, 0u);
+    ASSERT_GT(names, off[2]);
+    EXPECT_EQ(std::string((const char*)&out[names + 48], 6), "ev.dat");
+    EXPECT_EQ(read_le32(&out[names + 48 + 44]), size[1]);
+    EXPECT_EQ(out.size() % 2048, 0u);
+}
+
+// A text that cannot go in stops its own file only.
+TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
+    Bytes script = ot::sample_script();
+    ot::write_file(p("orig/a/ev.dat"), script);
+    ot::write_file(p("orig/b.afs"), ot::make_afs({ot::random_bytes(10, 5)}, {}));
+    ot::write_file(p("orig/c.bin"), ot::random_bytes(10, 6));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    std::string t = text("work/a/ev.dat.txt");
+    size_t end = t.rfind("</stanza>");
+    ASSERT_NE(end, std::string::npos);
+    vt::write_file(p("work/a/ev.dat.txt"), t.substr(0, end));
+    // A file already in the destination stays as it was; one that cannot
+    // be written (a folder in its place) is a failure of its own.
+    std::filesystem::create_directories(p("dest/a"));
+    vt::write_file(p("dest/a/ev.dat"), "old");
+    std::filesystem::create_directories(p("dest/c.bin"));
+    vt::RunResult r = run({"ricostruisci", "work", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("a/ev.dat.txt:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
+    // controlla names the same place; stato counts it.
+    vt::RunResult c = run({"controlla", "work"});
+    EXPECT_EQ(c.status, 2);
+    EXPECT_NE(c.out.find("a/ev.dat.txt:50:1: errore: [1101] stanza non chiusa"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("Officina controlla: 1 testi, 1 con errori"), std::string::npos) << c.out;
+    vt::RunResult s = run({"stato", "work", "--formato", "json"});
+    EXPECT_EQ(s.status, 0);
+    EXPECT_NE(s.out.find("\"errori\": 2"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("\"file\": \"a/ev.dat.txt\""), std::string::npos) << s.out;
+    EXPECT_NE(r.out.find("errore: c.bin: Impossibile creare il file dest/c.bin"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 non riusciti"), std::string::npos) << r.out;
+    EXPECT_EQ(get("dest/a/ev.dat"), "old");
+    std::vector<std::string> left;
+    for (const auto& f : tree("dest")) left.push_back(f.first);
+    EXPECT_EQ(left, (std::vector<std::string>{"a/ev.dat", "b.afs"})) << "no fresh file is left behind";
+    EXPECT_TRUE(ot::read_file(p("dest/b.afs")) == ot::read_file(p("orig/b.afs")));
+}
+
+// Textures, fonts and the textures of a pack become PNGs; an edited one goes
+// back into its place, every other byte stays.
+TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
+    Bytes tex = ot::make_texture(0x00, 0x01, 8, 8, ot::random_bytes(128, 7), true);  // ARGB1555, twiddled
+    Bytes vq1 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 8), false);
+    Bytes vq2 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 9), false);
+    Bytes pack = ot::make_pvmh({vq1, vq2}, {"sky", "sea"});
+    Bytes font = ot::random_bytes(12288, 10);
+    ot::write_file(p("orig/gfx.afs"), ot::make_afs({tex, pack}, {}));
+    ot::write_file(p("orig/font/eng24.fnt"), font);
+    ot::write_file(p("orig/other.bin"), ot::random_bytes(12288, 11));  // a font's length, but not named as one
+    vt::RunResult r = run({"apri", "orig", "work"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("0 testi e 4 immagini modificabili"), std::string::npos) << r.out;
+    EXPECT_TRUE(exists("work/gfx.afs/001.gbix.pvr.png"));
+    EXPECT_TRUE(exists("work/gfx.afs/002.pvmh/sky.pvrt.pvr.png"));
+    EXPECT_TRUE(exists("work/gfx.afs/002.pvmh/sea.pvrt.pvr.png"));
+    EXPECT_TRUE(exists("work/font/eng24.fnt.png"));
+    EXPECT_TRUE(exists("work/other.bin"));
+    ASSERT_EQ(run({"ricostruisci", "work", "same", "-q"}).status, 0);
+    expect_same_tree("orig", "same", "no edit");
+    // Paint one pixel of the texture and of the second pack texture.
+    auto paint = [&](const std::string& png_path) {
+        Bytes png = ot::read_file(p(png_path));
+        Image img;
+        std::string err;
+        ASSERT_EQ(png_decode(png.data(), png.size(), &img, &err), 0) << err;
+        for (int c = 0; c < 4; c++) img.pixels[c] = c == 3 ? 255 : 0;  // opaque black at (0, 0)
+        std::vector<uint8_t> out;
+        ASSERT_EQ(png_encode(img, &out), 0);
+        ot::write_file(p(png_path), out);
+    };
+    paint("work/gfx.afs/001.gbix.pvr.png");
+    paint("work/gfx.afs/002.pvmh/sea.pvrt.pvr.png");
+    r = run({"ricostruisci", "work", "dest"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("2 modificati"), std::string::npos) << r.out;
+    Bytes afs = ot::read_file(p("dest/gfx.afs"));
+    uint32_t o1 = read_le32(&afs[8]), s1 = read_le32(&afs[12]), o2 = read_le32(&afs[16]), s2 = read_le32(&afs[20]);
+    ASSERT_EQ(s1, tex.size());
+    ASSERT_EQ(s2, pack.size());
+    Image img;
+    std::string err;
+    ASSERT_EQ(texture_to_image(&afs[o1], s1, nullptr, 0, &img, &err), 0) << err;
+    EXPECT_EQ(img.pixels[0], 0);
+    EXPECT_EQ(img.pixels[3], 255);
+    Bytes new_pack(afs.begin() + o2, afs.begin() + o2 + s2);
+    size_t sea = pack.size() - 6176;
+    EXPECT_TRUE(Bytes(new_pack.begin(), new_pack.begin() + (long)sea) == Bytes(pack.begin(), pack.begin() + (long)sea));
+    EXPECT_TRUE(Bytes(new_pack.end() - 16, new_pack.end()) == Bytes(pack.end() - 16, pack.end()));
+    ASSERT_EQ(texture_to_image(&new_pack[sea], 6160, nullptr, 0, &img, &err), 0) << err;
+    EXPECT_EQ(img.pixels[0] + img.pixels[1] + img.pixels[2], 0);
+    EXPECT_TRUE(ot::read_file(p("dest/font/eng24.fnt")) == font);
+    vt::RunResult st = run({"stato", "work"});
+    EXPECT_NE(st.out.find("Immagini: 4, modificate 2"), std::string::npos) << st.out;
+}
+
+// A palette texture with a palette file of the same name beside it comes
+// out in colour, inside an archive and in a folder; a colour the palette
+// lacks goes to the nearest one, and the run says how many pixels did.
+TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
+    Bytes idx = ot::random_bytes(64, 3);
+    for (auto& b : idx) b &= 15;
+    Bytes tex = ot::make_texture(0x06, 0x07, 8, 8, idx, true);  // 8-bit palette, twiddled
+    Bytes pal = {'P', 'V', 'P', 'L', 40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 16, 0};
+    for (int i = 0; i < 16; i++) {
+        uint16_t rgb565 = (uint16_t)((i * 2) << 11 | (i * 4) << 5 | (31 - i * 2));
+        pal.push_back((unsigned char)rgb565);
+        pal.push_back((unsigned char)(rgb565 >> 8));
+    }
+    ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsShape::kAfterTable}, {"tex.pvr", "tex.pvp"}));
+    ot::write_file(p("orig/gfx/sky.pvr"), tex);
+    ot::write_file(p("orig/gfx/sky.pvp"), pal);
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    for (const char* png : {"work/a.afs/tex.pvr.gbix.pvr.png", "work/gfx/sky.pvr.png"}) {
+        Bytes b = ot::read_file(p(png));
+        Image img;
+        std::string err;
+        ASSERT_EQ(png_decode(b.data(), b.size(), &img, &err), 0) << png << err;
+        EXPECT_EQ(img.channels, 4) << png;
+        img.pixels[0] = 255, img.pixels[1] = 0, img.pixels[2] = 255, img.pixels[3] = 255;  // magenta: not in the palette
+        std::vector<uint8_t> out;
+        ASSERT_EQ(png_encode(img, &out), 0);
+        ot::write_file(p(png), out);
+    }
+    vt::RunResult r = run({"ricostruisci", "work", "dest"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("avviso: gfx/sky.pvr.png: 1 pixel portati al colore piu' vicino della tavolozza"), std::string::npos)
+        << r.out;
+    Bytes back = ot::read_file(p("dest/gfx/sky.pvr"));
+    ASSERT_EQ(back.size(), tex.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < tex.size(); i++) differ += back[i] != tex[i];
+    EXPECT_LE(differ, 1u);
+    EXPECT_TRUE(ot::read_file(p("dest/gfx/sky.pvp")) == pal);
+}
+
+// Damaged archives and packs stay whole files, each with its own warning,
+// and come back byte for byte.
+TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
+    Bytes good = ot::make_afs({ot::random_bytes(100, 1), ot::random_bytes(3000, 2)}, {});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* warning;  // "" when the file is no container at all
+    };
+    auto with = [&](size_t at, uint32_t v) {
+        Bytes b = good;
+        write_le32(&b[at], v);
+        return b;
+    };
+    Bytes cut(good.begin(), good.begin() + 2500);
+    Bytes pvmh = {'P', 'V', 'M', 'H', 8, 0, 0, 0, 0, 0, 5, 0, 0, 0};
+    std::vector<Case> cases = {
+        {"lying count", with(4, 100000), "archivio AFS lasciato intero: la tabella dei membri esce dal file"},
+        {"offset past the end", with(16, 0x7FFFF000), "archivio AFS lasciato intero: un membro esce dal file"},
+        {"truncated", cut, "archivio AFS lasciato intero: un membro esce dal file"},
+        {"overlap", with(16, 2048 + 50), "archivio AFS lasciato intero: membri sovrapposti"},
+        {"too many members", with(4, 300000), "archivio AFS lasciato intero: troppi membri"},
+        {"pack cut short", pvmh, "pacchetto PVMH lasciato intero"},
+        {"wrong magic", with(0, 0x00534641 + 1), ""},
+        {"three bytes", Bytes{'A', 'F', 'S'}, ""},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        ot::write_file(p("orig/x.afs"), c.bytes);
+        vt::RunResult r = run({"apri", "orig", "work", "-q"});
+        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        // One line: the warning, whose reason may go on after the prefix.
+        std::string warning = *c.warning == '\0' ? "" : std::string("avviso: x.afs: ") + c.warning;
+        EXPECT_EQ(r.out.substr(0, warning.size()), warning) << c.what;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), warning.empty() ? 0 : 1) << c.what << "\n" << r.out;
+        EXPECT_TRUE(ot::read_file(p("work/x.afs")) == c.bytes) << c.what;
+        vt::RunResult st = run({"stato", "work"});
+        EXPECT_NE(st.out.find(c.warning), std::string::npos) << c.what << "\n" << st.out;
+        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0) << c.what;
+        EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == c.bytes) << c.what;
+    }
+}
+
+// A folder given alone, as a drop onto the program gives it: opened beside
+// itself, and a work folder rebuilt beside itself.
+TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
+    ot::write_file(p("gioco/a.afs"), ot::make_afs({ot::random_bytes(300, 1), ot::random_bytes(5000, 2)}, {}));
+    vt::RunResult r = run({"gioco"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(exists("gioco lavoro/officina.json"));
+    r = run({"gioco lavoro"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_same_tree("gioco", "gioco lavoro tradotto", "dropped");
+    EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
+}
+
+TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
+    ot::write_file(p("orig/x.bin"), ot::random_bytes(10, 1));
+    ot::write_file(p("full/keep.txt"), ot::random_bytes(10, 2));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"apri", "orig", "full"}, 2, "non è vuota"},
+        {{"apri", "orig", "orig/work"}, 2, "una dentro l'altra"},
+        {{"apri", "missing", "w"}, 2, "Impossibile aprire missing"},
+        {{"ricostruisci", "orig", "d"}, 2, "non è una cartella di lavoro"},
+        {{"apri", "orig"}, 1, "USO"},
+        {{"sposta", "a", "b"}, 1, "USO"},
+        {{}, 1, "USO"},
+        {{"aiuto"}, 0, "USO"},
+        {{"-h"}, 0, "USO"},
+    };
+    for (const Case& c : cases) {
+        vt::RunResult r = run(c.args);
+        std::string out = r.out;
+        // Off a terminal the console's "è" is the OEM byte.
+        for (size_t i; (i = out.find('\x8A')) != std::string::npos;) out.replace(i, 1, "è");
+        EXPECT_EQ(r.status, c.status) << c.args.size() << " " << r.out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << r.out;
+    }
+    EXPECT_TRUE(ot::read_file(p("full/keep.txt")) == ot::random_bytes(10, 2));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    EXPECT_EQ(run({"ricostruisci", "work", "orig", "-q"}).status, 2);
+    EXPECT_EQ(run({"ricostruisci", "work", "work/d", "-q"}).status, 2);
+}
+
+}  // namespace
