@@ -1,4 +1,4 @@
-// Byte layout of an AFS archive and the little-endian field helpers.
+// Byte layout of an AFS archive.
 #ifndef ARCOLET_AFS_LAYOUT_H
 #define ARCOLET_AFS_LAYOUT_H
 
@@ -19,21 +19,13 @@ constexpr size_t kBlockSize = 2048;
 // (2048 - 8) / 8: the 256th entry would already fall on the first member.
 constexpr uint32_t kMaxEntries = (kHeaderBlockSize - kTableOffset) / kEntrySize;
 
-// Members and inputs stream through one buffer of this size.
+// Inputs are copied through one buffer of this size; a member is read in
+// chunks of it too, as far as a short read is concerned.
 constexpr size_t kCopyBufferSize = 32768;
+// Members are copied through one buffer of this many chunks.
+constexpr size_t kMemberBlockSize = 32 * kCopyBufferSize;
 
 // Offsets and sizes are 32-bit fields: a created archive cannot grow past this.
 constexpr uint64_t kMaxField = 0xFFFFFFFFu;
-
-inline uint32_t readLe32(const unsigned char* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-inline void writeLe32(unsigned char* p, uint32_t v) {
-    p[0] = (unsigned char)(v & 0xFF);
-    p[1] = (unsigned char)((v >> 8) & 0xFF);
-    p[2] = (unsigned char)((v >> 16) & 0xFF);
-    p[3] = (unsigned char)((v >> 24) & 0xFF);
-}
 
 #endif

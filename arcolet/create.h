@@ -5,17 +5,19 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "result.h"
+
 // VEST_creaAFS: writes the n files named in names, in that order, as the
 // members of a new archive: a 2048-byte header block (magic, count, table,
 // zeros), then each member from a multiple of 2048, zero-filled up to the
 // next one.  Each table entry is written as soon as its member is complete.
 // archive is opened for binary writing and empty.  Inputs stream through a
 // 32768-byte buffer.  Prints nothing.
-// @return kAfsOk (0); kAfsArchiveWriteError (1) when a write, seek or
-//   position query on the archive fails, when n is more than the 255 entries
-//   the header block holds (then nothing is written), or when the archive
-//   would need an offset or size beyond 32 bits; kAfsInputErrorBase + i
-//   (2 + i) when input file i (from 0) cannot be opened or read.
-int VEST_creaAFS(FILE* archive, const char* const* names, uint32_t n);
+// @return kCreateOk; kCreateArchiveWriteError when a write, seek or position
+//   query on the archive fails, when n is more than the 255 entries the
+//   header block holds (then nothing is written), or when the archive would
+//   need an offset or size beyond 32 bits; kCreateInputError when an input
+//   file cannot be opened or read, with its index (from 0) in *failed_input.
+int VEST_creaAFS(FILE* archive, const char* const* names, uint32_t n, uint32_t* failed_input);
 
 #endif

@@ -2,92 +2,101 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 
 #include "afs_layout.h"
 #include "member_type.h"
 #include "platform.h"
-#include "result.h"
 #include "seek.h"
+#include "vest/bytes.h"
+#include "vest/destination.h"
 
 namespace {
 
 // Room for "4294967295.gbix.pvr" and its terminator.
 constexpr size_t kNameSize = 32;
 
-// The size as the progress line shows it: the 32-bit field read as signed.
-int asSigned32(uint32_t v) { return v <= (uint32_t)INT32_MAX ? (int)v : (int)((int64_t)v - 0x100000000LL); }
-
-// Abandons the member being written: it must not stay half-written (a
-// device in its place is only written to, never removed).
-void discard(FILE* out, const char* name) {
-    plat_fclose(out);
-    plat_remove_output(name);
-}
-
-// Copies size bytes from the archive's current position into out.
-int copyMember(FILE* archive, FILE* out, uint32_t size, const char* name, ReportFn report) {
-    unsigned char buf[kCopyBufferSize];
+// Copies size bytes from the archive's current position into the member,
+// a block at a time, and puts the member in place.  A member that cannot
+// be read or written whole is abandoned: a file that was there keeps its
+// bytes.  A device in its place is only written to: a short read writes
+// the whole chunks before the missing bytes, as a chunk-by-chunk copy does.
+int copy_member(FILE* archive, PlatOutput* out, uint32_t size, unsigned char* buf, const char* name,
+                const Report* report) {
     uint32_t left = size;
     while (left > 0) {
-        size_t chunk = left > kCopyBufferSize - 1 ? kCopyBufferSize : left;
-        if (fread(buf, 1, chunk, archive) != chunk) {
-            discard(out, name);
-            if (report) report("Impossibile leggere il file %s dall'archivio", name);
-            return kAfsMemberReadError;
+        const size_t want = left < kMemberBlockSize ? left : kMemberBlockSize;
+        const size_t got = fread(buf, 1, want, archive);
+        const size_t whole = got == want ? got : got / kCopyBufferSize * kCopyBufferSize;
+        if (whole > 0 && plat_fwrite(buf, 1, whole, out->f) != whole) {
+            plat_output_abandon(out);
+            report_printf(report, "Impossibile scrivere il file %s", name);
+            return kExtractMemberWriteError;
         }
-        if (plat_fwrite(buf, 1, chunk, out) != chunk) {
-            discard(out, name);
-            if (report) report("Impossibile scrivere il file %s", name);
-            return kAfsMemberWriteError;
+        if (got != want) {
+            plat_output_abandon(out);
+            report_printf(report, "Impossibile leggere il file %s dall'archivio", name);
+            return kExtractMemberReadError;
         }
-        left -= (uint32_t)chunk;
+        left -= (uint32_t)want;
     }
-    if (plat_fclose(out) != 0) {
-        plat_remove_output(name);
-        if (report) report("Impossibile scrivere il file %s", name);
-        return kAfsMemberWriteError;
+    if (plat_output_commit(out) != 0) {
+        report_printf(report, "Impossibile scrivere il file %s", name);
+        return kExtractMemberWriteError;
     }
-    return kAfsOk;
+    return kExtractOk;
 }
 
 }  // namespace
 
-int VEST_estraiAFS(FILE* archive, ReportFn report, int with_suffix) {
+int VEST_estraiAFS(FILE* archive, const char* archive_path, const char* out_dir, MemberNames names,
+                   const Report* report) {
     unsigned char field[kEntrySize];
-    if (seekTo(archive, 0) != 0 || fread(field, 1, kMagicSize, archive) != kMagicSize) return kAfsHeaderReadError;
-    if (memcmp(field, kAfsMagic, kMagicSize) != 0) return kAfsNotAnArchive;
-    if (fread(field, 1, kFieldSize, archive) != kFieldSize) return kAfsHeaderReadError;
-    const uint32_t count = readLe32(field);
+    if (seek_to(archive, 0) != 0 || fread(field, 1, kMagicSize, archive) != kMagicSize)
+        return kExtractHeaderReadError;
+    if (memcmp(field, kAfsMagic, kMagicSize) != 0) return kExtractNotAnArchive;
+    if (fread(field, 1, kFieldSize, archive) != kFieldSize) return kExtractHeaderReadError;
+    const uint32_t count = read_le32(field);
+    std::unique_ptr<unsigned char[]> buf(new (std::nothrow) unsigned char[kMemberBlockSize]);
+    if (buf == nullptr) return kExtractNoMemory;
 
     for (uint32_t i = 0; i < count; i++) {
-        if (seekTo(archive, kTableOffset + (uint64_t)kEntrySize * i) != 0 ||
+        if (seek_to(archive, kTableOffset + (uint64_t)kEntrySize * i) != 0 ||
             fread(field, 1, kEntrySize, archive) != kEntrySize)
-            return kAfsHeaderReadError;
-        const uint32_t offset = readLe32(field);
-        const uint32_t size = readLe32(field + kFieldSize);
-        if (seekTo(archive, offset) != 0) return kAfsHeaderReadError;
+            return kExtractHeaderReadError;
+        const uint32_t offset = read_le32(field);
+        const uint32_t size = read_le32(field + kFieldSize);
+        if (seek_to(archive, offset) != 0) return kExtractHeaderReadError;
 
         char name[kNameSize];
-        if (with_suffix) {
+        if (names == MemberNames::kNumbersAndType) {
             // Read whatever the member's size: a member shorter than four
             // bytes takes its type from the bytes that follow it.
             unsigned char magic[kMagicSize];
             size_t got = fread(magic, 1, kMagicSize, archive);
             int type = afs_member_type(magic, got);
-            if (seekTo(archive, offset) != 0) return kAfsHeaderReadError;
+            if (seek_to(archive, offset) != 0) return kExtractHeaderReadError;
             snprintf(name, sizeof name, "%.2lu.%s", (unsigned long)i + 1, afs_suffix[type]);
         } else {
             snprintf(name, sizeof name, "%.2lu", (unsigned long)i + 1);
         }
 
-        FILE* out = fopen(name, "wb");
-        if (out == nullptr) {
-            if (report) report("Impossibile creare il file %s", name);
-            return kAfsMemberCreateError;
+        const std::string path = dest_path(out_dir, name);
+        // Writing the member would replace the archive still being read.
+        if (archive_path != nullptr && plat_same_path(archive_path, path.c_str())) {
+            report_printf(report, "Il membro %s coincide con l'archivio %s", name, archive_path);
+            return kExtractMemberIsArchive;
         }
-        if (report) report("%s -%8d byte\n", name, asSigned32(size));
-        int r = copyMember(archive, out, size, name, report);
-        if (r != kAfsOk) return r;
+        PlatOutput out;
+        if (plat_output_open(&out, path.c_str()) == nullptr) {
+            report_printf(report, "Impossibile creare il file %s", name);
+            return kExtractMemberCreateError;
+        }
+        report_printf(report, "%s -%8d byte\n", name, (int)to_signed32(size));
+        int r = copy_member(archive, &out, size, buf.get(), name, report);
+        if (r != kExtractOk) return r;
     }
-    return kAfsOk;
+    return kExtractOk;
 }

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-int seekTo(FILE* f, uint64_t pos) {
+int seek_to(FILE* f, uint64_t pos) {
     if (pos <= (uint64_t)LONG_MAX) return fseek(f, (long)pos, SEEK_SET) == 0 ? 0 : -1;
     if (fseek(f, LONG_MAX, SEEK_SET) != 0) return -1;
     uint64_t left = pos - (uint64_t)LONG_MAX;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-bool isPlainFileName(const char* name) {
+bool is_plain_file_name(const char* name) {
     if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
     return strpbrk(name, "/\\:") == nullptr;
 }

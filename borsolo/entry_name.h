@@ -5,6 +5,6 @@
 // True when name can only ever be a file directly in the current directory:
 // not empty, not "." or "..", and free of "/", "\" and ":" (which would lead
 // into another directory or onto another drive).
-bool isPlainFileName(const char* name);
+bool is_plain_file_name(const char* name);
 
 #endif

@@ -2,13 +2,14 @@
 #include "platform.h"
 #include "result.h"
 #include "split.h"
+#include "vest/destination.h"
 
 namespace {
 
 const char kBanner[] = "Vestria 2 file splitter 0.2beta by Quon";
 const char kFailed[] = " - Operazione non riuscita\n";
 
-int usage() {
+int print_usage() {
     con_printf("%s - USO:\n", kBanner);
     con_printf("Fendola -e origine [destinazione]   splitta un archivio (header based)\n");
     con_printf("Fendola -r origine [destinazione]   splitta un archivio (header + ricerca)\n");
@@ -17,42 +18,44 @@ int usage() {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    plat_expand_args(&argc, &argv);
-    const int args = argc - 1;
-    if (args < 2 || args > 3) return usage();
-    int search;
-    if (plat_strcmpi(argv[1], "-e") == 0)
-        search = 0;
-    else if (plat_strcmpi(argv[1], "-r") == 0)
-        search = 1;
-    else
-        return usage();
-    const char* destination = args == 3 ? argv[3] : nullptr;
-
-    FILE* in = plat_open_input(argv[2]);
-    if (in == nullptr) {
-        con_printf("Impossibile aprire il file %s%s", argv[2], kFailed);
-        return 2;
-    }
-    char saved[PLAT_CWD_SIZE];
-    int entered = destination != nullptr ? plat_enter_destination(destination, saved) : PLAT_DEST_OK;
-    if (entered != PLAT_DEST_OK) {
-        fclose(in);
-        if (entered == PLAT_DEST_NO_CWD) con_printf("Impossibile ottenere la directory corrente%s", kFailed);
-        else con_printf("Impossibile entrare nella directory destinazione%s", kFailed);
-        return 2;
-    }
-    int r = VEST_splitta(in, con_printf, search);
-    fclose(in);
-    if (destination != nullptr) plat_chdir(saved);
-
-    if (r == kSplitOk) {
+// The worker has printed the message of a failure; this completes its line.
+int finish_run(int result) {
+    if (result == kSplitOk) {
         con_printf("%s - Operazione riuscita\n", kBanner);
         return 0;
     }
     con_printf("%s", kFailed);
     return 2;
+}
+
+int run_split(const char* input, const char* destination, SplitSearch search) {
+    FILE* in = plat_open_input(input);
+    if (in == nullptr) {
+        con_printf("Impossibile aprire il file %s%s", input, kFailed);
+        return 2;
+    }
+    if (destination != nullptr && !check_destination(destination)) {
+        fclose(in);
+        return 2;
+    }
+    const Report console = con_report();
+    int r = VEST_splitta(in, input, destination != nullptr ? destination : "", search, &console);
+    fclose(in);
+    return finish_run(r);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat_expand_args(&argc, &argv);
+    const int args = argc - 1;
+    if (args < 2 || args > 3) return print_usage();
+    SplitSearch search;
+    if (plat_strcmpi(argv[1], "-e") == 0)
+        search = SplitSearch::kHeadersOnly;
+    else if (plat_strcmpi(argv[1], "-r") == 0)
+        search = SplitSearch::kSearchUnknown;
+    else
+        return print_usage();
+    return run_split(argv[2], args == 3 ? argv[3] : nullptr, search);
 }

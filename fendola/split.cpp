@@ -1,12 +1,12 @@
 #include "split.h"
 
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 #include "copy_part.h"
+#include "part_plan.h"
 #include "platform.h"
-#include "result.h"
-#include "split_layout.h"
+#include "vest/destination.h"
 
 namespace {
 
@@ -14,72 +14,60 @@ namespace {
 constexpr size_t kNameSize = 32;
 
 // Measures the input and goes back to its start.
-int64_t inputLength(FILE* in) {
+int64_t input_length(FILE* in) {
     if (fseek(in, 0, SEEK_END) != 0) return -1;
     long end = ftell(in);
     if (end < 0 || fseek(in, 0, SEEK_SET) != 0) return -1;
     return end;
 }
 
-// Writes the part that begins with tag (already read): its header bytes,
-// then its body.
-int writePart(FILE* in, FILE* part, const unsigned char* tag, int64_t total, const char* name, ReportFn report,
-              int search) {
-    unsigned char header[kGbixHeaderSize];
-    memcpy(header, tag, kTagSize);
-    size_t header_size = kTagSize;
-    int64_t length = 0;
-    int search_body = 0;
-    if (isKnownTag(tag)) {
-        const bool l62c = memcmp(tag, kL62cTag, kTagSize) == 0;
-        header_size = l62c ? kL62cHeaderSize : kGbixHeaderSize;
-        const size_t rest = header_size - kTagSize;
-        if (fread(header + kTagSize, 1, rest, in) != rest) return kSplitReadError;
-        length = bodyLength(header + (l62c ? kL62cLengthOffset : kGbixLengthOffset));
-    } else {
-        if (report) report("%s TIPO SCONOSCIUTO\n", name);
-        long p = ftell(in);
-        if (p < 0) return kSplitReadError;
-        length = total - (int64_t)p;
-        search_body = search;
-    }
-    if (plat_fwrite(header, 1, header_size, part) != header_size) return kSplitWriteError;
-    return VEST_copiaParte(in, part, length, search_body);
+// Writes the planned part: its header bytes, then its body.
+int write_part(ByteSource* src, uint64_t pos, const PartPlan& plan, FILE* part) {
+    const uint64_t header = plan.size < plan.header ? plan.size : plan.header;
+    int r = VEST_copiaParte(src, pos, header, part);
+    if (r == kSplitOk) r = VEST_copiaParte(src, pos + header, plan.size - header, part);
+    return r != kSplitOk ? r : plan.result;
 }
 
 }  // namespace
 
-int VEST_splitta(FILE* in, ReportFn report, int search) {
-    const int64_t total = inputLength(in);
+int VEST_splitta(FILE* in, const char* in_path, const char* out_dir, SplitSearch search, const Report* report) {
+    const int64_t total = input_length(in);
     if (total < 0) {
-        if (report) report("Errore di lettura nell'archivio");
+        report_printf(report, "Errore di lettura nell'archivio");
         return kSplitReadError;
     }
-    for (unsigned long k = 1;; k++) {
-        unsigned char tag[kTagSize];
-        if (fread(tag, 1, kTagSize, in) != kTagSize) {
-            // The end of the input; a failing read is no end.
-            if (!ferror(in)) return kSplitOk;
-            if (report) report("Errore di lettura nell'archivio");
-            return kSplitReadError;
+    FileSource src(in);
+    if (!src.ok()) {
+        report_printf(report, "Errore nell'allocazione della memoria");
+        return kSplitNoMemory;
+    }
+    return walk_parts(&src, (uint64_t)total, search, [&](unsigned long k, uint64_t pos, const PartPlan& plan) {
+        if (plan.kind == PartKind::kNone) {
+            report_printf(report, "Errore di lettura nell'archivio");
+            return (int)kSplitReadError;
         }
         char name[kNameSize];
         snprintf(name, sizeof name, "part.%.3lu", k);
-        FILE* part = fopen(name, "wb");
+        const std::string path = dest_path(out_dir, name);
+        if (in_path != nullptr && plat_same_path(in_path, path.c_str())) {
+            report_printf(report, "La parte %s coincide con l'origine %s", name, in_path);
+            return (int)kSplitPartIsInput;
+        }
+        FILE* part = fopen(path.c_str(), "wb");
         if (part == nullptr) {
-            if (report) report("Impossibile creare il file %s", name);
-            return kSplitCreateError;
+            report_printf(report, "Impossibile creare il file %s", name);
+            return (int)kSplitCreateError;
         }
-        int r = writePart(in, part, tag, total, name, report, search);
+        // The bytes come in large blocks already: a stream buffer would
+        // only copy them once more.
+        setvbuf(part, nullptr, _IONBF, 0);
+        if (plan.kind == PartKind::kUnknown) report_printf(report, "%s TIPO SCONOSCIUTO\n", name);
+        int r = write_part(&src, pos, plan, part);
         if (plat_fclose(part) != 0 && r == kSplitOk) r = kSplitWriteError;
-        if (r == kSplitOk) continue;
         // A failed part write has no message of its own.
-        if (report) {
-            if (r == kSplitReadError)
-                report("Errore di lettura nell'archivio");
-            else
-                report("Impossibile leggere il file %s dall'archivio", name);
-        }
+        if (r == kSplitReadError) report_printf(report, "Errore di lettura nell'archivio");
+        if (r == kSplitWriteError) report_printf(report, "Impossibile leggere il file %s dall'archivio", name);
         return r;
-    }
+    });
 }

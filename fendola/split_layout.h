@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vest/bytes.h"
+
 constexpr size_t kTagSize = 4;
 constexpr unsigned char kL62cTag[4] = {0x4C, 0x36, 0x32, 0x43};  // "L62C"
 constexpr unsigned char kGbixTag[4] = {0x47, 0x42, 0x49, 0x58};  // "GBIX"
@@ -17,22 +19,15 @@ constexpr size_t kL62cLengthOffset = 4;
 constexpr size_t kGbixHeaderSize = 24;
 constexpr size_t kGbixLengthOffset = 20;
 
-// Body chunks, and the look-ahead that lets a header straddle two of them.
+// A body is taken in chunks of this size; a body longer than the input
+// leaves in its part the whole chunks that were there.
 constexpr size_t kChunkSize = 32768;
-constexpr size_t kLookAhead = 3;
-
-inline uint32_t readLe32(const unsigned char* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 // A body length is a signed 32-bit field: 2^31 and more count as negative,
 // which copies no body at all.
-inline int64_t bodyLength(const unsigned char* p) {
-    uint32_t v = readLe32(p);
-    return v <= (uint32_t)INT32_MAX ? (int64_t)v : (int64_t)v - 0x100000000LL;
-}
+inline int64_t body_length(const unsigned char* p) { return to_signed32(read_le32(p)); }
 
-inline bool isKnownTag(const unsigned char* p) {
+inline bool is_known_tag(const unsigned char* p) {
     return memcmp(p, kL62cTag, kTagSize) == 0 || memcmp(p, kGbixTag, kTagSize) == 0;
 }
 

@@ -29,6 +29,13 @@ int con_vprintf(const char* fmt, va_list ap);
 // The console as a worker's report.
 Report con_report();
 
+// Nonzero when standard output is a terminal, where a progress line may be
+// redrawn in place.
+int plat_stdout_is_terminal();
+// Nonzero when the console was opened for this program alone (a double
+// click, a folder dropped on it) and closes when it ends.
+int plat_console_is_own();
+
 // ---- text files ------------------------------------------------------------
 // Text files are opened in binary mode; these calls give them the text-mode
 // behaviour on every system alike.

@@ -4,17 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "l62c_layout.h"
-#include "match.h"
+#include "group_coder.h"
+#include "l62c_frame.h"
 #include "platform.h"
 #include "result.h"
+#include "self_check.h"
 
 namespace {
 
-// File length when every group is full of literals, before the filler.
-constexpr uint64_t worst_file_length(uint64_t n) {
-    return kHeaderSize + kGroupSize * ((n + kItemsPerGroup - 1) / kItemsPerGroup) + (kFileAlign - 1);
-}
 constexpr uint64_t kWordMax = 0xFFFFFFFFu;
 constexpr uint64_t kMaxGroups = (kWordMax + kChunkLengthBias - kHeaderSize - (kFileAlign - 1)) / kGroupSize;
 static_assert(worst_file_length(kMaxGroups * kItemsPerGroup) - kChunkLengthBias <= kWordMax, "chunk_length fits");
@@ -22,36 +19,20 @@ static_assert(worst_file_length(kMaxGroups * kItemsPerGroup + 1) - kChunkLengthB
 static_assert(kMaxGroups * kItemsPerGroup + kCheckLengthBias <= kWordMax, "check_length fits");
 static_assert(kMaxGroups * kItemsPerGroup <= SIZE_MAX, "a source within the limit can be sized in memory");
 
-// Codes the block into groups and writes each one (flag byte and its items)
-// with one write.  The items of the last group are left in *last_items.
-bool write_groups(const unsigned char* block, size_t n, FILE* dst, size_t* last_items) {
+// Groups coded between two writes.
+constexpr size_t kGroupsPerWrite = 8192;
+
+// Codes the block and writes its groups a block of them at a time.  The
+// items of the last group are left in *last_items.
+bool write_groups(const unsigned char* block, size_t n, unsigned char* out, FILE* dst, size_t* last_items,
+                  const Report* report) {
+    const GroupCoder code = choose_group_coder();
     size_t pos = 0;
     while (pos < n) {
-        unsigned char group[kGroupSize] = {0};
-        size_t items = 0;
-        while (items < kItemsPerGroup && pos < n) {
-            const unsigned char* here = block + pos;
-            const int m = VEST_cercaMatch(here, pos > kWindow ? here - kWindow : block, block + n);
-            if (m < 0) {
-                group[1 + items] = block[pos];
-                pos += 1;
-            } else {
-                group[1 + items] = (unsigned char)m;
-                group[0] |= (unsigned char)(1u << items);
-                pos += match_length((unsigned char)m);
-            }
-            items++;
-        }
-        if (pos > n) {
-            // The search never returns a match past the end; kept as a
-            // self-check that reports without changing the result.
-            con_printf(
-                "Errore! Credo proprio di aver sbagliato qualcosa nell'algoritmo senza\n"
-                "accorgermene (non ho mai ottenuto questo errore)!\n");
-        }
-        if (plat_fwrite(group, 1, 1 + items, dst) != 1 + items) return false;
-        *last_items = items;
+        const size_t bytes = code(block, n, &pos, out, kGroupsPerWrite, last_items);
+        if (plat_fwrite(out, 1, bytes, dst) != bytes) return false;
     }
+    report_overrun(pos, n, report);
     return true;
 }
 
@@ -59,7 +40,7 @@ bool write_groups(const unsigned char* block, size_t n, FILE* dst, size_t* last_
 
 const uint32_t kMaxSourceLength = (uint32_t)(kMaxGroups * kItemsPerGroup);
 
-int VEST_comprimiL62C(FILE* src, FILE* dst) {
+int VEST_comprimiL62C(FILE* src, FILE* dst, const Report* report) {
     if (fseek(src, 0, SEEK_END) != 0) return kReadFailed;
     const long length = ftell(src);
     if (length < 0) return kReadFailed;
@@ -68,24 +49,19 @@ int VEST_comprimiL62C(FILE* src, FILE* dst) {
     const uint32_t n = (uint32_t)length;
 
     unsigned char header[kHeaderSize];
-    memcpy(header + kTagOffset, kTag, sizeof kTag);
-    put_le32(header + kChunkLengthOffset, 0);  // filled in at the end
-    put_le32(header + kCheckLengthOffset, n + kCheckLengthBias);
-    // The big-endian form of n is its byte-swapped word stored little-endian.
-    unsigned char n_bytes[4];
-    put_le32(n_bytes, n);
-    put_le32(header + kExpandedLengthOffset, VEST_leggiBE32(n_bytes));
+    put_header(header, n);
     if (plat_fwrite(header, 1, kHeaderSize, dst) != kHeaderSize) return kWriteFailed;
 
     if (n == 0) return kReadFailed;  // nothing to read counts as a short read
-    unsigned char* block = static_cast<unsigned char*>(malloc(n));
+    // The source, then room for the groups of one write.
+    unsigned char* block = static_cast<unsigned char*>(malloc((size_t)n + kGroupsPerWrite * kGroupSize));
     if (block == nullptr) return kNoMemory;
     if (fread(block, 1, n, src) != n) {
         free(block);
         return kReadFailed;
     }
     size_t last_items = 0;
-    const bool written = write_groups(block, n, dst, &last_items);
+    const bool written = write_groups(block, n, block + n, dst, &last_items, report);
     free(block);
     if (!written) return kWriteFailed;
 
@@ -96,13 +72,13 @@ int VEST_comprimiL62C(FILE* src, FILE* dst) {
 
     long t = ftell(dst);
     if (t < 0) return kWriteFailed;
-    const size_t fill = (size_t)(kFileAlign - (uint64_t)t % kFileAlign) % kFileAlign;
+    const size_t fill = filler_length((uint64_t)t);
     const unsigned char filler[kFileAlign] = {kFiller, kFiller, kFiller, kFiller};
     if (fill > 0 && plat_fwrite(filler, 1, fill, dst) != fill) return kWriteFailed;
     t += (long)fill;
 
     unsigned char chunk[4];
-    put_le32(chunk, (uint32_t)(t - (long)kChunkLengthBias));
+    write_le32(chunk, (uint32_t)(t - (long)kChunkLengthBias));
     if (fseek(dst, (long)kChunkLengthOffset, SEEK_SET) != 0) return kWriteFailed;
     if (plat_fwrite(chunk, 1, sizeof chunk, dst) != sizeof chunk) return kWriteFailed;
     return kOk;

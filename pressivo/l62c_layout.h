@@ -36,19 +36,4 @@ constexpr unsigned char match_byte(unsigned distance, unsigned length) {
 constexpr uint32_t kFileAlign = 4;
 constexpr unsigned char kFiller = 0xFF;
 
-inline uint32_t read_le32(const unsigned char* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-inline void put_le32(unsigned char* p, uint32_t v) {
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-    p[2] = (unsigned char)(v >> 16);
-    p[3] = (unsigned char)(v >> 24);
-}
-
-// Takes four bytes and returns their value with the first byte most
-// significant: the byte order of expanded_length.
-uint32_t VEST_leggiBE32(const unsigned char* p);
-
 #endif

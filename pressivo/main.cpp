@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
         print_usage();
         return 1;
     }
-    int (*worker)(FILE*, FILE*);
+    int (*worker)(FILE*, FILE*, const Report*);
     if (plat_strcmpi(argv[1], "-e") == 0) {
-        worker = [](FILE* s, FILE* d) { return VEST_estraiL62C(s, d); };
+        worker = [](FILE* s, FILE* d, const Report* r) { return VEST_estraiL62C(s, d, r); };
     } else if (plat_strcmpi(argv[1], "-c") == 0) {
         worker = VEST_comprimiL62C;
     } else {
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    int result = worker(src, dst);
+    const Report console = con_report();
+    int result = worker(src, dst, &console);
     fclose(src);
     // The output counts as written only once it has reached the file.
     if (plat_fclose(dst) != 0 && result == kOk) result = kWriteFailed;

@@ -1,7 +1,6 @@
 #include "dumper.h"
 #include "opcodes.h"
 #include "script_layout.h"
-#include "state.h"
 #include "tbl.h"
 #include "templates.h"
 
@@ -23,7 +22,7 @@ void write_refs(TextSink* dump, size_t a, const TargetList* t) {
 }  // namespace
 
 void VEST_dumpaTesto(TextSink* dump, TextSink* log, const unsigned char* text, size_t textLen, size_t start,
-                     size_t end, const unsigned char* entry, const TargetList* t) {
+                     size_t end, const unsigned char* entry, const TargetList* t, DumpState* st) {
     write_element(dump, kStanzaTemplate, entry);
     for (size_t a = start; a < end;) {
         write_refs(dump, a, t);
@@ -31,14 +30,15 @@ void VEST_dumpaTesto(TextSink* dump, TextSink* log, const unsigned char* text, s
         Unit u = op_decode(p, textLen - a);
         if (u.element == kTableText) {
             sink_puts(dump, tbl[p[0]]);
-            if (u.flag == Unit::kFlagSelf) op_usati[p[0]] = 1;
-            if (u.flag == Unit::kFlagNext) op_usati[p[1]] = 1;
+            if (u.flag == Unit::kFlagSelf) st->op_usati[p[0]] = 1;
+            if (u.flag == Unit::kFlagNext) st->op_usati[p[1]] = 1;
         } else if (u.element == kElPtr) {
             // The analysis pass caps the pointers at kMaxPointers, so the
             // number always fits four digits.
-            const unsigned char v[3] = {p[1], (unsigned char)((localPtr >> 8) & 0xFF), (unsigned char)(localPtr & 0xFF)};
+            const unsigned char v[3] = {p[1], (unsigned char)((st->localPtr >> 8) & 0xFF),
+                                      (unsigned char)(st->localPtr & 0xFF)};
             write_element(dump, kElements[kElPtr].tmpl, v);
-            localPtr++;
+            st->localPtr++;
         } else {
             const Element& e = kElements[u.element];
             write_element(dump, e.tmpl, p + e.ncode);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "text_sink.h"
+#include "vest/report.h"
 
 // Every pointer's target and type, indexed by pointer number, filled by the
 // analysis pass before any dump text is written; first/next chain, for each
@@ -26,23 +27,33 @@ void targets_free(TargetList* t);
 // Chains the targets once the analysis pass is done.
 void targets_index(TargetList* t);
 
+// What one dump run carries from stanza to stanza: the seen-code flags (1
+// where a byte began no instruction, or stood unknown after a 17), read by
+// the log's summary, and the number the next ptr element gets.
+struct DumpState {
+    unsigned char op_usati[256];
+    unsigned long localPtr;
+};
+
 // The analysis pass over one stanza: text is the text area (textLen bytes),
 // the stanza is start .. end - 1.  Appends every pointer's target to t and
-// prints "Opcode sconoscito" for the codes 12, 13 and 19.
+// prints "Opcode sconoscito" to report for the codes 12, 13 and 19.
 // @return kOk, or kTooManyPointers when the list is full.
-int VEST_analisiTesto(const unsigned char* text, size_t textLen, size_t start, size_t end, TargetList* t);
+int VEST_analisiTesto(const unsigned char* text, size_t textLen, size_t start, size_t end, TargetList* t,
+                      const Report* report);
 
 // One stanza as dump text: its start tag with the entry's label, its units
 // with their ref marks, its end tag; op03 lines go to the log.  Sets the
-// seen-code flags and numbers the pointers from localPtr on.
+// seen-code flags and numbers the pointers from st->localPtr on.
 void VEST_dumpaTesto(TextSink* dump, TextSink* log, const unsigned char* text, size_t textLen, size_t start,
-                     size_t end, const unsigned char* entry, const TargetList* t);
+                     size_t end, const unsigned char* entry, const TargetList* t, DumpState* st);
 
-// The whole dump: reads the script block of script, writes the dump text to
-// dump and the log to logs (both opened for writing; the caller closes them).
-// @return kOk; kFileFailed, kAllocFailed (reading the block);
+// The whole dump of a script file's bytes (n of them): the dump text to dump,
+// the log to log (both open; the caller closes a file behind them); the
+// analysis pass prints to report (may be null).
+// @return kOk; kFileFailed (no usable block), kAllocFailed;
 //         kTooManyStanzas, kTooManyPointers (beyond the format, nothing
-//         written to the dump text); kDumpWriteFailed, kLogWriteFailed.
-int VEST_dumpa(FILE* script, FILE* dump);
+//         written to either text); kDumpWriteFailed, kLogWriteFailed.
+int VEST_dumpa(const unsigned char* script, size_t n, TextSink* dump, TextSink* log, const Report* report);
 
 #endif

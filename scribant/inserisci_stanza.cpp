@@ -1,8 +1,6 @@
 #include "inserter.h"
-#include "platform.h"
 #include "result.h"
 #include "script_layout.h"
-#include "state.h"
 #include "str_compare.h"
 #include "tbl.h"
 #include "templates.h"
@@ -13,6 +11,7 @@ struct Output {
     unsigned char* area;
     size_t cap;
     size_t w;
+    PointerBook* book;
 };
 
 bool put(Output* o, const unsigned char* bytes, size_t n) {
@@ -26,17 +25,17 @@ bool encode(Output* o, int e, const unsigned char* v) {
     const Element& el = kElements[e];
     if (e == kElRef) {
         size_t num = ((size_t)v[1] << 8) | v[2];
-        ref[num] = (uint32_t)o->w;
-        numRef++;
+        o->book->ref[num] = (uint32_t)o->w;
+        o->book->numRef++;
         return true;
     }
     if (e == kElPtr) {
         size_t num = ((size_t)v[1] << 8) | v[2];
         const unsigned char b[4] = {0x03, v[0], 0x00, 0x00};
         if (!put(o, b, 2)) return false;
-        ptr[num] = (uint32_t)o->w;
-        ptrRecorded[num] = 1;
-        numPtr++;
+        o->book->ptr[num] = (uint32_t)o->w;
+        o->book->recorded[num] = 1;
+        o->book->numPtr++;
         return put(o, b + 2, 2);
     }
     return put(o, el.code, el.ncode) && put(o, v, el.nvalues);
@@ -45,9 +44,9 @@ bool encode(Output* o, int e, const unsigned char* v) {
 }  // namespace
 
 int VEST_inserisciStanza(const char* text, size_t len, size_t* cursor, unsigned char* area, size_t cap,
-                         size_t* wpos, unsigned char* entry) {
+                         size_t* wpos, unsigned char* entry, PointerBook* book, const Report* report) {
     size_t c = *cursor;
-    Output o{area, cap, *wpos};
+    Output o{area, cap, *wpos, book};
     unsigned char v[8];
     int m = VEST_strCompare(kStanzaTemplate, text + c, len - c, v);
     if (m < 0) return kMalformedStanza;
@@ -81,7 +80,7 @@ int VEST_inserisciStanza(const char* text, size_t len, size_t* cursor, unsigned 
             if (!put(&o, &byte, 1)) return kBeyondFormatLimits;
             c += tl;
         } else {
-            con_printf("Carattere non valido, impossibile inserire: %c\n", text[c]);
+            report_printf(report, "Carattere non valido, impossibile inserire: %c\n", text[c]);
             c++;
         }
     }

@@ -2,17 +2,43 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <new>
 
 #include "platform.h"
 
-void sink_open(TextSink* s, FILE* f) {
+namespace {
+
+bool append_crlf(std::string* str, const char* p, size_t n) {
+    try {
+        for (size_t i = 0; i < n; i++) {
+            if (p[i] == '\n') str->push_back('\r');
+            str->push_back(p[i]);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool hand_on(TextSink* s, const char* p, size_t n) {
+    if (s->str != nullptr) return append_crlf(s->str, p, n);
+    return text_write(s->f, p, n) == 0;
+}
+
+void open(TextSink* s, FILE* f, std::string* str) {
     s->f = f;
+    s->str = str;
     s->failed = false;
     s->used = 0;
 }
 
+}  // namespace
+
+void sink_open_file(TextSink* s, FILE* f) { open(s, f, nullptr); }
+void sink_open_string(TextSink* s, std::string* str) { open(s, nullptr, str); }
+
 bool sink_flush(TextSink* s) {
-    if (s->used > 0 && !s->failed && text_write(s->f, s->buf, s->used) != 0) s->failed = true;
+    if (s->used > 0 && !s->failed && !hand_on(s, s->buf, s->used)) s->failed = true;
     s->used = 0;
     return !s->failed;
 }
@@ -22,7 +48,7 @@ void sink_write(TextSink* s, const char* p, size_t n) {
     if (n > sizeof s->buf - s->used) {
         sink_flush(s);
         if (n > sizeof s->buf) {
-            if (!s->failed && text_write(s->f, p, n) != 0) s->failed = true;
+            if (!s->failed && !hand_on(s, p, n)) s->failed = true;
             return;
         }
     }

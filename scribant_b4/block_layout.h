@@ -1,10 +1,12 @@
-// Layout of a bare script block and the little-endian helpers that read and
-// write it.
+// Layout of a bare script block; its fields are read and written with the
+// suite's little-endian helpers (vest/bytes.h).
 #ifndef SCRIBANT_B4_BLOCK_LAYOUT_H
 #define SCRIBANT_B4_BLOCK_LAYOUT_H
 
 #include <cstddef>
 #include <cstdint>
+
+#include "vest/bytes.h"
 
 namespace b4 {
 
@@ -21,25 +23,6 @@ constexpr uint32_t kMaxTarget = 0xFFFF;   // pointer targets are 16-bit offsets
 constexpr uint32_t kMaxCount = 0xFFFF;    // numStanze: four hex digits
 constexpr size_t kMaxPointers = 0x10000;  // pointer numbers: four hex digits
 constexpr size_t kMaxTableSize = kTableOverhead + kEntrySize * kMaxCount;
-// Far above any script block or dump text of the game; keeps every size
-// computed from a file length well inside the integer types.
-constexpr long kMaxFileLength = 64L * 1024 * 1024;
-
-inline uint32_t readLe16(const unsigned char* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8); }
-
-inline uint32_t readLe32(const unsigned char* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-inline void writeLe16(unsigned char* p, uint32_t v) {
-    p[0] = (unsigned char)(v & 0xFF);
-    p[1] = (unsigned char)((v >> 8) & 0xFF);
-}
-
-inline void writeLe32(unsigned char* p, uint32_t v) {
-    writeLe16(p, v & 0xFFFF);
-    writeLe16(p + 2, v >> 16);
-}
 
 }  // namespace b4
 

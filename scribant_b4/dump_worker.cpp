@@ -10,7 +10,7 @@ namespace b4 {
 
 B4Result dump_block(const unsigned char* block, size_t len, TargetList* t, FILE* dst) {
     if (len < kHeaderWordSize) return kB4ReadFailed;
-    uint64_t header = readLe32(block);
+    uint64_t header = read_le32(block);
     // Entries sit at 4, 8, ... while below header - 4; a header word that is
     // not a multiple of 4 thus walks one entry more than numStanze counts.
     uint64_t walked = header > kTableOverhead ? (header - kTableOverhead + kEntrySize - 1) / kEntrySize : 0;
@@ -26,8 +26,8 @@ B4Result dump_block(const unsigned char* block, size_t len, TargetList* t, FILE*
     size_t areaLen = header <= len ? len - (size_t)header : 0;
     for (uint64_t k = 0; k < walked; k++) {
         const unsigned char* entry = block + kHeaderWordSize + kEntrySize * k;
-        size_t start = kStanzaAlign * readLe16(entry + kEntryStartOffset);
-        size_t end = kStanzaAlign * readLe16(entry + kEntrySize + kEntryStartOffset);
+        size_t start = kStanzaAlign * read_le16(entry + kEntryStartOffset);
+        size_t end = kStanzaAlign * read_le16(entry + kEntrySize + kEntryStartOffset);
         if (end > areaLen) end = areaLen;
         B4Result r = VEST_dumpaTesto(dst, area, areaLen, start, end, entry, t);
         if (r != kB4Ok) return r;
@@ -39,7 +39,6 @@ B4Result VEST_dumpa(FILE* src, FILE* dst) {
     long len = stream_length(src);
     // An empty file: the single read delivers nothing.
     if (len <= 0) return kB4ReadFailed;
-    if (len > kMaxFileLength) return kB4TooLarge;
     unsigned char* block = static_cast<unsigned char*>(malloc((size_t)len));
     if (block == nullptr) return kB4NoMemory;
     if (fread(block, 1, (size_t)len, src) != (size_t)len) {

@@ -13,8 +13,8 @@ namespace b4 {
 // Takes the source (a bare script block, opened for binary reading) and the
 // destination dump text (opened in binary mode; written as text, CR LF).
 // @return kB4Ok; kB4ReadFailed when the source cannot be positioned or read
-// whole, is empty or shorter than its header word; kB4TooLarge past
-// kMaxFileLength; kB4NoMemory; or a result of dump_block.  Nothing is written
+// whole, is empty or shorter than its header word; kB4NoMemory; or a result
+// of dump_block.  Nothing is written
 // before the block has been read and its stanza table checked.
 B4Result VEST_dumpa(FILE* src, FILE* dst);
 

@@ -1,3 +1,5 @@
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -12,20 +14,24 @@ namespace b4 {
 
 namespace {
 
+// A file length from ftell leaves room for the table and the terminator in
+// size_t on every system the suite builds for, so no length needs refusing.
+static_assert((unsigned long)LONG_MAX <= SIZE_MAX - kMaxTableSize - 1, "buffer sizes must not wrap");
+
 size_t align_up(size_t v) { return (v + kStanzaAlign - 1) / kStanzaAlign * kStanzaAlign; }
 
 }  // namespace
 
 B4Result encode_block(const char* text, size_t textLen, unsigned char* block, size_t cap, PendingTable* p,
-                      size_t* blockLen) {
+                      size_t* blockLen, const Report* report) {
     unsigned char count[2];
     int m = VEST_strCompare(kRootTemplate, text, textLen, count);
     if (m < 0) return kB4NotB4Dump;
     size_t n = (size_t)count[0] * 256 + count[1];
     size_t tableSize = kTableOverhead + kEntrySize * n;
     if (tableSize > cap) return kB4BlockOutgrown;
-    writeLe32(block, (uint32_t)tableSize);
-    writeLe32(block + tableSize - kEndMarkerSize, kEndMarker);
+    write_le32(block, (uint32_t)tableSize);
+    write_le32(block + tableSize - kEndMarkerSize, kEndMarker);
     unsigned char* area = block + tableSize;
     size_t areaCap = cap - tableSize;
     size_t cursor = (size_t)m;
@@ -38,18 +44,17 @@ B4Result encode_block(const char* text, size_t textLen, unsigned char* block, si
         if (wp > areaCap) return kB4BlockOutgrown;
         if (wp / kStanzaAlign > kMaxStartField) return kB4StanzaTooFar;
         unsigned char* entry = block + kHeaderWordSize + kEntrySize * k;
-        writeLe16(entry + kEntryStartOffset, (uint32_t)(wp / kStanzaAlign));
-        B4Result r = VEST_inserisciStanza(text, textLen, &cursor, area, areaCap, &wp, entry, p);
+        write_le16(entry + kEntryStartOffset, (uint32_t)(wp / kStanzaAlign));
+        B4Result r = VEST_inserisciStanza(text, textLen, &cursor, area, areaCap, &wp, entry, p, report);
         if (r != kB4Ok) return r;
     }
     *blockLen = tableSize + wp;
     return kB4Ok;
 }
 
-B4Result VEST_inserisci(FILE* src, FILE* dst) {
+B4Result VEST_inserisci(FILE* src, FILE* dst, const Report* report) {
     long len = stream_length(src);
     if (len < 0) return kB4ReadFailed;
-    if (len > kMaxFileLength) return kB4TooLarge;
     // Every stanza element of a dump text is longer than the bytes it
     // encodes plus its fill and its table entry, so the text's length bounds
     // the text area; the table is reserved apart for any numStanze.
@@ -64,7 +69,7 @@ B4Result VEST_inserisci(FILE* src, FILE* dst) {
         if (got < 0)
             r = kB4ReadFailed;
         else
-            r = encode_block(text, (size_t)got, block, cap, p, &blockLen);
+            r = encode_block(text, (size_t)got, block, cap, p, &blockLen, report);
         if (r == kB4Ok && plat_fwrite(block, 1, blockLen, dst) != blockLen) r = kB4WriteFailed;
     }
     delete p;

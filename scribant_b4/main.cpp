@@ -1,12 +1,12 @@
 // Scribant 0.1Beta4: dumps a bare script block to dump text of format
 // "0.1b4" (-e) and builds a new block from such a dump text (-c).
 #include <cstdio>
-#include <cstdlib>
 
 #include "dumper.h"
 #include "inserter.h"
 #include "platform.h"
 #include "result.h"
+#include "vest/file_job.h"
 
 using namespace b4;
 
@@ -23,16 +23,19 @@ void print_usage() {
                kBanner);
 }
 
-// The one line that ends every run that got as far as its worker.
-int report(int code, const char* src, const char* dst) {
+// The one line that ends every run that got as far as its worker, and its
+// exit status.
+int finish_run(int code, const char* src, const char* dst) {
     switch (code) {
         case kB4Ok:
             con_printf("%s - Operazione riuscita\n", kBanner);
             return kExitOk;
+        case kB4BadStanzaStart:
+            con_printf("g");
+            return kExitBadStanza;
         case kB4NoMemory: con_printf("Errore nell'allocazione della memoria"); break;
         case kB4ReadFailed: con_printf("Impossibile leggere il file %s", src); break;
         case kB4WriteFailed: con_printf("Impossibile scrivere il file %s", dst); break;
-        case kB4TooLarge: con_printf("Il file %s è troppo grande (oltre 64 MB)", src); break;
         case kB4TableOutsideFile: con_printf("La tabella delle stanze va oltre la fine del file %s", src); break;
         case kB4TooManyStanzas: con_printf("Il file %s ha oltre 65535 stanze", src); break;
         case kB4TooManyPointers: con_printf("Il file %s ha oltre 65536 puntatori", src); break;
@@ -54,10 +57,26 @@ int report(int code, const char* src, const char* dst) {
     return kExitFailed;
 }
 
-// Leaves a failed run's destination empty, as every failure before the
-// first write does, so no partial dump text or block is mistaken for one.
-void empty_destination(const char* dst) {
-    if (FILE* f = fopen(dst, "wb")) fclose(f);
+// The dump text is written in place; a failed run leaves it empty, so no
+// partial dump text is mistaken for one.
+int run_dump(const char* src, const char* dst) {
+    auto finish = [&](int code) {
+        if (code != kB4Ok) {
+            if (FILE* f = fopen(dst, "wb")) fclose(f);
+        }
+        return finish_run(code, src, dst);
+    };
+    return run_file_job(FileJob{src, dst, JobOutput::kWriteInPlace, kExitFailed, kB4WriteFailed},
+                        [](FILE* in, FILE* out) { return (int)VEST_dumpa(in, out); }, finish);
+}
+
+// The block is written beside the destination and takes its place only when
+// complete: a failed run leaves a file that was there as it was.
+int run_insert(const char* src, const char* dst) {
+    Report con = con_report();
+    return run_file_job(FileJob{src, dst, JobOutput::kReplaceWhenDone, kExitFailed, kB4WriteFailed},
+                        [&](FILE* in, FILE* out) { return (int)VEST_inserisci(in, out, &con); },
+                        [&](int code) { return finish_run(code, src, dst); });
 }
 
 }  // namespace
@@ -68,38 +87,8 @@ int main(int argc, char** argv) {
         print_usage();
         return kExitUsage;
     }
-    const char* option = argv[1];
-    const char* src = argv[2];
-    const char* dst = argv[3];
-    bool dump = plat_strcmpi(option, "-e") == 0;
-    if (!dump && plat_strcmpi(option, "-c") != 0) {
-        print_usage();
-        return kExitUsage;
-    }
-    FILE* in = plat_open_input(src);
-    if (in == nullptr) {
-        con_printf("Impossibile aprire %s\n", src);
-        return kExitFailed;
-    }
-    if (plat_same_file(src, dst)) {
-        // Creating the destination would empty the source before it is read.
-        con_printf("La destinazione %s coincide con l'origine%s", dst, kFailed);
-        fclose(in);
-        return kExitFailed;
-    }
-    FILE* out = fopen(dst, "wb");
-    if (out == nullptr) {
-        con_printf("Impossibile aprire %s\n", dst);
-        fclose(in);
-        return kExitFailed;
-    }
-    B4Result r = dump ? VEST_dumpa(in, out) : VEST_inserisci(in, out);
-    fclose(in);
-    if (plat_fclose(out) != 0 && r == kB4Ok) r = kB4WriteFailed;
-    if (r != kB4Ok) empty_destination(dst);
-    if (r == kB4BadStanzaStart) {
-        con_printf("g");
-        return kExitBadStanza;
-    }
-    return report(r, src, dst);
+    if (plat_strcmpi(argv[1], "-e") == 0) return run_dump(argv[2], argv[3]);
+    if (plat_strcmpi(argv[1], "-c") == 0) return run_insert(argv[2], argv[3]);
+    print_usage();
+    return kExitUsage;
 }

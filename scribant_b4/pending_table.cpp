@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform.h"
-
 namespace b4 {
 
 void pending_init(PendingTable* p) {
@@ -30,10 +28,10 @@ void pending_set(PendingTable* p, uint16_t num, uint32_t pos) {
     p->at[num] = pos;
 }
 
-void pending_report(PendingTable* p) {
+void pending_report(PendingTable* p, const Report* report) {
     std::sort(p->used, p->used + p->usedCount);
     for (uint32_t i = 0; i < p->usedCount; i++)
-        if (p->at[p->used[i]] != 0) con_printf("%.4X\n", (unsigned)p->used[i]);
+        if (p->at[p->used[i]] != 0) report_printf(report, "%.4X\n", (unsigned)p->used[i]);
 }
 
 }  // namespace b4

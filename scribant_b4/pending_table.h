@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "block_layout.h"
+#include "vest/report.h"
 
 namespace b4 {
 
@@ -29,8 +30,9 @@ void pending_set(PendingTable* p, uint16_t num, uint32_t pos);
 // @return the pending position of num (0: none); the entry stays set.
 inline uint32_t pending_get(const PendingTable* p, uint16_t num) { return p->at[num]; }
 inline void pending_drop(PendingTable* p, uint16_t num) { p->at[num] = 0; }
-// Prints every number still pending, in increasing order, as "%.4X\n".
-void pending_report(PendingTable* p);
+// Prints every number still pending, in increasing order, as "%.4X\n", to
+// report (may be null).
+void pending_report(PendingTable* p, const Report* report);
 
 }  // namespace b4
 

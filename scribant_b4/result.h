@@ -11,7 +11,6 @@ enum B4Result {
     kB4NotB4Dump = 1,            // the dump text lacks the "0.1b4" root tag
     kB4ReadFailed = 2,           // the source cannot be positioned or read
     kB4WriteFailed = 3,          // the destination did not take every byte
-    kB4TooLarge = 4,             // the source exceeds kMaxFileLength
     kB4TableOutsideFile = 5,     // the stanza table runs past the end of the block
     kB4TooManyStanzas = 6,       // more stanzas than four hex digits can count
     kB4TooManyPointers = 7,      // more pointers than four hex digits can number

@@ -33,7 +33,7 @@ int write_text_op(FILE* dst, const unsigned char* p) {
 B4Result write_instruction(FILE* dst, const unsigned char* p, size_t len, TargetList* t) {
     int w = 0;
     if (p[0] == kOpPointer && p[1] == kPointerType) {
-        int32_t num = targets_add(t, (uint16_t)readLe16(p + 2));
+        int32_t num = targets_add(t, (uint16_t)read_le16(p + 2));
         if (num < 0) return kB4TooManyPointers;
         w = text_printf(dst, "\n<ptr num=\"%.4X\"/>", (unsigned)num);
     } else if (p[0] == kOpText) {

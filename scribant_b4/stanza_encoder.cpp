@@ -21,7 +21,7 @@ B4Result apply(const ElementTemplate& e, const unsigned char* parsed, unsigned c
         // A ref mark without a pending ptr of this stanza has nothing to fill.
         if (at == 0) return kB4Ok;
         if (*wp > kMaxTarget) return kB4RefTooFar;
-        writeLe16(area + at, (uint32_t)*wp);
+        write_le16(area + at, (uint32_t)*wp);
         pending_drop(p, num);
         return kB4Ok;
     }
@@ -42,7 +42,7 @@ B4Result apply(const ElementTemplate& e, const unsigned char* parsed, unsigned c
 }  // namespace
 
 B4Result VEST_inserisciStanza(const char* text, size_t textLen, size_t* cursor, unsigned char* area, size_t cap,
-                              size_t* wp, unsigned char* entry, PendingTable* p) {
+                              size_t* wp, unsigned char* entry, PendingTable* p, const Report* report) {
     pending_clear(p);
     int m = VEST_strCompare(kStanzaTemplate, text + *cursor, textLen - *cursor, entry);
     if (m < 0) return kB4BadStanzaStart;
@@ -62,7 +62,7 @@ B4Result VEST_inserisciStanza(const char* text, size_t textLen, size_t* cursor, 
         if (hit != nullptr) {
             *cursor += (size_t)m;
             if (hit->kind == kStanzaEnd) {
-                pending_report(p);
+                pending_report(p, report);
                 return kB4Ok;
             }
             B4Result r = apply(*hit, parsed, area, cap, wp, p);

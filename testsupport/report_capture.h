@@ -1,5 +1,5 @@
-// Collects what a worker prints to its report: pass collect as the
-// worker's report function, then read reported().
+// A report that keeps what a worker prints to it, one per call: pass
+// report() to the worker, then read text().
 #ifndef VEST_TEST_REPORT_CAPTURE_H
 #define VEST_TEST_REPORT_CAPTURE_H
 
@@ -7,22 +7,37 @@
 #include <cstdio>
 #include <string>
 
+#include "vest/report.h"
+
 namespace vt {
 
-inline std::string& reported() {
-    static std::string text;
-    return text;
-}
+class ReportCollector {
+public:
+    ReportCollector() : report_{&ReportCollector::append, this} {}
+    ReportCollector(const ReportCollector&) = delete;
+    ReportCollector& operator=(const ReportCollector&) = delete;
 
-inline int collect(const char* fmt, ...) {
-    char line[512];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(line, sizeof line, fmt, ap);
-    va_end(ap);
-    reported() += line;
-    return n;
-}
+    const Report* report() const { return &report_; }
+    const std::string& text() const { return text_; }
+
+private:
+    static int append(void* ctx, const char* fmt, va_list ap) {
+        va_list again;
+        va_copy(again, ap);
+        int n = vsnprintf(nullptr, 0, fmt, ap);
+        if (n > 0) {
+            std::string line((size_t)n + 1, '\0');
+            vsnprintf(&line[0], line.size(), fmt, again);
+            line.resize((size_t)n);
+            static_cast<ReportCollector*>(ctx)->text_ += line;
+        }
+        va_end(again);
+        return n;
+    }
+
+    std::string text_;
+    Report report_;
+};
 
 }  // namespace vt
 

@@ -12,10 +12,11 @@
 #include "extract.h"
 #include "fuzz_scratch.h"
 #include "platform.h"
+#include "vest/bytes.h"
 
 namespace {
 
-std::string readAll(const char* name) {
+std::string read_all(const char* name) {
     std::string s;
     FILE* f = fopen(name, "rb");
     if (f == nullptr) abort();
@@ -50,18 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FILE* arc = fopen("out.afs", "wb");
     if (arc == nullptr) abort();
-    if (VEST_creaAFS(arc, argv.data(), n) != 0 || plat_fclose(arc) != 0) abort();
-    const std::string archive = readAll("out.afs");
+    uint32_t failed = 0;
+    if (VEST_creaAFS(arc, argv.data(), n, &failed) != 0 || plat_fclose(arc) != 0) abort();
+    const std::string archive = read_all("out.afs");
     if (archive.size() % kBlockSize != 0 || archive.size() < kHeaderBlockSize) abort();
 
     FILE* in = fopen("out.afs", "rb");
-    if (in == nullptr || VEST_estraiAFS(in, nullptr, 0) != 0) abort();
+    if (in == nullptr || VEST_estraiAFS(in, "out.afs", "", MemberNames::kNumbers, nullptr) != 0) abort();
     fclose(in);
     for (unsigned i = 0; i < n; i++) {
         char name[16];
         snprintf(name, sizeof name, "%.2u", i + 1);
-        if (readAll(name) != contents[i]) abort();
-        uint32_t offset = readLe32(reinterpret_cast<const unsigned char*>(archive.data()) + 8 + 8 * i);
+        if (read_all(name) != contents[i]) abort();
+        uint32_t offset = read_le32(reinterpret_cast<const unsigned char*>(archive.data()) + 8 + 8 * i);
         if (offset % kBlockSize != 0) abort();
     }
     return 0;

@@ -7,7 +7,6 @@
 #include "create.h"
 #include "extract.h"
 #include "files.h"
-#include "in_dir.h"
 #include "platform.h"
 #include "result.h"
 
@@ -15,25 +14,28 @@ namespace {
 
 struct Creation {
     int result;
+    uint32_t failed;  // the input that failed, with kCreateInputError
     std::string archive;
 };
 
 // Writes the inputs as files "in0", "in1"... (absent where missing is set)
 // and packs the given names into "out.afs".
 Creation create(const vt::ScratchDir& d, const std::vector<std::string>& names) {
-    afs_test::InDir in(d.dir());
+    std::vector<std::string> paths;
+    for (const std::string& n : names) paths.push_back(d.path(n));
     std::vector<const char*> argv;
-    for (const std::string& n : names) argv.push_back(n.c_str());
-    FILE* f = fopen("out.afs", "wb");
+    for (const std::string& p : paths) argv.push_back(p.c_str());
+    FILE* f = fopen(d.path("out.afs").c_str(), "wb");
     EXPECT_NE(f, nullptr);
     Creation c;
-    c.result = VEST_creaAFS(f, argv.data(), (uint32_t)argv.size());
+    c.failed = 999;
+    c.result = VEST_creaAFS(f, argv.data(), (uint32_t)argv.size(), &c.failed);
     EXPECT_EQ(plat_fclose(f), 0);
     c.archive = vt::read_file(d.path("out.afs"));
     return c;
 }
 
-std::vector<std::string> writeInputs(const vt::ScratchDir& d, const std::vector<std::string>& contents) {
+std::vector<std::string> write_inputs(const vt::ScratchDir& d, const std::vector<std::string>& contents) {
     std::vector<std::string> names;
     for (size_t i = 0; i < contents.size(); i++) {
         names.push_back("in" + std::to_string(i));
@@ -44,8 +46,8 @@ std::vector<std::string> writeInputs(const vt::ScratchDir& d, const std::vector<
 
 TEST(CreateAfs, OneByteGivesA4096ByteArchive) {
     vt::ScratchDir d;
-    Creation c = create(d, writeInputs(d, {"Z"}));
-    ASSERT_EQ(c.result, kAfsOk);
+    Creation c = create(d, write_inputs(d, {"Z"}));
+    ASSERT_EQ(c.result, kCreateOk);
     std::string want(4096, '\0');
     want.replace(0, 4, vt::bytes({0x41, 0x46, 0x53, 0x00}));
     vt::put_le32(want, 4, 1);      // count
@@ -65,8 +67,8 @@ TEST(CreateAfs, BlockLayoutOfEachMember) {
     std::vector<std::string> contents;
     for (unsigned i = 0; i < 5; i++) contents.push_back(afs_test::pattern(cases[i].size, i));
     vt::ScratchDir d;
-    Creation c = create(d, writeInputs(d, contents));
-    ASSERT_EQ(c.result, kAfsOk);
+    Creation c = create(d, write_inputs(d, contents));
+    ASSERT_EQ(c.result, kCreateOk);
     ASSERT_EQ(c.archive.size(), 14336u);
     EXPECT_EQ(vt::get_le32(c.archive, 4), 5u);
     for (unsigned i = 0; i < 5; i++) {
@@ -83,8 +85,8 @@ TEST(CreateAfs, TwoHundredFiftyFiveEntriesFillTheHeaderBlock) {
     vt::ScratchDir d;
     std::vector<std::string> contents(255, "");
     contents[254] = "last";
-    Creation c = create(d, writeInputs(d, contents));
-    ASSERT_EQ(c.result, kAfsOk);
+    Creation c = create(d, write_inputs(d, contents));
+    ASSERT_EQ(c.result, kCreateOk);
     ASSERT_EQ(c.archive.size(), 4096u);
     EXPECT_EQ(vt::get_le32(c.archive, 8 + 8 * 254), 2048u);  // entry 254 ends at byte 2047
     EXPECT_EQ(vt::get_le32(c.archive, 12 + 8 * 254), 4u);
@@ -93,52 +95,57 @@ TEST(CreateAfs, TwoHundredFiftyFiveEntriesFillTheHeaderBlock) {
 
 TEST(CreateAfs, MoreThan255FilesWriteNothing) {
     vt::ScratchDir d;
-    Creation c = create(d, writeInputs(d, std::vector<std::string>(256, "m")));
-    EXPECT_EQ(c.result, kAfsArchiveWriteError);
+    Creation c = create(d, write_inputs(d, std::vector<std::string>(256, "m")));
+    EXPECT_EQ(c.result, kCreateArchiveWriteError);
     EXPECT_EQ(c.archive, "");
 }
 
 TEST(CreateAfs, InputThatCannotBeOpenedOrRead) {
     vt::ScratchDir d;
-    std::vector<std::string> names = writeInputs(d, {"first"});
+    std::vector<std::string> names = write_inputs(d, {"first"});
     names.push_back("missing");
-    EXPECT_EQ(create(d, names).result, kAfsInputErrorBase + 1);
+    Creation c = create(d, names);
+    EXPECT_EQ(c.result, kCreateInputError);
+    EXPECT_EQ(c.failed, 1u);
 
     ASSERT_EQ(plat_mkdir(d.path("adir").c_str()), 0);  // opens, but reading fails
     names[1] = "adir";
-    EXPECT_EQ(create(d, names).result, kAfsInputErrorBase + 1);
-    EXPECT_EQ(create(d, {"adir"}).result, kAfsInputErrorBase);
+    c = create(d, names);
+    EXPECT_EQ(c.result, kCreateInputError);
+    EXPECT_EQ(c.failed, 1u);
+    c = create(d, {"adir"});
+    EXPECT_EQ(c.result, kCreateInputError);
+    EXPECT_EQ(c.failed, 0u);
 }
 
 TEST(CreateAfs, EveryFailedArchiveWriteIsReported) {
     // writes: header, data of in0, its fill, its entry, data of in1, entry
     for (long n = 0; n < 6; n++) {
         vt::ScratchDir d;
-        std::vector<std::string> names = writeInputs(d, {"abc", std::string(2048, 'q')});
+        std::vector<std::string> names = write_inputs(d, {"abc", std::string(2048, 'q')});
         plat_fail_writes_after(n);
         Creation c = create(d, names);
         plat_fail_writes_after(-1);
-        EXPECT_EQ(c.result, kAfsArchiveWriteError) << n;
+        EXPECT_EQ(c.result, kCreateArchiveWriteError) << n;
     }
     vt::ScratchDir d;
     plat_fail_writes_after(6);
-    Creation c = create(d, writeInputs(d, {"abc", std::string(2048, 'q')}));
+    Creation c = create(d, write_inputs(d, {"abc", std::string(2048, 'q')}));
     plat_fail_writes_after(-1);
-    EXPECT_EQ(c.result, kAfsOk);  // the count above is every write there is
+    EXPECT_EQ(c.result, kCreateOk);  // the count above is every write there is
 }
 
 TEST(CreateAfs, RoundTripThroughExtraction) {
     const std::vector<std::string> contents = {"", "1", afs_test::pattern(2047, 1), afs_test::pattern(2048, 2),
                                                afs_test::pattern(32769, 3), afs_test::pattern(70001, 4)};
     vt::ScratchDir d;
-    Creation c = create(d, writeInputs(d, contents));
-    ASSERT_EQ(c.result, kAfsOk);
+    Creation c = create(d, write_inputs(d, contents));
+    ASSERT_EQ(c.result, kCreateOk);
     ASSERT_EQ(c.archive.size() % 2048, 0u);
     ASSERT_EQ(plat_mkdir(d.path("x").c_str()), 0);
-    afs_test::InDir in(d.path("x"));
-    FILE* f = fopen("../out.afs", "rb");
+    FILE* f = fopen(d.path("out.afs").c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(VEST_estraiAFS(f, nullptr, 0), kAfsOk);
+    EXPECT_EQ(VEST_estraiAFS(f, nullptr, d.path("x").c_str(), MemberNames::kNumbers, nullptr), kExtractOk);
     fclose(f);
     for (size_t i = 0; i < contents.size(); i++) {
         char name[24];

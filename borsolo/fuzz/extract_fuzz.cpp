@@ -1,5 +1,5 @@
-// Extracts fuzz packs inside a private directory and checks that nothing
-// appears anywhere but in it, and only whole textures there.
+// Extracts fuzz packs into work/ of a private directory and checks that
+// nothing appears anywhere but in it, and only whole textures there.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_scratch.h"
+#include "platform.h"
 #include "pvmh_extract.h"
 
 namespace {
 
-std::string outer, work, home;
-
-std::vector<std::string> entries(const std::string& dir) {
+std::vector<std::string> entries(const char* dir) {
     std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
+    DIR* d = opendir(dir);
     if (d == nullptr) abort();
     while (struct dirent* e = readdir(d))
         if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
@@ -27,29 +27,9 @@ std::vector<std::string> entries(const std::string& dir) {
     return names;
 }
 
-void removeSandbox() {
-    for (const std::string& n : entries(work)) unlink((work + "/" + n).c_str());
-    rmdir(work.c_str());
-    rmdir(outer.c_str());
-}
-
-// outer/ holds only work/, the directory every extraction runs in; the
-// fuzzer itself stays where it was started, so its findings land there.
-void makeSandbox() {
-    char tmpl[] = "/tmp/borsolo-fuzz-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) abort();
-    outer = tmpl;
-    work = outer + "/work";
-    char cwd[4096];
-    if (mkdir(work.c_str(), 0700) != 0 || getcwd(cwd, sizeof cwd) == nullptr) abort();
-    home = cwd;
-    atexit(removeSandbox);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (outer.empty()) makeSandbox();
     // The input starts the pack; its last byte asks for that many 256-byte
     // blocks more, so that whole textures can be present without huge inputs.
     std::string pack(reinterpret_cast<const char*>(data), size);
@@ -57,22 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t extra = (size_t)data[size - 1] * 256;
         for (size_t i = 0; i < extra; i++) pack.push_back((char)(i * 31));
     }
-    FILE* f = tmpfile();
+    vt::InScratch scratch("borsolo");
+    vt::write_bytes("pack", reinterpret_cast<const uint8_t*>(pack.data()), pack.size());
+    if (plat_mkdir("work") != 0) abort();
+    FILE* f = fopen("pack", "rb");
     if (f == nullptr) abort();
-    if (!pack.empty() && fwrite(pack.data(), 1, pack.size(), f) != pack.size()) abort();
-    rewind(f);
-    if (chdir(work.c_str()) != 0) abort();
-    int result = VEST_estraiPVMH(f, nullptr);
+    int result = VEST_estraiPVMH(f, "pack", "work", nullptr);
     fclose(f);
-    if (result < 0 || result > kPvmhCannotWrite) abort();
+    if (result < 0 || result > kPvmhTextureIsPack) abort();
 
-    std::vector<std::string> besideWork = entries(outer);
-    if (besideWork.size() != 1 || besideWork[0] != "work") abort();
-    for (const std::string& n : entries(work)) {
+    std::vector<std::string> beside = entries(".");
+    if (beside.size() != 2) abort();  // the pack and work/, nothing else
+    for (const std::string& n : entries("work")) {
+        const std::string path = "work/" + n;
         struct stat st;
-        if (lstat(n.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 6160) abort();
-        unlink(n.c_str());
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 6160) abort();
+        unlink(path.c_str());
     }
-    if (chdir(home.c_str()) != 0) abort();
+    if (rmdir("work") != 0) abort();
     return 0;
 }

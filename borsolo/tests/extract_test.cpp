@@ -1,7 +1,6 @@
 #include "pvmh_extract.h"
 
 #include <gtest/gtest.h>
-#include <cstdarg>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "files.h"
 #include "pack.h"
 #include "platform.h"
+#include "report_capture.h"
 
 namespace fs = std::filesystem;
 
@@ -16,45 +16,29 @@ namespace {
 
 using borsolo_test::kSlot;
 using borsolo_test::kTexture;
-using borsolo_test::makePack;
-using borsolo_test::textureBytes;
+using borsolo_test::make_pack;
+using borsolo_test::texture_bytes;
 using Names = std::vector<std::string>;
 
-std::string reported;
-
-int capture(const char* fmt, ...) {
-    char buf[256];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    reported += buf;
-    return n;
-}
-
-// Extracts a pack inside work/ of a fresh scratch directory, so that
+// Extracts a pack into work/ of a fresh scratch directory, so that
 // anything written beside work/ shows in the listing.
 class Extract : public ::testing::Test {
 protected:
     vt::ScratchDir dir;
-    fs::path old;
+    std::string reported;
     void SetUp() override {
-        reported.clear();
-        old = fs::current_path();
         ASSERT_TRUE(fs::create_directory(dir.path("work")));
         vt::write_file(dir.path("pack"), "");
     }
-    void TearDown() override {
-        plat_fail_writes_after(-1);
-        fs::current_path(old);
-    }
-    int extract(const std::string& pack, ReportFn report = capture) {
+    void TearDown() override { plat_fail_writes_after(-1); }
+    int extract(const std::string& pack, bool quiet = false) {
         vt::write_file(dir.path("pack"), pack);
         FILE* f = fopen(dir.path("pack").c_str(), "rb");
-        fs::current_path(dir.path("work"));
-        int result = VEST_estraiPVMH(f, report);
-        fs::current_path(old);
+        vt::ReportCollector report;
+        int result = VEST_estraiPVMH(f, dir.path("pack").c_str(), dir.path("work").c_str(),
+                                     quiet ? nullptr : report.report());
         fclose(f);
+        reported = report.text();
         return result;
     }
     // Everything below the scratch directory apart from the pack.
@@ -68,35 +52,36 @@ protected:
 };
 
 TEST_F(Extract, EveryTextureToItsOwnFile) {
-    EXPECT_EQ(extract(makePack({"tex0.pvr", "tex1.pvr"}, 2)), kPvmhOk);
+    EXPECT_EQ(extract(make_pack({"tex0.pvr", "tex1.pvr"}, 2)), kPvmhOk);
     EXPECT_EQ(reported, "tex0.pvr\ntex1.pvr\n");
     EXPECT_EQ(files(), (Names{"work", "work/tex0.pvr", "work/tex1.pvr"}));
     // 6160 bytes each; the 16 bytes of 0xEE closing each slot stay behind
-    EXPECT_EQ(get("tex0.pvr"), textureBytes(0));
-    EXPECT_EQ(get("tex1.pvr"), textureBytes(1));
+    EXPECT_EQ(get("tex0.pvr"), texture_bytes(0));
+    EXPECT_EQ(get("tex1.pvr"), texture_bytes(1));
 }
 
 TEST_F(Extract, SilentWithoutReport) {
-    EXPECT_EQ(extract(makePack({"t"}, 1), nullptr), kPvmhOk);
-    EXPECT_EQ(get("t"), textureBytes(0));
+    EXPECT_EQ(extract(make_pack({"t"}, 1), true), kPvmhOk);
+    EXPECT_EQ(reported, "");
+    EXPECT_EQ(get("t"), texture_bytes(0));
 }
 
 TEST_F(Extract, NameOfAllTwentyEightCharactersIsUsedWhole) {
     std::string name28 = "abcdefghijklmnopqrstuvwxyz01";
-    std::string pack = makePack({name28}, 1);
+    std::string pack = make_pack({name28}, 1);
     EXPECT_EQ(extract(pack), kPvmhOk);
     EXPECT_EQ(files(), (Names{"work", "work/" + name28}));
 }
 
 TEST_F(Extract, LaterTextureOfTheSameNameWins) {
-    EXPECT_EQ(extract(makePack({"same", "same"}, 2)), kPvmhOk);
+    EXPECT_EQ(extract(make_pack({"same", "same"}, 2)), kPvmhOk);
     EXPECT_EQ(reported, "same\nsame\n");
-    EXPECT_EQ(get("same"), textureBytes(1));
+    EXPECT_EQ(get("same"), texture_bytes(1));
 }
 
 TEST_F(Extract, CountsOfZeroOrLessExtractNothing) {
     for (long long count : {0LL, 0x80000000LL, 0xFFFFFFFFLL}) {  // 0, the most negative, -1
-        EXPECT_EQ(extract(makePack({"t"}, 1, count)), kPvmhOk) << count;
+        EXPECT_EQ(extract(make_pack({"t"}, 1, count)), kPvmhOk) << count;
         EXPECT_EQ(files(), Names{"work"});
         EXPECT_EQ(reported, "");
     }
@@ -125,7 +110,7 @@ TEST_F(Extract, BrokenHeaders) {
 }
 
 TEST_F(Extract, PackEndingInsideATexture) {
-    std::string pack = makePack({"t0", "t1", "t2"}, 2);
+    std::string pack = make_pack({"t0", "t1", "t2"}, 2);
     pack.resize(pack.size() - kSlot + kTexture - 1);  // texture 1 lacks its last byte
     EXPECT_EQ(extract(pack), kPvmhTextureIncomplete);
     EXPECT_EQ(reported, "t0\nImpossibile leggere il file t1 dall'archivio");
@@ -133,23 +118,23 @@ TEST_F(Extract, PackEndingInsideATexture) {
 }
 
 TEST_F(Extract, TextureNeedsOnlyItsOwnBytesNotTheSlotTail) {
-    std::string pack = makePack({"t0"}, 1);
+    std::string pack = make_pack({"t0"}, 1);
     pack.resize(pack.size() - 16);
     EXPECT_EQ(extract(pack), kPvmhOk);
-    EXPECT_EQ(get("t0"), textureBytes(0));
+    EXPECT_EQ(get("t0"), texture_bytes(0));
 }
 
 TEST_F(Extract, HugeCountOnAShortPackEndsAtTheMissingTexture) {
     // 0x7FFFFFFF entries declared, one name and one texture present.  Entry
     // 1's name is read from the texture bytes ("AAAA..."), its slot is
     // missing: the read error ends the run at once.
-    EXPECT_EQ(extract(makePack({"t0"}, 1, 0x7FFFFFFF)), kPvmhTextureIncomplete);
+    EXPECT_EQ(extract(make_pack({"t0"}, 1, 0x7FFFFFFF)), kPvmhTextureIncomplete);
     EXPECT_EQ(reported, "t0\nImpossibile leggere il file " + std::string(28, 'A') + " dall'archivio");
     EXPECT_EQ(files(), (Names{"work", "work/t0"}));
 }
 
 TEST_F(Extract, DataAreaBeyondThePack) {
-    std::string pack = makePack({"t0"}, 1);
+    std::string pack = make_pack({"t0"}, 1);
     vt::put_le32(pack, 4, 0xFFFFFFFF);  // 8 + H lies far past the end
     EXPECT_EQ(extract(pack), kPvmhTextureIncomplete);
     EXPECT_EQ(files(), Names{"work"});
@@ -158,8 +143,7 @@ TEST_F(Extract, DataAreaBeyondThePack) {
 TEST_F(Extract, NamesThatLeaveTheDirectoryAreRefused) {
     const Names refused = {"../up", "/tmp/abs", "sub/x", "..\\up", "C:x", "..", ".", ""};
     for (const std::string& name : refused) {
-        reported.clear();
-        EXPECT_EQ(extract(makePack({"ok", name}, 2)), kPvmhCannotCreate) << name;
+        EXPECT_EQ(extract(make_pack({"ok", name}, 2)), kPvmhCannotCreate) << name;
         EXPECT_EQ(reported, "ok\nImpossibile creare il file " + name) << name;
         EXPECT_EQ(files(), (Names{"work", "work/ok"})) << name;
     }
@@ -167,17 +151,17 @@ TEST_F(Extract, NamesThatLeaveTheDirectoryAreRefused) {
 
 TEST_F(Extract, FileThatCannotBeCreated) {
     ASSERT_TRUE(fs::create_directory(dir.path("work/busy")));  // a directory of that name
-    EXPECT_EQ(extract(makePack({"busy"}, 1)), kPvmhCannotCreate);
+    EXPECT_EQ(extract(make_pack({"busy"}, 1)), kPvmhCannotCreate);
     EXPECT_EQ(reported, "Impossibile creare il file busy");
     EXPECT_EQ(files(), (Names{"work", "work/busy"}));
 }
 
 TEST_F(Extract, WriteFailureDeletesOnlyTheFileBeingWritten) {
     plat_fail_writes_after(1);  // the first texture gets through, the second not
-    EXPECT_EQ(extract(makePack({"t0", "t1", "t2"}, 3)), kPvmhCannotWrite);
+    EXPECT_EQ(extract(make_pack({"t0", "t1", "t2"}, 3)), kPvmhCannotWrite);
     EXPECT_EQ(reported, "t0\nImpossibile scrivere il file t1");
     EXPECT_EQ(files(), (Names{"work", "work/t0"}));
-    EXPECT_EQ(get("t0"), textureBytes(0));
+    EXPECT_EQ(get("t0"), texture_bytes(0));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -27,17 +26,14 @@ struct Split {
 
 Split split(const vt::ScratchDir& d, const std::string& input, int search) {
     vt::write_file(d.path("in"), input);
-    char old[4096];
-    EXPECT_NE(getcwd(old, sizeof old), nullptr);
-    EXPECT_EQ(chdir(d.dir().c_str()), 0);
-    vt::reported().clear();
-    FILE* f = fopen("in", "rb");
+    vt::ReportCollector report;
+    FILE* f = fopen(d.path("in").c_str(), "rb");
     EXPECT_NE(f, nullptr);
     Split s;
-    s.result = VEST_splitta(f, vt::collect, search);
+    s.result = VEST_splitta(f, d.path("in").c_str(), d.dir().c_str(),
+                            search ? SplitSearch::kSearchUnknown : SplitSearch::kHeadersOnly, report.report());
     fclose(f);
-    EXPECT_EQ(chdir(old), 0);
-    s.report = vt::reported();
+    s.report = report.text();
     for (int k = 1;; k++) {
         char name[32];
         snprintf(name, sizeof name, "part.%.3d", k);
@@ -218,15 +214,11 @@ TEST(SplitFile, InputThatCannotBeRead) {
     ASSERT_EQ(plat_mkdir(d.path("adir").c_str()), 0);
     FILE* f = fopen(d.path("adir").c_str(), "rb");
     if (f == nullptr) GTEST_SKIP() << "directories cannot be opened as streams here";
-    vt::reported().clear();
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(d.dir().c_str()), 0);
-    int r = VEST_splitta(f, vt::collect, 1);
-    ASSERT_EQ(chdir(old), 0);
+    vt::ReportCollector report;
+    int r = VEST_splitta(f, nullptr, d.dir().c_str(), SplitSearch::kSearchUnknown, report.report());
     fclose(f);
     EXPECT_EQ(r, kSplitReadError);  // never a success with nothing split
-    EXPECT_EQ(vt::reported(), "Errore di lettura nell'archivio");
+    EXPECT_EQ(report.text(), "Errore di lettura nell'archivio");
 }
 
 }  // namespace

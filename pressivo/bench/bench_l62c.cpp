@@ -59,7 +59,7 @@ FILE* file_of(const std::string& bytes) {
 std::string compressed(const std::string& src) {
     FILE* in = file_of(src);
     FILE* out = tmpfile();
-    VEST_comprimiL62C(in, out);
+    VEST_comprimiL62C(in, out, nullptr);
     std::string s;
     rewind(out);
     char buf[65536];
@@ -74,7 +74,7 @@ void run_compress(benchmark::State& state, const std::string& data) {
     FILE* out = tmpfile();
     for (auto _ : state) {
         rewind(out);
-        if (VEST_comprimiL62C(in, out) != 0) state.SkipWithError("compression failed");
+        if (VEST_comprimiL62C(in, out, nullptr) != 0) state.SkipWithError("compression failed");
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)data.size());
     fseek(out, 0, SEEK_END);
@@ -88,7 +88,7 @@ void run_expand(benchmark::State& state, const std::string& data) {
     FILE* out = tmpfile();
     for (auto _ : state) {
         rewind(out);
-        if (VEST_estraiL62C(in, out) != 0) state.SkipWithError("expansion failed");
+        if (VEST_estraiL62C(in, out, nullptr) != 0) state.SkipWithError("expansion failed");
     }
     // measured in expanded bytes, as the user sees the file grow
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)data.size());

@@ -9,6 +9,7 @@
 #include "fuzz_files.h"
 #include "l62c_layout.h"
 #include "result.h"
+#include "vest/bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pf::enter_scratch();
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* dst = fopen("out", "wb");
     if (dst == nullptr) abort();
     ExpandReport rep;
-    const int r = VEST_estraiL62C(src, dst, &rep);
+    const int r = VEST_estraiL62C(src, dst, nullptr, &rep);
     fclose(src);
     if (fclose(dst) != 0) abort();
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r != kNotL62C && r != kReadFailed) abort();
         return 0;
     }
-    const uint64_t expanded = VEST_leggiBE32(data + kExpandedLengthOffset);
+    const uint64_t expanded = read_be32(data + kExpandedLengthOffset);
     const uint64_t groups = (size - kHeaderSize + kGroupSize - 1) / kGroupSize;
     const std::string out = pf::contents("out");
     if (out.size() != rep.produced) abort();

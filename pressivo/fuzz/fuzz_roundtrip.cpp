@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* src = pf::open_with("src", data, size);
     FILE* packed = fopen("l62c", "wb");
     if (packed == nullptr) abort();
-    const int c = VEST_comprimiL62C(src, packed);
+    const int c = VEST_comprimiL62C(src, packed, nullptr);
     fclose(src);
     if (fclose(packed) != 0) abort();
     if (size == 0) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* out = fopen("out", "wb");
     if (in == nullptr || out == nullptr) abort();
     ExpandReport rep;
-    const int e = VEST_estraiL62C(in, out, &rep);
+    const int e = VEST_estraiL62C(in, out, nullptr, &rep);
     fclose(in);
     if (fclose(out) != 0) abort();
     if (e != kOk || rep.header_inconsistent || rep.size_relation != 0) abort();

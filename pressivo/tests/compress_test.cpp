@@ -113,17 +113,18 @@ TEST(Compressor, EmptySourceIsAShortRead) {
     EXPECT_EQ(r.result, kReadFailed);
 }
 
-// 20 bytes with no repeat: header, three groups, the padding of the last
-// (4 zeros), one filler byte and the chunk_length seek-back make 7 writes.
+// 20 bytes with no repeat: header, the three groups in one block, the
+// padding of the last (4 zeros), one filler byte and the chunk_length
+// seek-back make 5 writes.
 TEST(Compressor, EveryWriteFailureIsReported) {
     const std::string source = distinct(20);
-    for (long n = 0; n < 7; n++) {
+    for (long n = 0; n < 5; n++) {
         plat_fail_writes_after(n);
         pt::Run r = pt::compress(source);
         plat_fail_writes_after(-1);
         EXPECT_EQ(r.result, kWriteFailed) << "failing write " << n;
     }
-    plat_fail_writes_after(7);
+    plat_fail_writes_after(5);
     pt::Run r = pt::compress(source);
     plat_fail_writes_after(-1);
     EXPECT_EQ(r.result, kOk);
@@ -140,7 +141,7 @@ TEST(Compressor, SourceThatCannotBeReadOrSeeked) {
     // open for writing only: the length is known but the read fails
     FILE* write_only = fopen(path.c_str(), "ab");
     ASSERT_NE(write_only, nullptr);
-    EXPECT_EQ(VEST_comprimiL62C(write_only, dst), kReadFailed);
+    EXPECT_EQ(VEST_comprimiL62C(write_only, dst, nullptr), kReadFailed);
     fclose(write_only);
 
     // a pipe cannot seek
@@ -148,7 +149,7 @@ TEST(Compressor, SourceThatCannotBeReadOrSeeked) {
     ASSERT_EQ(pipe(fds), 0);
     FILE* pipe_in = fdopen(fds[0], "rb");
     ASSERT_NE(pipe_in, nullptr);
-    EXPECT_EQ(VEST_comprimiL62C(pipe_in, dst), kReadFailed);
+    EXPECT_EQ(VEST_comprimiL62C(pipe_in, dst, nullptr), kReadFailed);
     fclose(pipe_in);
     close(fds[1]);
     fclose(dst);
@@ -165,7 +166,7 @@ TEST(Compressor, DestinationWithoutPosition) {
     ASSERT_NE(src, nullptr);
     ASSERT_NE(pipe_out, nullptr);
     // the groups fit the pipe; taking the length of what was written fails
-    EXPECT_EQ(VEST_comprimiL62C(src, pipe_out), kWriteFailed);
+    EXPECT_EQ(VEST_comprimiL62C(src, pipe_out, nullptr), kWriteFailed);
     fclose(src);
     fclose(pipe_out);
     close(fds[0]);
@@ -181,7 +182,7 @@ TEST(Compressor, SourceBeyondWhatTheHeaderCanHold) {
     FILE* dst = tmpfile();
     ASSERT_NE(src, nullptr);
     ASSERT_NE(dst, nullptr);
-    EXPECT_EQ(VEST_comprimiL62C(src, dst), kTooLarge);
+    EXPECT_EQ(VEST_comprimiL62C(src, dst, nullptr), kTooLarge);
     EXPECT_EQ(ftell(dst), 0L) << "nothing may be written";
     fclose(src);
     fclose(dst);

@@ -9,6 +9,7 @@
 #include "l62c_test_util.h"
 #include "platform.h"
 #include "result.h"
+#include "vest/bytes.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ std::string counted(int c, const char* verdict = "OK") {
 TEST(BigEndianField, FirstByteIsMostSignificant) {
     const unsigned char a[4] = {0x12, 0x34, 0x56, 0x78};
     const unsigned char b[4] = {0xFF, 0x80, 0x00, 0x01};  // high bytes must not sign-extend
-    EXPECT_EQ(VEST_leggiBE32(a), 0x12345678u);
-    EXPECT_EQ(VEST_leggiBE32(b), 0xFF800001u);
+    EXPECT_EQ(read_be32(a), 0x12345678u);
+    EXPECT_EQ(read_be32(b), 0xFF800001u);
 }
 
 // Expanding what the compressor wrote gives the source back, with no
@@ -227,7 +228,7 @@ TEST(Expander, WriteFailures) {
     const std::string f = pt::l62c_file(200000, zero_groups(5000));
     fwrite(f.data(), 1, f.size(), src);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(VEST_estraiL62C(src, full), kWriteFailed);
+    EXPECT_EQ(VEST_estraiL62C(src, full, nullptr), kWriteFailed);
     testing::internal::GetCapturedStdout();
     fclose(src);
     fclose(full);
@@ -241,7 +242,7 @@ TEST(Expander, SourceThatCannotBeRead) {
     FILE* dst = tmpfile();
     ASSERT_NE(write_only, nullptr);
     ASSERT_NE(dst, nullptr);
-    EXPECT_EQ(VEST_estraiL62C(write_only, dst), kReadFailed);
+    EXPECT_EQ(VEST_estraiL62C(write_only, dst, nullptr), kReadFailed);
     fclose(write_only);
     fclose(dst);
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "compress.h"
+#include "platform.h"
 
 namespace pt {
 
@@ -38,8 +39,9 @@ Run run_worker(const std::string& input, Work work) {
         if (dst) fclose(dst);
         return r;
     }
+    const Report console = con_report();
     testing::internal::CaptureStdout();
-    r.result = work(src, dst, &r);
+    r.result = work(src, dst, &console, &r);
     r.console = testing::internal::GetCapturedStdout();
     r.out = contents(dst);
     fclose(src);
@@ -50,11 +52,11 @@ Run run_worker(const std::string& input, Work work) {
 }  // namespace
 
 Run compress(const std::string& source) {
-    return run_worker(source, [](FILE* s, FILE* d, Run*) { return VEST_comprimiL62C(s, d); });
+    return run_worker(source, [](FILE* s, FILE* d, const Report* c, Run*) { return VEST_comprimiL62C(s, d, c); });
 }
 
 Run expand(const std::string& l62c) {
-    return run_worker(l62c, [](FILE* s, FILE* d, Run* r) { return VEST_estraiL62C(s, d, &r->report); });
+    return run_worker(l62c, [](FILE* s, FILE* d, const Report* c, Run* r) { return VEST_estraiL62C(s, d, c, &r->report); });
 }
 
 std::string header(uint32_t chunk_length, uint32_t check_length, uint32_t expanded_length) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../fuzz/fuzz_support.h"
-#include "bytes_le.h"
+#include "vest/bytes.h"
 #include "result.h"
 
 namespace {
@@ -43,12 +43,12 @@ std::string big_block(size_t pointers) {
         }
     }
     for (size_t p : at)
-        writeLe16(reinterpret_cast<unsigned char*>(&text[p + 2]), (uint32_t)bounds[rng() % bounds.size()]);
+        write_le16(reinterpret_cast<unsigned char*>(&text[p + 2]), (uint32_t)bounds[rng() % bounds.size()]);
     std::string block(4 + 4 * kStanzas + 4, '\0');
     unsigned char* b = reinterpret_cast<unsigned char*>(&block[0]);
-    writeLe32(b, (uint32_t)block.size());
-    for (size_t k = 0; k < kStanzas; k++) writeLe16(b + 6 + 4 * k, (uint32_t)(k * kStanzaLen / 8));
-    writeLe32(b + 4 + 4 * kStanzas, 0xFFFFFFFFu);
+    write_le32(b, (uint32_t)block.size());
+    for (size_t k = 0; k < kStanzas; k++) write_le16(b + 6 + 4 * k, (uint32_t)(k * kStanzaLen / 8));
+    write_le32(b + 4 + 4 * kStanzas, 0xFFFFFFFFu);
     return block + text;
 }
 

@@ -7,11 +7,6 @@
 #include "fuzz_support.h"
 #include "result.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fz_quiet_console();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file(reinterpret_cast<const char*>(data), size);
     std::string text;
@@ -22,6 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // only for the 16-bit limits a new layout may cross
     if (r != kOk && r != kBeyondFormatLimits) abort();
     if (r != kOk && rebuilt != file) abort();
-    if (!fz_only_work_files()) abort();
     return 0;
 }

@@ -9,11 +9,6 @@
 #include "fuzz_support.h"
 #include "result.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fz_quiet_console();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string file = fz_script_of(fz_conforming_block(data, size));
     std::string first;

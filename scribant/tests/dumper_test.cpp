@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "dumper.h"
@@ -10,7 +11,7 @@
 #include "platform.h"
 #include "result.h"
 #include "script_fixture.h"
-#include "state.h"
+#include "text_sink.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string root(const char* n) { return std::string("<vestriaDump version=\"0.1
 // One stanza (label 01 02) whose text area is exactly these bytes: it runs
 // to the end of the block, so nothing pads it.
 std::string one_stanza_file(const std::string& text) { return st::script_of(st::raw_block({{0x01, 0x02, 0}}, text)); }
+const unsigned char* bytes_of(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 std::string one_stanza_dump(const std::string& units) {
     return crlf(root("0001") + "\n<stanza label=\"0102\">" + units + "\n</stanza>\n</vestriaDump>");
@@ -271,38 +273,33 @@ TEST(Dumper, StanzaCountUpToWhatFourDigitsCount) {
 
 TEST(Dumper, FailedWriteOfTheDumpTextIsReported) {
     vt::ScratchDir d;
-    vt::write_file(d.path("s.dat"), one_stanza_file("Hello"));
-    scribant_reset_state();
-    FILE* in = fopen(d.path("s.dat").c_str(), "rb");
+    const std::string file = one_stanza_file("Hello");
     FILE* out = fopen(d.path("s.txt").c_str(), "wb");
-    logs = fopen(d.path("s.log").c_str(), "wb");
+    std::string log;
+    std::unique_ptr<TextSink> text(new TextSink), logText(new TextSink);
+    sink_open_file(text.get(), out);
+    sink_open_string(logText.get(), &log);
     plat_fail_writes_after(0);
-    EXPECT_EQ(VEST_dumpa(in, out), kDumpWriteFailed);
+    EXPECT_EQ(VEST_dumpa(bytes_of(file), file.size(), text.get(), logText.get(), nullptr), kDumpWriteFailed);
     plat_fail_writes_after(-1);
-    fclose(in);
     plat_fclose(out);
-    plat_fclose(logs);
-    logs = nullptr;
 }
 
 TEST(Dumper, FailedWriteOfTheLogIsReported) {
     if (!vt::file_exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
-    vt::ScratchDir d;
     // more log than the log's buffer holds, so the worker itself meets the
     // full disk
-    std::string text;
-    for (int i = 0; i < 1000; i++) text += vt::bytes({0x03, 0x01, 0x02, 0x03});
-    vt::write_file(d.path("s.dat"), one_stanza_file(text));
-    scribant_reset_state();
-    FILE* in = fopen(d.path("s.dat").c_str(), "rb");
-    FILE* out = fopen(d.path("s.txt").c_str(), "wb");
-    logs = fopen("/dev/full", "wb");
-    setvbuf(logs, nullptr, _IONBF, 0);
-    EXPECT_EQ(VEST_dumpa(in, out), kLogWriteFailed);
-    fclose(in);
-    plat_fclose(out);
-    plat_fclose(logs);
-    logs = nullptr;
+    std::string bytes;
+    for (int i = 0; i < 1000; i++) bytes += vt::bytes({0x03, 0x01, 0x02, 0x03});
+    const std::string file = one_stanza_file(bytes);
+    FILE* full = fopen("/dev/full", "wb");
+    setvbuf(full, nullptr, _IONBF, 0);
+    std::string dump;
+    std::unique_ptr<TextSink> text(new TextSink), logText(new TextSink);
+    sink_open_string(text.get(), &dump);
+    sink_open_file(logText.get(), full);
+    EXPECT_EQ(VEST_dumpa(bytes_of(file), file.size(), text.get(), logText.get(), nullptr), kLogWriteFailed);
+    plat_fclose(full);
 }
 
 }  // namespace

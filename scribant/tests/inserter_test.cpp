@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "files.h"
+#include "report_text.h"
 #include "inserter.h"
 #include "result.h"
 #include "script_fixture.h"
-#include "state.h"
+#include "script_output.h"
 
 namespace {
 
@@ -23,27 +25,20 @@ struct Encoded {
     size_t cursor;
 };
 
-// Encodes one stanza whose dump text (line feeds as in memory) is text.
-Encoded encode(const std::string& text) {
-    struct Args {
-        const std::string* text;
-        Encoded* out;
-    };
+// Encodes one stanza whose dump text (line feeds as in memory) is text;
+// book, when given, keeps the pointer bookkeeping.
+Encoded encode(const std::string& text, PointerBook* book = nullptr) {
+    std::unique_ptr<PointerBook> own(pointer_book_new());
+    if (book == nullptr) book = own.get();
     Encoded e{0, "", "", "", 0};
-    Args a{&text, &e};
-    scribant_reset_state();
-    e.console = st::capture_stdout(
-        [](void* p) {
-            Args* a = static_cast<Args*>(p);
-            unsigned char area[256] = {0};
-            unsigned char entry[4] = {0};
-            size_t cursor = 0, w = 0;
-            a->out->result = VEST_inserisciStanza(a->text->data(), a->text->size(), &cursor, area, sizeof area, &w, entry);
-            a->out->bytes.assign(reinterpret_cast<char*>(area), w);
-            a->out->label.assign(reinterpret_cast<char*>(entry), 2);
-            a->out->cursor = cursor;
-        },
-        &a);
+    Report report = vt::report_into(&e.console);
+    unsigned char area[256] = {0};
+    unsigned char entry[4] = {0};
+    size_t cursor = 0, w = 0;
+    e.result = VEST_inserisciStanza(text.data(), text.size(), &cursor, area, sizeof area, &w, entry, book, &report);
+    e.bytes.assign(reinterpret_cast<char*>(area), w);
+    e.label.assign(reinterpret_cast<char*>(entry), 2);
+    e.cursor = cursor;
     return e;
 }
 
@@ -91,16 +86,18 @@ TEST(StanzaEncoder, ElementsAndTableTextsGiveTheirBytes) {
 
 TEST(StanzaEncoder, PointerBookkeeping) {
     // ref 7 before its ptr, ptr 0 at byte 1, ref 0 after it at byte 5
+    std::unique_ptr<PointerBook> book(pointer_book_new());
     Encoded e = encode(stanza("\n<ref type=\"10\" num=\"0007\"/>A\n<ptr type=\"20\" num=\"0000\"/>"
-                              "\n<ref type=\"20\" num=\"0000\"/>B\n<ptr type=\"10\" num=\"0007\"/>"));
+                              "\n<ref type=\"20\" num=\"0000\"/>B\n<ptr type=\"10\" num=\"0007\"/>"),
+                       book.get());
     ASSERT_EQ(e.result, kOk);
     EXPECT_EQ(vt::hex(e.bytes), vt::hex(padded(vt::bytes({0x41, 0x03, 0x20, 0, 0, 0x42, 0x03, 0x10, 0, 0}))));
-    EXPECT_EQ(numPtr, 2u);
-    EXPECT_EQ(numRef, 2u);
-    EXPECT_EQ(ptr[0], 3u);  // the two target bytes
-    EXPECT_EQ(ptr[7], 8u);
-    EXPECT_EQ(ref[7], 0u);
-    EXPECT_EQ(ref[0], 5u);
+    EXPECT_EQ(book->numPtr, 2u);
+    EXPECT_EQ(book->numRef, 2u);
+    EXPECT_EQ(book->ptr[0], 3u);  // the two target bytes
+    EXPECT_EQ(book->ptr[7], 8u);
+    EXPECT_EQ(book->ref[7], 0u);
+    EXPECT_EQ(book->ref[0], 5u);
 }
 
 TEST(StanzaEncoder, WhatMatchesNoTemplateAndNoText) {
@@ -146,12 +143,13 @@ TEST(StanzaEncoder, MalformedStartAndTextEndingInside) {
 }
 
 TEST(StanzaEncoder, NeverWritesPastTheArea) {
-    scribant_reset_state();
+    std::unique_ptr<PointerBook> book(pointer_book_new());
     std::string text = stanza("ABCDEFGHIJ");
     unsigned char area[9] = {0};  // one byte more than the encoder is given
     unsigned char entry[4];
     size_t cursor = 0, w = 0;
-    EXPECT_EQ(VEST_inserisciStanza(text.data(), text.size(), &cursor, area, 8, &w, entry), kBeyondFormatLimits);
+    EXPECT_EQ(VEST_inserisciStanza(text.data(), text.size(), &cursor, area, 8, &w, entry, book.get(), nullptr),
+              kBeyondFormatLimits);
     EXPECT_EQ(area[8], 0);
 }
 
@@ -300,20 +298,19 @@ TEST(Inserter, FailedWriteLeavesTheScriptFileAndNoNewFile) {
     EXPECT_EQ(r.files, (std::vector<std::string>{"s.dat", "s.txt"}));
 }
 
-TEST(Inserter, NameTooLongForTheNewFileIsRefused) {
+// The new file's name beside it does not grow with the path, so a long
+// path is no reason to refuse.
+TEST(Inserter, ScriptFileNamedByALongPathIsReplaced) {
     vt::ScratchDir d;
-    std::string file = st::script_of(st::block_of({{1, 2, "Hello"}}));
-    vt::write_file(d.path("s.dat"), file);
-    vt::write_file(d.path("s.txt"), crlf("<vestriaDump version=\"0.1b9\" numStanze=\"0001\">\n<stanza label=\"0102\">Hi\n</stanza>"));
+    vt::write_file(d.path("s.dat"), "old");
     std::string longName = d.dir();
     while (longName.size() < 1100) longName += "/.";
     longName += "/s.dat";
-    scribant_reset_state();
-    FILE* in = fopen(d.path("s.txt").c_str(), "rb");
-    EXPECT_EQ(VEST_inserisci(in, longName.c_str()), kFileFailed);
-    fclose(in);
+    const std::string file = st::script_of(st::block_of({{1, 2, "Hello"}}));
+    std::vector<unsigned char> bytes(file.begin(), file.end());
+    EXPECT_EQ(write_script_file(longName.c_str(), bytes.data(), bytes.size()), kOk);
     EXPECT_EQ(vt::read_file(d.path("s.dat")), file);
-    EXPECT_EQ(d.list(), (std::vector<std::string>{"s.dat", "s.txt"}));
+    EXPECT_EQ(d.list(), (std::vector<std::string>{"s.dat"}));
 }
 
 }  // namespace

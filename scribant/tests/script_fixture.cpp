@@ -1,14 +1,16 @@
 #include "script_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <memory>
 
 #include "dumper.h"
 #include "files.h"
 #include "inserter.h"
 #include "platform.h"
-#include "state.h"
+#include "report_text.h"
+#include "result.h"
+#include "script_output.h"
+#include "text_sink.h"
 
 namespace st {
 
@@ -45,71 +47,37 @@ std::string script_of(const std::string& block, const std::string& tail, const s
     return f + block + tail;
 }
 
-std::string capture_stdout(void (*fn)(void*), void* arg) {
-    vt::ScratchDir d;
-    fflush(stdout);
-    int saved = dup(1);
-    FILE* f = fopen(d.path("console").c_str(), "wb");
-    dup2(fileno(f), 1);
-    fn(arg);
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    fclose(f);
-    return vt::read_file(d.path("console"));
-}
-
 namespace {
 
-struct DumpArgs {
-    FILE* in;
-    FILE* out;
-    int result;
-};
-
-struct InsertArgs {
-    FILE* in;
-    std::string dest;
-    int result;
-};
+const unsigned char* bytes_of(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 }  // namespace
 
 DumpRun dump(const std::string& scriptFile) {
-    vt::ScratchDir d;
-    vt::write_file(d.path("s.dat"), scriptFile);
-    scribant_reset_state();
-    DumpArgs a{fopen(d.path("s.dat").c_str(), "rb"), fopen(d.path("s.txt").c_str(), "wb"), 0};
-    logs = fopen(d.path("s.dat.log").c_str(), "wb");
-    std::string console = capture_stdout(
-        [](void* p) {
-            DumpArgs* a = static_cast<DumpArgs*>(p);
-            a->result = VEST_dumpa(a->in, a->out);
-        },
-        &a);
-    fclose(a.in);
-    plat_fclose(a.out);
-    plat_fclose(logs);
-    logs = nullptr;
-    return DumpRun{a.result, vt::read_file(d.path("s.txt")), vt::read_file(d.path("s.dat.log")), console};
+    DumpRun r{0, "", "", ""};
+    Report report = vt::report_into(&r.console);
+    std::unique_ptr<TextSink> text(new TextSink), log(new TextSink);
+    sink_open_string(text.get(), &r.text);
+    sink_open_string(log.get(), &r.log);
+    r.result = VEST_dumpa(bytes_of(scriptFile), scriptFile.size(), text.get(), log.get(), &report);
+    return r;
 }
 
 InsertRun insert(const std::string& dumpText, const std::string& scriptFile, long failWritesAfter) {
     vt::ScratchDir d;
     vt::write_file(d.path("s.txt"), dumpText);
     vt::write_file(d.path("s.dat"), scriptFile);
-    scribant_reset_state();
-    InsertArgs a{fopen(d.path("s.txt").c_str(), "rb"), d.path("s.dat"), 0};
+    InsertRun r{0, "", "", {}};
+    Report report = vt::report_into(&r.console);
+    std::vector<unsigned char> out;
+    r.result = VEST_inserisci(bytes_of(dumpText), dumpText.size(), bytes_of(scriptFile), scriptFile.size(), &out,
+                              &report);
     plat_fail_writes_after(failWritesAfter);
-    std::string console = capture_stdout(
-        [](void* p) {
-            InsertArgs* a = static_cast<InsertArgs*>(p);
-            a->result = VEST_inserisci(a->in, a->dest.c_str());
-        },
-        &a);
+    if (r.result == kOk) r.result = write_script_file(d.path("s.dat").c_str(), out.data(), out.size());
     plat_fail_writes_after(-1);
-    fclose(a.in);
-    return InsertRun{a.result, vt::read_file(d.path("s.dat")), console, d.list()};
+    r.file = vt::read_file(d.path("s.dat"));
+    r.files = d.list();
+    return r;
 }
 
 }  // namespace st

@@ -1,6 +1,6 @@
 // Builders of small script files and runners of the two workers for the
-// unit tests: everything goes through real files in a scratch directory,
-// with the process-wide state reset and the console captured.
+// unit tests: the workers run on bytes with their messages collected; the
+// insert puts its file in place in a scratch directory.
 #ifndef SCRIBANT_TESTS_SCRIPT_FIXTURE_H
 #define SCRIBANT_TESTS_SCRIPT_FIXTURE_H
 
@@ -34,8 +34,8 @@ constexpr uint32_t kHeaderSize = 256;
 
 struct DumpRun {
     int result;
-    std::string text;     // on disk (CR LF)
-    std::string log;      // on disk
+    std::string text;     // as written to its file (CR LF)
+    std::string log;      // as written to its file
     std::string console;
 };
 DumpRun dump(const std::string& scriptFile);
@@ -48,9 +48,6 @@ struct InsertRun {
 };
 // dumpText as it lies on disk.  failWritesAfter >= 0 injects a write fault.
 InsertRun insert(const std::string& dumpText, const std::string& scriptFile, long failWritesAfter = -1);
-
-// Runs fn with standard output captured.
-std::string capture_stdout(void (*fn)(void*), void* arg);
 
 }  // namespace st
 

@@ -8,11 +8,6 @@
 
 static b4::TargetList targets;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    b4fuzz::quiet_console();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string block(reinterpret_cast<const char*>(data), size);
     std::string text;

@@ -1,5 +1,5 @@
 // Shared pieces of the fuzz harnesses: the workers run on memory, their
-// dump text goes to an anonymous temporary file, console lines to nowhere.
+// dump text goes through a file in a private scratch directory.
 #ifndef SCRIBANT_B4_FUZZ_IO_H
 #define SCRIBANT_B4_FUZZ_IO_H
 
@@ -9,17 +9,15 @@
 
 #include "block_layout.h"
 #include "dumper.h"
+#include "fuzz_scratch.h"
 #include "inserter.h"
 
 namespace b4fuzz {
 
-inline void quiet_console() {
-    if (freopen("/dev/null", "w", stdout) == nullptr) abort();
-}
-
 // Dumps block into *text (as read back in text mode: CR LF as line feed).
 inline b4::B4Result dump(const std::string& block, b4::TargetList* t, std::string* text) {
-    FILE* f = tmpfile();
+    vt::InScratch scratch("scribant_b4");
+    FILE* f = fopen("dump.txt", "w+b");
     if (f == nullptr) abort();
     b4::B4Result r = b4::dump_block(reinterpret_cast<const unsigned char*>(block.data()), block.size(), t, f);
     rewind(f);
@@ -47,7 +45,8 @@ inline b4::B4Result insert(const std::string& text, b4::PendingTable* p, std::st
     size_t cap = b4::kMaxTableSize + text.size();
     block->assign(cap, '\0');
     size_t len = 0;
-    b4::B4Result r = b4::encode_block(text.data(), text.size(), reinterpret_cast<unsigned char*>(&(*block)[0]), cap, p, &len);
+    b4::B4Result r = b4::encode_block(text.data(), text.size(), reinterpret_cast<unsigned char*>(&(*block)[0]), cap, p,
+                                      &len, nullptr);
     if (r == b4::kB4Ok && len > cap) abort();
     block->resize(r == b4::kB4Ok ? len : 0);
     return r;

@@ -8,11 +8,6 @@
 
 static b4::PendingTable pending;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    b4fuzz::quiet_console();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = b4fuzz::as_read(std::string(reinterpret_cast<const char*>(data), size));
     std::string block;
@@ -20,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r != b4::kB4Ok) return 0;
     // A block in the table's shape: header word 4n + 8, end marker behind it.
     const unsigned char* b = reinterpret_cast<const unsigned char*>(block.data());
-    uint32_t header = b4::readLe32(b);
-    if (header < b4::kTableOverhead || header > block.size() || b4::readLe32(b + header - 4) != b4::kEndMarker) abort();
+    uint32_t header = read_le32(b);
+    if (header < b4::kTableOverhead || header > block.size() || read_le32(b + header - 4) != b4::kEndMarker) abort();
     return 0;
 }

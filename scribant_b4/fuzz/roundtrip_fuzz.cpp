@@ -15,11 +15,6 @@
 static b4::TargetList targets;
 static b4::PendingTable pending;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    b4fuzz::quiet_console();
-    return 0;
-}
-
 namespace {
 
 // Laid out one after another, the stanzas of a dump may need more room than

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "block_layout.h"
-#include "capture.h"
 #include "dumper.h"
 #include "files.h"
+#include "report_text.h"
 #include "inserter.h"
 
 namespace b4test {
@@ -39,10 +39,10 @@ InsertOut insert(const std::string& text) {
     std::string block(b4::kMaxTableSize + text.size(), '\0');
     size_t len = 0;
     b4::B4Result r = b4::kB4Ok;
-    std::string console = vt::capture_stdout([&] {
-        r = b4::encode_block(text.data(), text.size(), reinterpret_cast<unsigned char*>(&block[0]), block.size(),
-                             p.get(), &len);
-    });
+    std::string console;
+    Report report = vt::report_into(&console);
+    r = b4::encode_block(text.data(), text.size(), reinterpret_cast<unsigned char*>(&block[0]), block.size(), p.get(),
+                         &len, &report);
     return InsertOut{r, r == b4::kB4Ok ? block.substr(0, len) : std::string(), console};
 }
 

@@ -213,15 +213,17 @@ TEST_F(B4DumpFile, EmptySourceCannotBeRead) {
     EXPECT_EQ(text, "");
 }
 
-TEST_F(B4DumpFile, OversizedSourceIsRefusedBeforeAnyMemoryIsTaken) {
-    vt::write_file(dir.path("src"), "");
-    ASSERT_EQ(truncate(dir.path("src").c_str(), b4::kMaxFileLength + 1), 0);  // sparse: costs no disk
+// No length limit of its own: a block far above any of the game's is read
+// whole (here one whose table is empty, so the dump text stays small).
+TEST_F(B4DumpFile, LargeSourceIsReadWhole) {
+    vt::write_file(dir.path("src"), make_block({}));
+    ASSERT_EQ(truncate(dir.path("src").c_str(), 65 * 1024 * 1024), 0);  // sparse: costs no disk
     FILE* in = fopen(dir.path("src").c_str(), "rb");
     FILE* out = fopen(dir.path("dst").c_str(), "wb");
-    EXPECT_EQ(b4::VEST_dumpa(in, out), b4::kB4TooLarge);
+    EXPECT_EQ(b4::VEST_dumpa(in, out), b4::kB4Ok);
     fclose(in);
     fclose(out);
-    EXPECT_EQ(vt::read_file(dir.path("dst")), "");
+    EXPECT_EQ(vt::read_file(dir.path("dst")), crlf(dump_text({})));
 }
 
 TEST_F(B4DumpFile, WholeFileIsTheBlock) {

@@ -7,8 +7,8 @@
 
 #include "b4_test_util.h"
 #include "block_layout.h"
-#include "capture.h"
 #include "files.h"
+#include "report_text.h"
 #include "inserter.h"
 #include "platform.h"
 
@@ -204,12 +204,12 @@ TEST(B4Insert, BlockBufferIsNeverOverrun) {
     unsigned char block[20] = {0};
     size_t len = 0;
     // 16 bytes of table leave 4: the first stanza does not fit
-    EXPECT_EQ(b4::encode_block(text.data(), text.size(), block, sizeof block, p.get(), &len), b4::kB4BlockOutgrown);
+    EXPECT_EQ(b4::encode_block(text.data(), text.size(), block, sizeof block, p.get(), &len, nullptr), b4::kB4BlockOutgrown);
     unsigned char small[6] = {0};
-    EXPECT_EQ(b4::encode_block(text.data(), text.size(), small, sizeof small, p.get(), &len), b4::kB4BlockOutgrown);
+    EXPECT_EQ(b4::encode_block(text.data(), text.size(), small, sizeof small, p.get(), &len, nullptr), b4::kB4BlockOutgrown);
     unsigned char fits[27] = {0};
     // 8 bytes of stanza 0 fit; stanza 1's ptr needs 4 at 24, with 3 left
-    EXPECT_EQ(b4::encode_block(text.data(), text.size(), fits, sizeof fits, p.get(), &len), b4::kB4BlockOutgrown);
+    EXPECT_EQ(b4::encode_block(text.data(), text.size(), fits, sizeof fits, p.get(), &len, nullptr), b4::kB4BlockOutgrown);
 }
 
 class B4InsertFile : public ::testing::Test {
@@ -220,7 +220,9 @@ protected:
         FILE* in = fopen(dir.path("src").c_str(), "rb");
         FILE* out = fopen(dir.path("dst").c_str(), "wb");
         b4::B4Result r = b4::kB4Ok;
-        vt::capture_stdout([&] { r = b4::VEST_inserisci(in, out); });
+        std::string console;
+        Report report = vt::report_into(&console);
+        r = b4::VEST_inserisci(in, out, &report);
         fclose(in);
         fclose(out);
         *block = vt::read_file(dir.path("dst"));
@@ -243,14 +245,18 @@ TEST_F(B4InsertFile, FailedWriteIsReportedAndNothingIsClaimed) {
     EXPECT_EQ(block, "");
 }
 
-TEST_F(B4InsertFile, OversizedDumpTextIsRefusedBeforeAnyMemoryIsTaken) {
-    vt::write_file(dir.path("src"), "");
-    ASSERT_EQ(truncate(dir.path("src").c_str(), b4::kMaxFileLength + 1), 0);  // sparse: costs no disk
+// No length limit of its own: a dump text far above any of the game's is
+// read whole and judged by its content.
+TEST_F(B4InsertFile, LargeDumpTextIsReadWhole) {
+    vt::write_file(dir.path("src"), dump_text({"A"}));
+    ASSERT_EQ(truncate(dir.path("src").c_str(), 65 * 1024 * 1024), 0);  // sparse: costs no disk
+    std::string block;
     FILE* in = fopen(dir.path("src").c_str(), "rb");
     FILE* out = fopen(dir.path("dst").c_str(), "wb");
-    EXPECT_EQ(b4::VEST_inserisci(in, out), b4::kB4TooLarge);
+    EXPECT_EQ(b4::VEST_inserisci(in, out, nullptr), b4::kB4Ok);
     fclose(in);
     fclose(out);
+    EXPECT_EQ(vt::hex(vt::read_file(dir.path("dst"))), vt::hex(make_block({"A"})));
 }
 
 TEST_F(B4InsertFile, WrongVersionWritesNothing) {

@@ -1,0 +1,35 @@
+// The destination directory of the programs that write one file per member:
+// the entry function checks it, the workers join member names to it.
+#ifndef VEST_COMMON_DESTINATION_H
+#define VEST_COMMON_DESTINATION_H
+
+#include <string>
+
+#include "platform.h"
+
+// The place of file name in directory dir; "" and "." stand for the current
+// directory, where the name is used as it is.
+inline std::string dest_path(const char* dir, const char* name) {
+    std::string d = dir != nullptr ? dir : "";
+    if (d.empty() || d == ".") return name;
+    if (d.back() != '/') d += '/';
+    return d + name;
+}
+
+// The checks the programs make before writing into dest, with their
+// messages: the current directory must be readable and fit the 255
+// characters kept of it, dest is created (it may exist already) and must be
+// a directory the program can enter.  The current directory is the same
+// again afterwards.  @return true, or false once the failure line has been
+// printed.
+inline bool check_destination(const char* dest) {
+    char saved[PLAT_CWD_SIZE];
+    int r = plat_enter_destination(dest, saved);
+    if (r == PLAT_DEST_OK && plat_chdir(saved) != 0) r = PLAT_DEST_NO_CWD;
+    if (r == PLAT_DEST_NO_CWD) con_printf("Impossibile ottenere la directory corrente - Operazione non riuscita\n");
+    if (r == PLAT_DEST_CANNOT_ENTER)
+        con_printf("Impossibile entrare nella directory destinazione - Operazione non riuscita\n");
+    return r == PLAT_DEST_OK;
+}
+
+#endif

@@ -1,0 +1,43 @@
+// AFS archives as the workbench opens and rebuilds them: the member table,
+// the header block the table lies in, and the name table some archives
+// carry (its offset and size stored right after the table or at the end of
+// the header block; 48 bytes per member: name, date, size).
+#ifndef OFFICINA_AFS_IMAGE_H
+#define OFFICINA_AFS_IMAGE_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "layout.h"
+
+constexpr size_t kAfsNameEntrySize = 48;
+constexpr size_t kAfsNameSize = 32;
+constexpr size_t kAfsDateOffset = 32;  // six 16-bit words: year, month, day, hour, minute, second
+constexpr size_t kAfsNameLengthOffset = 44;
+
+using AfsDate = std::array<uint16_t, 6>;
+
+struct AfsImage {
+    Layout layout;
+    uint32_t count = 0;
+    uint64_t names_pointer = 0;  // where the name table's offset and size lie; 0: no name table
+    std::vector<std::string> names;
+    std::vector<AfsDate> dates;
+};
+
+// Reads the table of an archive of n bytes.  Refuses (with an Italian
+// reason) a table that runs past the header block or the file, more than
+// max_members entries, members outside the file or overlapping.
+std::string afs_read(const unsigned char* d, size_t n, uint32_t max_members, AfsImage* out);
+
+// The header block (the original's, given) with the new table entries and
+// name table place written into it.
+void afs_patch_header(const AfsImage& img, const Plan& plan, const std::vector<uint64_t>& sizes,
+                      std::vector<unsigned char>* header);
+// The name table (the original's, given) with the new member sizes where
+// the original held the old ones.
+void afs_patch_names(const AfsImage& img, const std::vector<uint64_t>& sizes, std::vector<unsigned char>* names);
+
+#endif

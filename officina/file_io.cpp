@@ -1,0 +1,68 @@
+#include "file_io.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform.h"
+
+namespace fs = std::filesystem;
+
+std::string parent_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+std::string join_path(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return a.back() == '/' ? a + b : a + "/" + b;
+}
+
+std::string make_folders(const std::string& path) {
+    if (path.empty()) return "";
+    std::error_code ec;
+    fs::create_directories(fs::u8path(path), ec);
+    if (ec || !fs::is_directory(fs::u8path(path), ec)) return "Impossibile creare la cartella " + path;
+    return "";
+}
+
+std::string read_whole(const std::string& path, uint64_t max, std::vector<unsigned char>* out) {
+    out->clear();
+    FILE* f = plat_open_input(path.c_str());
+    if (f == nullptr) return "Impossibile aprire il file " + path;
+    std::string err;
+    unsigned char buf[65536];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, f)) > 0) {
+        if (out->size() + got > max) {
+            err = "Il file " + path + " supera la dimensione massima";
+            break;
+        }
+        out->insert(out->end(), buf, buf + got);
+    }
+    if (err.empty() && ferror(f)) err = "Impossibile leggere il file " + path;
+    fclose(f);
+    if (!err.empty()) out->clear();
+    return err;
+}
+
+std::string read_text(const std::string& path, uint64_t max, std::string* out) {
+    std::vector<unsigned char> bytes;
+    std::string err = read_whole(path, max, &bytes);
+    out->assign(bytes.begin(), bytes.end());
+    return err;
+}
+
+std::string write_whole(const std::string& path, const void* data, size_t n) {
+    std::string err = make_folders(parent_of(path));
+    if (!err.empty()) return err;
+    PlatOutput o;
+    if (plat_output_open(&o, path.c_str()) == nullptr) return "Impossibile creare il file " + path;
+    if (n > 0 && plat_fwrite(data, 1, n, o.f) != n) {
+        plat_output_abandon(&o);
+        return "Impossibile scrivere il file " + path;
+    }
+    if (plat_output_commit(&o) != 0) return "Impossibile scrivere il file " + path;
+    return "";
+}

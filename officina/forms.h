@@ -1,0 +1,34 @@
+// The editable forms: a script file (or the script an L62C file expands to)
+// as its dump text in UTF-8, offered only when the unedited text goes back
+// to the very same bytes.
+#ifndef OFFICINA_FORMS_H
+#define OFFICINA_FORMS_H
+
+#include <string>
+#include <vector>
+
+#include "work_tree.h"
+
+struct FormProbe {
+    FormKind kind = FormKind::kNone;
+    bool compressed = false;
+    std::string text;  // the editable form as written (UTF-8)
+    std::string note;  // why there is none, for a file that looked like one
+};
+
+// Tries the forms for the n bytes of a file whose content suffix is type.
+void probe_form(const unsigned char* d, size_t n, const std::string& type, FormProbe* out);
+
+// The edited form's text back to the file's bytes: Windows-1252, the
+// inserter into the untranslated script kept in the work folder, L62C
+// compression when the original was compressed.
+// @return "" or an Italian message naming form_path (and the line, where
+// known).
+std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
+                          std::vector<unsigned char>* out);
+
+// A script file as the dumper reads it: the block inside the file, its
+// stanza table in order.  Cheap; the round trip decides.
+bool looks_like_script(const unsigned char* d, size_t n);
+
+#endif

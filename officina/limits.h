@@ -1,0 +1,15 @@
+// Bounds on what apri opens: a damaged or hostile file ends in a clear
+// message, never in a crash or a full disk.
+#ifndef OFFICINA_LIMITS_H
+#define OFFICINA_LIMITS_H
+
+#include <cstdint>
+
+constexpr int kMaxDepth = 8;                          // containers inside containers
+constexpr uint32_t kMaxMembers = 200000;              // members of one container
+constexpr long kMaxNodes = 2000000;                   // files and members of one work folder
+constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;      // a 32-bit archive field's reach
+constexpr uint64_t kMaxExpanded = 64ull << 20;        // an L62C file expanded in memory
+constexpr uint64_t kMaxText = 256ull << 20;           // an editable text read back
+
+#endif

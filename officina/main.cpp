@@ -1,0 +1,82 @@
+// Officina: the whole game in one work folder, rebuilt as the game expects.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <thread>
+
+#include "platform.h"
+#include "run.h"
+
+namespace {
+
+const char kBanner[] = "Officina di Vestria 2 1.0";
+
+void print_usage() {
+    con_printf("%s - USO:\n", kBanner);
+    con_printf(
+        "Officina apri ORIGINE LAVORO               (apre i file del gioco in una cartella di lavoro)\n"
+        "Officina ricostruisci LAVORO DESTINAZIONE  (ricostruisce i file del gioco tradotti)\n"
+        "Officina controlla LAVORO                  (controlla i testi modificati)\n"
+        "Officina stato LAVORO [--formato json]     (mostra a che punto è la traduzione)\n"
+        "Officina aiuto                             (mostra questo aiuto)\n"
+        "\n"
+        "Opzioni:\n"
+        "  -j N   usa N thread (predefinito: tutti i core)\n"
+        "  -q     silenzioso: solo errori e riepilogo dei problemi\n"
+        "  -v     fuori da un terminale, una riga per ogni file\n"
+        "\n"
+        "Uscita: 0 tutto riuscito, 1 uso sbagliato, 2 qualcosa non è riuscito.\n");
+}
+
+int default_threads() {
+    unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : (int)n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat_expand_args(&argc, &argv);
+    if (argc < 2) {
+        print_usage();
+        return 1;
+    }
+    CLI::App app{kBanner};
+    app.set_help_flag();
+    app.allow_windows_style_options(false);
+    int threads = 0;
+    bool quiet = false, verbose = false, help = false;
+    std::string format;
+    std::vector<std::string> words;
+    app.add_option("-j", threads)->check(CLI::Range(1, 1024));
+    app.add_flag("-q", quiet);
+    app.add_flag("-v", verbose);
+    app.add_flag("-h,--help", help);
+    app.add_option("--formato", format)->check(CLI::IsMember({"json", "testo"}));
+    app.add_option("parole", words);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        con_printf("Argomenti non validi: %s\n\n", e.what());
+        print_usage();
+        return 1;
+    }
+    if (help || words.empty() || words[0] == "aiuto") {
+        print_usage();
+        return help || (!words.empty() && words[0] == "aiuto" && words.size() == 1) ? 0 : 1;
+    }
+    RunOptions o;
+    o.threads = threads > 0 ? threads : default_threads();
+    o.verbosity = quiet ? Verbosity::kQuiet : verbose ? Verbosity::kEachFile : Verbosity::kNormal;
+    o.terminal = plat_stdout_is_terminal() != 0;
+    o.json = format == "json";
+    const std::string& cmd = words[0];
+    size_t want = cmd == "apri" || cmd == "ricostruisci" ? 3 : cmd == "controlla" || cmd == "stato" ? 2 : 0;
+    if (want == 0 || words.size() != want || (!format.empty() && cmd != "stato")) {
+        print_usage();
+        return 1;
+    }
+    if (cmd == "apri") return run_apri(words[1], words[2], o);
+    if (cmd == "ricostruisci") return run_ricostruisci(words[1], words[2], o);
+    if (cmd == "controlla") return run_controlla(words[1], o);
+    return run_stato(words[1], o);
+}

@@ -1,0 +1,77 @@
+#include "names.h"
+
+#include <cctype>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+std::string lower(const std::string& s) {
+    std::string r = s;
+    for (char& c : r) c = (char)tolower((unsigned char)c);
+    return r;
+}
+
+bool is_device_name(const std::string& name) {
+    // Windows reserves these whatever follows the first dot.
+    std::string base = lower(name.substr(0, name.find('.')));
+    while (!base.empty() && (base.back() == ' ')) base.pop_back();
+    static const char* const kPlain[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (const char* d : kPlain)
+        if (base == d) return true;
+    if (base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) && base[3] >= '0' &&
+        base[3] <= '9')
+        return true;
+    return false;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && lower(s.substr(s.size() - tail.size())) == lower(tail);
+}
+
+}  // namespace
+
+std::string safe_name(const std::string& stored) {
+    std::string out;
+    for (unsigned char c : stored) {
+        // Bytes above 7F go too: a stored name in some legacy code page would
+        // be a different name, or none, on each system.
+        bool bad = c < 0x20 || c >= 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+                   c == '<' || c == '>' || c == '|';
+        out += bad ? '_' : (char)c;
+    }
+    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+    size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    out.erase(0, first);
+    if (is_device_name(out)) out = "_" + out;
+    return out;
+}
+
+std::string numbered_name(size_t n) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%03zu", n);
+    return buf;
+}
+
+bool same_file_name(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+
+std::vector<std::string> member_names(const std::vector<std::string>& stored, const std::vector<std::string>& suffixes) {
+    std::vector<std::string> names(suffixes.size());
+    std::set<std::string> taken;
+    for (size_t i = 0; i < suffixes.size(); i++) {
+        std::string base = i < stored.size() ? safe_name(stored[i]) : "";
+        const std::string& suffix = suffixes[i];
+        std::string name;
+        if (base.empty()) {
+            name = numbered_name(i + 1) + "." + (suffix.empty() ? std::string("unkn") : suffix);
+        } else {
+            name = base;
+            if (!suffix.empty() && !ends_with(name, "." + suffix)) name += "." + suffix;
+        }
+        if (taken.count(lower(name)) != 0) name = numbered_name(i + 1) + "-" + name;
+        taken.insert(lower(name));
+        names[i] = name;
+    }
+    return names;
+}

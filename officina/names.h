@@ -1,0 +1,30 @@
+// File names in the work folder: members named after what the archive
+// stores for them, made safe on every system, or numbered.
+#ifndef OFFICINA_NAMES_H
+#define OFFICINA_NAMES_H
+
+#include <string>
+#include <vector>
+
+// The stored name as a plain file name: separators, drive colons, characters
+// Windows refuses and control bytes and bytes above 7F become "_"; trailing dots and blanks go;
+// a device name (CON, NUL, COM1, ...) gets a leading "_".  Empty when
+// nothing usable is left ("", ".", "..").
+std::string safe_name(const std::string& stored);
+
+// Member number n (from 1) with at least three digits: 001, 042, 1000.
+std::string numbered_name(size_t n);
+
+// The names of one container's members, in archive order: the safe stored
+// name (when there is one) or the number, then "." and the kind's suffix
+// (unless the name already ends with it; stored names of no known kind keep
+// their own).  suffixes[i] is "" for no known kind, which numbered members
+// show as "unkn".  Names that would clash, also by letter case only, get
+// their number in front.
+std::vector<std::string> member_names(const std::vector<std::string>& stored, const std::vector<std::string>& suffixes);
+
+// Case-insensitive equality of two file names (ASCII letters), as Windows
+// compares them.
+bool same_file_name(const std::string& a, const std::string& b);
+
+#endif

@@ -1,0 +1,24 @@
+// The folders a run reads and writes, checked before anything is written.
+#ifndef OFFICINA_PATHS_H
+#define OFFICINA_PATHS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The regular files below origin (any depth, "/" between folders, sorted),
+// or origin itself when it is one file (*single set, files holds its name).
+// Refuses a work folder inside the origin or the origin inside it.
+std::string list_origin(const std::string& origin, const std::string& work, std::vector<std::string>* files,
+                        bool* single);
+
+// A work folder must be new or empty: apri never writes over a user's files.
+std::string prepare_work_folder(const std::string& work);
+
+// Refuses a destination that is the work folder, lies inside it, or is the
+// origin the work folder was opened from.
+std::string check_destination(const std::string& work, const std::string& dest, const std::string& origin);
+
+uint64_t file_size_of(const std::string& path);
+
+#endif

@@ -1,0 +1,55 @@
+#include "pool.h"
+
+Pool::Pool(int threads) {
+    for (int i = 1; i < threads; i++) threads_.emplace_back([this] { worker(); });
+}
+
+Pool::~Pool() {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void Pool::run(Group* g, std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        g->pending++;
+        queue_.push_back({g, std::move(task)});
+    }
+    cv_.notify_one();
+}
+
+// Runs the oldest queued task (of group only, when given) with the lock
+// released around it.
+bool Pool::run_one(std::unique_lock<std::mutex>& lock, Group* only) {
+    auto it = queue_.begin();
+    while (it != queue_.end() && only != nullptr && it->group != only) ++it;
+    if (it == queue_.end()) return false;
+    Task t = std::move(*it);
+    queue_.erase(it);
+    lock.unlock();
+    t.fn();
+    lock.lock();
+    t.group->pending--;
+    cv_.notify_all();
+    return true;
+}
+
+void Pool::wait(Group* g) {
+    std::unique_lock<std::mutex> lock(mu_);
+    while (g->pending > 0) {
+        if (!run_one(lock, g)) cv_.wait(lock);
+    }
+}
+
+void Pool::worker() {
+    std::unique_lock<std::mutex> lock(mu_);
+    while (true) {
+        if (run_one(lock, nullptr)) continue;
+        if (stop_) return;
+        cv_.wait(lock);
+    }
+}

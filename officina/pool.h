@@ -1,0 +1,41 @@
+// A fixed set of worker threads for one run.  Tasks may add tasks; a thread
+// that waits for a group runs that group's queued tasks meanwhile, and only
+// those, so a wait never starts unrelated work (and holds no more memory).  With one thread everything runs on the caller's thread in order.
+#ifndef OFFICINA_POOL_H
+#define OFFICINA_POOL_H
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class Pool {
+public:
+    struct Group {
+        long pending = 0;
+    };
+    explicit Pool(int threads);
+    ~Pool();
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    void run(Group* g, std::function<void()> task);
+    void wait(Group* g);
+
+private:
+    struct Task {
+        Group* group;
+        std::function<void()> fn;
+    };
+    bool run_one(std::unique_lock<std::mutex>& lock, Group* only);
+    void worker();
+
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::deque<Task> queue_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+#endif

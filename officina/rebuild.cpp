@@ -1,0 +1,340 @@
+// ricostruisci: the game files again from the work folder, each container
+// laid out in the image of the original and read back before it is kept.
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "afs_image.h"
+#include "afs_layout.h"
+#include "file_io.h"
+#include "forms.h"
+#include "hash.h"
+#include "limits.h"
+#include "paths.h"
+#include "platform.h"
+#include "pool.h"
+#include "run.h"
+#include "vest/bytes.h"
+#include "work_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What goes into the rebuilt file for one node.
+struct Prep {
+    enum Source { kWorkFile, kOriginal, kMemory, kContainer } source = kWorkFile;
+    std::string file;                  // kWorkFile, kOriginal: the file to copy
+    std::vector<unsigned char> bytes;  // kMemory: the converted form
+    uint64_t size = 0;
+    bool edited = false;  // known before writing (a changed form)
+    std::string failure;
+    Plan plan;
+    std::vector<uint64_t> sizes;
+    std::vector<Prep> members;
+    std::string written_hash;
+};
+
+struct RebuildRun {
+    Pool* pool;
+    Progress* progress;
+    std::string work;
+    std::atomic<long> edited{0};
+    std::atomic<long> rebuilt{0};
+    std::mutex mu;
+    std::vector<std::string> failures;
+    void fail(const std::string& m) {
+        std::lock_guard<std::mutex> lock(mu);
+        failures.push_back(m);
+    }
+};
+
+// Decides where every leaf comes from; edited forms are converted on the
+// pool.
+void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
+    if (n.kind != NodeKind::kFile) {
+        p->source = Prep::kContainer;
+        p->members.resize(n.members.size());
+        for (size_t i = 0; i < n.members.size(); i++) prepare(r, g, n.members[i], &p->members[i]);
+        return;
+    }
+    if (n.form == FormKind::kNone) {
+        p->source = Prep::kWorkFile;
+        p->file = join_path(r.work, n.path);
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::u8path(p->file), ec)) p->failure = "Manca il file " + n.path;
+        p->size = file_size_of(p->file);
+        return;
+    }
+    std::string form_path = n.path + form_suffix(n.form);
+    std::string text;
+    std::string err = read_text(join_path(r.work, form_path), kMaxText, &text);
+    if (!err.empty()) {
+        p->failure = err;
+        return;
+    }
+    if (hash_bytes(text.data(), text.size()) == n.form_hash) {
+        p->source = Prep::kOriginal;
+        p->file = join_path(r.work, original_store(n.path));
+        p->size = n.size;
+        return;
+    }
+    p->source = Prep::kMemory;
+    p->edited = true;
+    r.pool->run(g, [&r, &n, p, text = std::move(text), form_path] {
+        p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes);
+        p->size = p->bytes.size();
+    });
+}
+
+bool subtree_failure(const Prep& p, std::string* why) {
+    if (!p.failure.empty()) {
+        *why = p.failure;
+        return true;
+    }
+    for (const Prep& m : p.members)
+        if (subtree_failure(m, why)) return true;
+    return false;
+}
+
+// Sizes and plans, members before their containers.
+std::string plan_sizes(const Node& n, Prep* p) {
+    if (p->source != Prep::kContainer) return "";
+    p->sizes.resize(n.members.size());
+    for (size_t i = 0; i < n.members.size(); i++) {
+        std::string e = plan_sizes(n.members[i], &p->members[i]);
+        if (!e.empty()) return e;
+        p->sizes[i] = p->members[i].size;
+    }
+    std::string e = layout_plan(n.layout, p->sizes, &p->plan);
+    if (!e.empty()) return n.path + ": " + e;
+    if (n.kind == NodeKind::kAfs && p->plan.total > kMaxFileSize) return n.path + ": l'archivio supererebbe 4 GiB";
+    p->size = p->plan.total;
+    return "";
+}
+
+// The rebuilt bytes on their way to the file, hashed for every container
+// and member they belong to.
+class Sink {
+public:
+    explicit Sink(FILE* f) : f_(f) {}
+    void put(const void* d, size_t n) {
+        if (n == 0) return;
+        if (plat_fwrite(d, 1, n, f_) != n) ok_ = false;
+        for (StreamHash* h : hashes_) h->add(d, n);
+    }
+    void zeros(uint64_t n) {
+        static const unsigned char kZero[4096] = {};
+        while (n > 0) {
+            size_t c = n > sizeof kZero ? sizeof kZero : (size_t)n;
+            put(kZero, c);
+            n -= c;
+        }
+    }
+    void push(StreamHash* h) { hashes_.push_back(h); }
+    void pop() { hashes_.pop_back(); }
+    bool ok() const { return ok_; }
+
+private:
+    FILE* f_;
+    bool ok_ = true;
+    std::vector<StreamHash*> hashes_;
+};
+
+std::string copy_file(Sink& s, const std::string& path, uint64_t size) {
+    FILE* in = plat_open_input(path.c_str());
+    if (in == nullptr) return "Impossibile aprire il file " + path;
+    std::vector<unsigned char> buf(1 << 16);
+    uint64_t left = size;
+    while (left > 0) {
+        size_t want = left > buf.size() ? buf.size() : (size_t)left;
+        size_t got = fread(buf.data(), 1, want, in);
+        if (got != want) break;
+        s.put(buf.data(), got);
+        left -= got;
+    }
+    bool longer = left == 0 && fgetc(in) != EOF;
+    fclose(in);
+    if (left > 0 || longer) return "Il file " + path + " è cambiato durante la ricostruzione";
+    return "";
+}
+
+std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
+    StreamHash h;
+    s.push(&h);
+    std::string err;
+    if (p->source == Prep::kMemory) {
+        s.put(p->bytes.data(), p->bytes.size());
+    } else if (p->source != Prep::kContainer) {
+        err = copy_file(s, p->file, p->size);
+    } else {
+        std::vector<unsigned char> skel;
+        err = read_whole(join_path(r.work, skeleton_store(n.path)), kMaxFileSize, &skel);
+        if (err.empty() && skel.size() != skeleton_size(n.layout)) err = "Lo scheletro di " + n.path + " è danneggiato";
+        std::vector<unsigned char> header, names;
+        if (err.empty()) {
+            header.assign(skel.begin(), skel.begin() + (long)n.layout.header_size);
+            if (n.kind == NodeKind::kAfs) {
+                AfsImage img;
+                img.layout = n.layout;
+                img.count = (uint32_t)n.members.size();
+                img.names_pointer = n.names_pointer;
+                afs_patch_header(img, p->plan, p->sizes, &header);
+                for (const Piece& pc : p->plan.pieces)
+                    if (pc.type == Piece::kNames) {
+                        names.assign(skel.begin() + (long)pc.from, skel.begin() + (long)(pc.from + pc.size));
+                        afs_patch_names(img, p->sizes, &names);
+                    }
+            }
+        }
+        bool first = true;
+        for (const Piece& pc : p->plan.pieces) {
+            if (!err.empty()) break;
+            switch (pc.type) {
+            case Piece::kSkeleton:
+                if (first) s.put(header.data(), header.size());
+                else s.put(skel.data() + pc.from, (size_t)pc.size);
+                break;
+            case Piece::kZeros: s.zeros(pc.size); break;
+            case Piece::kNames: s.put(names.data(), names.size()); break;
+            case Piece::kMember:
+                err = write_node(r, s, n.members[pc.from], &p->members[pc.from]);
+                break;
+            }
+            first = false;
+        }
+    }
+    s.pop();
+    p->written_hash = h.hex();
+    if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) p->edited = true;
+    if (p->edited) r.edited++;
+    if (p->source != Prep::kContainer) r.progress->bytes_done(p->size);
+    return err;
+}
+
+bool any_edit(const Prep& p) {
+    if (p.edited) return true;
+    for (const Prep& m : p.members)
+        if (any_edit(m)) return true;
+    return false;
+}
+
+// Reads the written file back: every archive's table as planned, every
+// member's bytes as written.
+std::string verify(FILE* f, uint64_t base, const Node& n, const Prep& p) {
+    if (p.source != Prep::kContainer) return "";
+    if (n.kind == NodeKind::kAfs) {
+        std::vector<unsigned char> table(kTableOffset + kEntrySize * n.members.size());
+        if (fseek(f, (long)base, SEEK_SET) != 0 || fread(table.data(), 1, table.size(), f) != table.size())
+            return "non rileggibile";
+        if (memcmp(table.data(), kAfsMagic, kMagicSize) != 0 || read_le32(table.data() + 4) != n.members.size())
+            return "intestazione diversa da quella prevista";
+        for (size_t i = 0; i < n.members.size(); i++) {
+            if (read_le32(table.data() + kTableOffset + kEntrySize * i) != (uint32_t)p.plan.offsets[i] ||
+                read_le32(table.data() + kTableOffset + kEntrySize * i + 4) != (uint32_t)p.sizes[i])
+                return "voce " + std::to_string(i + 1) + " della tabella diversa da quella prevista";
+        }
+    }
+    std::vector<unsigned char> buf(1 << 16);
+    for (size_t i = 0; i < n.members.size(); i++) {
+        uint64_t at = base + p.plan.offsets[i], left = p.sizes[i];
+        StreamHash h;
+        if (left > 0 && fseek(f, (long)at, SEEK_SET) != 0) return "non rileggibile";
+        while (left > 0) {
+            size_t want = left > buf.size() ? buf.size() : (size_t)left;
+            if (fread(buf.data(), 1, want, f) != want) return "membro " + n.members[i].name + " non rileggibile";
+            h.add(buf.data(), want);
+            left -= want;
+        }
+        if (h.hex() != p.members[i].written_hash) return "membro " + n.members[i].name + " diverso da quello scritto";
+        std::string e = verify(f, at, n.members[i], p.members[i]);
+        if (!e.empty()) return e;
+    }
+    return "";
+}
+
+std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::string& dest) {
+    std::string err = make_folders(parent_of(dest));
+    if (!err.empty()) return err;
+    PlatOutput o;
+    if (plat_output_open(&o, dest.c_str()) == nullptr) return "Impossibile creare il file " + dest;
+    Sink s(o.f);
+    err = write_node(r, s, n, p);
+    if (err.empty() && (!s.ok() || fflush(o.f) != 0)) err = "Impossibile scrivere il file " + dest;
+    if (err.empty() && !any_edit(*p) && p->written_hash != n.hash)
+        err = dest + ": il file ricostruito senza modifiche differisce dall'originale";
+    if (err.empty() && p->source == Prep::kContainer) {
+        FILE* back = plat_open_input(o.fresh.empty() ? o.dest.c_str() : o.fresh.c_str());
+        std::string bad = back == nullptr ? "non rileggibile" : verify(back, 0, n, *p);
+        if (back != nullptr) fclose(back);
+        if (!bad.empty()) err = dest + ": verifica non riuscita, " + bad;
+    }
+    if (!err.empty()) {
+        plat_output_abandon(&o);
+        return err;
+    }
+    if (plat_output_commit(&o) != 0) return "Impossibile scrivere il file " + dest;
+    return "";
+}
+
+}  // namespace
+
+int run_ricostruisci(const std::string& work, const std::string& dest, const RunOptions& o) {
+    WorkTree tree;
+    std::string text;
+    std::string err = read_text(join_path(work, kManifestName), kMaxText, &text);
+    if (!err.empty()) err = work + " non è una cartella di lavoro di Officina (manca " + kManifestName + ")";
+    if (err.empty()) err = manifest_read(text, &tree);
+    if (err.empty()) err = check_destination(work, dest, tree.origin);
+    if (!err.empty()) {
+        con_printf("%s - Operazione non riuscita\n", err.c_str());
+        return 2;
+    }
+    Progress progress(o.verbosity, o.terminal);
+    Pool pool(o.threads);
+    RebuildRun r;
+    r.pool = &pool;
+    r.progress = &progress;
+    r.work = work;
+    std::vector<Prep> preps(tree.files.size());
+    Pool::Group conversions;
+    for (size_t i = 0; i < tree.files.size(); i++) prepare(r, &conversions, tree.files[i], &preps[i]);
+    pool.wait(&conversions);
+    uint64_t total = 0;
+    std::vector<std::string> plan_errors(tree.files.size());
+    for (size_t i = 0; i < tree.files.size(); i++) {
+        std::string why;
+        if (subtree_failure(preps[i], &why)) plan_errors[i] = why;
+        else plan_errors[i] = plan_sizes(tree.files[i], &preps[i]);
+        total += preps[i].size;
+    }
+    progress.start(tree.files.size(), total);
+    Pool::Group files;
+    for (size_t i = 0; i < tree.files.size(); i++) {
+        const Node& n = tree.files[i];
+        Prep* p = &preps[i];
+        std::string out = tree.single_file ? dest : join_path(dest, n.path);
+        std::string planned = plan_errors[i];
+        pool.run(&files, [&r, &n, p, out, planned, &progress] {
+            progress.file_begun(n.path);
+            std::string e = planned.empty() ? rebuild_file(r, n, p, out) : planned;
+            if (e.empty()) r.rebuilt++;
+            else r.fail(n.path + ": " + e);
+            progress.file_done(n.path);
+        });
+    }
+    pool.wait(&files);
+    progress.stop();
+    for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
+    if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
+        con_printf("Officina ricostruisci: %zu file, %ld modificati, %ld ricostruiti, %zu non riusciti\n",
+                   tree.files.size(), r.edited.load(), r.rebuilt.load(), r.failures.size());
+    if (!r.failures.empty()) {
+        con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
+        return 2;
+    }
+    if (o.verbosity != Verbosity::kQuiet) con_printf("File ricostruiti in %s - Operazione riuscita\n", dest.c_str());
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The four commands of the workbench.  Each returns the exit status: 0 when
+// everything succeeded, 2 when anything failed.
+#ifndef OFFICINA_RUN_H
+#define OFFICINA_RUN_H
+
+#include <string>
+
+#include "progress.h"
+
+struct RunOptions {
+    int threads = 1;
+    Verbosity verbosity = Verbosity::kNormal;
+    bool terminal = false;  // standard output is a terminal
+    bool json = false;      // stato: the table as JSON
+};
+
+int run_apri(const std::string& origin, const std::string& work, const RunOptions& o);
+int run_ricostruisci(const std::string& work, const std::string& dest, const RunOptions& o);
+int run_controlla(const std::string& work, const RunOptions& o);
+int run_stato(const std::string& work, const RunOptions& o);
+
+#endif

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "names.h"
+
+namespace {
+
+TEST(SafeName, KeepsPlainNamesAndDefusesTheRest) {
+    struct Case {
+        const char* stored;
+        const char* safe;
+    } cases[] = {
+        {"ev01.dat", "ev01.dat"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"a\\b:c", "a_b_c"},
+        {"..", ""},
+        {".", ""},
+        {"", ""},
+        {"   ", ""},
+        {"name. ", "name"},
+        {"CON", "_CON"},
+        {"nul.txt", "_nul.txt"},
+        {"com1.bin", "_com1.bin"},
+        {"LPT9", "_LPT9"},
+        {"COM10", "COM10"},
+        {"console.dat", "console.dat"},
+        {"a*b?c\"d<e>f|g", "a_b_c_d_e_f_g"},
+        {"tab\there", "tab_here"},
+        {"\x82\xA0.dat", "__.dat"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(safe_name(c.stored), c.safe) << c.stored;
+}
+
+TEST(MemberNames, NumberedStoredSuffixedAndNeverClashing) {
+    EXPECT_EQ(numbered_name(1), "001");
+    EXPECT_EQ(numbered_name(999), "999");
+    EXPECT_EQ(numbered_name(1000), "1000");
+    std::vector<std::string> stored = {"", "ev.dat", "tex.gbix.pvr", "EV.DAT", "..", "readme"};
+    std::vector<std::string> kinds = {"l62c", "l62c", "gbix.pvr", "l62c", "", ""};
+    std::vector<std::string> expect = {"001.l62c", "ev.dat.l62c", "tex.gbix.pvr", "004-EV.DAT.l62c", "005.unkn", "readme"};
+    EXPECT_EQ(member_names(stored, kinds), expect);
+    // No stored names at all: numbers in archive order, sorting as they stand.
+    std::vector<std::string> n = member_names({}, std::vector<std::string>(120, ""));
+    EXPECT_EQ(n[9], "010.unkn");
+    EXPECT_EQ(n[99], "100.unkn");
+    EXPECT_TRUE(n[10] < n[99]);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The work folder's picture of the original files: what each file and
+// member is, where it lies and what it hashed to, written to officina.json.
+#ifndef OFFICINA_WORK_TREE_H
+#define OFFICINA_WORK_TREE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "afs_image.h"
+#include "layout.h"
+
+enum class NodeKind { kFile, kAfs, kSequence };
+enum class FormKind { kNone, kScript };
+
+struct Node {
+    std::string name;  // file name in its folder
+    std::string path;  // path under the work folder, "/" between folders
+    NodeKind kind = NodeKind::kFile;
+    std::string type;  // the content's suffix ("l62c", "gbix.pvr", ...; "" for none known)
+    uint64_t size = 0;
+    std::string hash;
+    // Containers: the layout, the members in table order.
+    Layout layout;
+    uint64_t names_pointer = 0;
+    std::vector<Node> members;
+    // A member of an archive with a name table.
+    bool has_stored = false;
+    std::string stored_name;
+    AfsDate date{};
+    // The editable form, when the round trip held.
+    FormKind form = FormKind::kNone;
+    bool compressed = false;  // the script is the expansion of an L62C file
+    std::string form_hash;
+    std::string note;  // why the file has no editable form or was not opened
+};
+
+struct WorkTree {
+    int version = 1;
+    bool single_file = false;  // the origin was one file, not a folder
+    std::string origin;        // the origin as given, for the refusal to rebuild onto it
+    std::vector<Node> files;   // the origin's files, by path
+};
+
+// Names of the work folder.
+extern const char* const kManifestName;  // "officina.json"
+extern const char* const kHiddenDir;     // ".officina"
+std::string form_suffix(FormKind f);     // ".txt"
+std::string original_store(const std::string& path);  // .officina/originali/<path>
+std::string skeleton_store(const std::string& path);  // .officina/scheletri/<path>.scheletro
+std::string text_store(const std::string& path);      // .officina/testi/<path>.txt
+
+// @return "" or an Italian reason.
+std::string manifest_write(const WorkTree& t, std::string* json);
+std::string manifest_read(const std::string& json, WorkTree* t);
+
+#endif

@@ -1,0 +1,20 @@
+#include "platform.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+int plat_stdout_is_terminal() { return _isatty(_fileno(stdout)) ? 1 : 0; }
+
+int plat_console_is_own() {
+    // A console shared with a shell lists the shell's process too.
+    DWORD ids[2];
+    return GetConsoleProcessList(ids, 2) == 1 ? 1 : 0;
+}
+#else
+#include <unistd.h>
+
+int plat_stdout_is_terminal() { return isatty(STDOUT_FILENO) ? 1 : 0; }
+
+int plat_console_is_own() { return 0; }
+#endif
