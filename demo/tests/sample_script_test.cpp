@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bytes.h"
-#include "cp1252.h"
+#include "game_letters.h"
 #include "script_file.h"
 #include "script_layout.h"
 #include "translations.h"

@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "game_letters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The dump text is Windows-1252; the translations in the demo's source are
 // UTF-8, and so is a Linux console.  These convert between the two for the
 // characters a dump text of the game can hold.
-#ifndef VEST_DEMO_CP1252_H
-#define VEST_DEMO_CP1252_H
+#ifndef VEST_DEMO_GAME_LETTERS_H
+#define VEST_DEMO_GAME_LETTERS_H
 
 #include <string>
 
