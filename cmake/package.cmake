@@ -5,6 +5,8 @@
 # so an install into /usr/local leaves no README at its top.
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  # The pages the README links, so its links work in the unpacked zip.
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/vestria2-tools)
 endif()

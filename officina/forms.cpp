@@ -1,10 +1,14 @@
 #include "forms.h"
 
 #include <cstdarg>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
+#include "check_dump.h"
 #include "cp1252.h"
 #include "file_io.h"
+#include "immagini.h"
 #include "l62c_bytes.h"
 #include "limits.h"
 #include "script_bytes.h"
@@ -23,19 +27,6 @@ int collect(void* ctx, const char* fmt, va_list ap) {
     int k = vsnprintf(buf, sizeof buf, fmt, ap);
     *static_cast<std::string*>(ctx) += buf;
     return k;
-}
-
-std::string line_col(const std::string& text, size_t at) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < at && i < text.size(); i++) {
-        if (text[i] == '\n') {
-            line++;
-            col = 1;
-        } else if (((unsigned char)text[i] & 0xC0) != 0x80) {
-            col++;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(col);
 }
 
 // The script's dump text, and whether it goes back to the same bytes.
@@ -62,6 +53,65 @@ void probe_script(const unsigned char* d, size_t n, FormProbe* out) {
     out->text = std::move(utf8);
 }
 
+std::string lower(std::string s) {
+    for (char& c : s) c = (char)tolower((unsigned char)c);
+    return s;
+}
+
+// A file of a font's length is one only when its name says so: the length
+// alone is common outside the game's own folder.
+bool named_font(const std::string& name) {
+    std::string l = lower(name);
+    return l.find("font") != std::string::npos ||
+           (l.size() >= 4 && l.compare(l.size() - 4, 4, ".fnt") == 0);
+}
+
+void probe_texture(const unsigned char* d, size_t n, FormProbe* out) {
+    Image img, back;
+    std::string err;
+    std::vector<uint8_t> png, again;
+    if (texture_to_image(d, n, nullptr, 0, &img, &err) != 0) {
+        out->note = "texture non convertibile: " + err;
+        return;
+    }
+    if (png_encode(img, &png) != 0 || png_decode(png.data(), png.size(), &back, &err) != 0 ||
+        image_to_texture(d, n, back, nullptr, 0, &again, nullptr, &err) != 0 || again.size() != n ||
+        !std::equal(again.begin(), again.end(), d)) {
+        out->note = "la texture riconvertita dal PNG non ridà gli stessi byte";
+        return;
+    }
+    out->kind = FormKind::kTexture;
+    out->text.assign(png.begin(), png.end());
+}
+
+void probe_font(const unsigned char* d, size_t n, FormProbe* out) {
+    Image img, back;
+    std::string err;
+    std::vector<uint8_t> png, again;
+    if (font_to_image(d, n, &img) != 0 || png_encode(img, &png) != 0 ||
+        png_decode(png.data(), png.size(), &back, &err) != 0 || image_to_font(back, n, &again, &err) != 0 ||
+        again.size() != n || !std::equal(again.begin(), again.end(), d)) {
+        out->note = "il font riconvertito dal PNG non ridà gli stessi byte";
+        return;
+    }
+    out->kind = FormKind::kFont;
+    out->text.assign(png.begin(), png.end());
+}
+
+// An edited PNG back to the texture or font it stands for.
+std::string image_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& png,
+                           std::vector<unsigned char>* out) {
+    std::vector<unsigned char> orig;
+    std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig);
+    if (!err.empty()) return err;
+    Image img;
+    if (png_decode((const uint8_t*)png.data(), png.size(), &img, &err) != 0) return form_path + ": " + err;
+    int rc = n.form == FormKind::kFont ? image_to_font(img, orig.size(), out, &err)
+                                       : image_to_texture(orig.data(), orig.size(), img, nullptr, 0, out, nullptr, &err);
+    if (rc != 0) return form_path + ": " + err;
+    return "";
+}
+
 }  // namespace
 
 bool looks_like_script(const unsigned char* d, size_t n) {
@@ -80,8 +130,16 @@ bool looks_like_script(const unsigned char* d, size_t n) {
     return true;
 }
 
-void probe_form(const unsigned char* d, size_t n, const std::string& type, FormProbe* out) {
+void probe_form(const unsigned char* d, size_t n, const std::string& type, const std::string& name, FormProbe* out) {
     *out = FormProbe();
+    if (type == "gbix.pvr" || type == "pvrt.pvr") {
+        probe_texture(d, n, out);
+        return;
+    }
+    if (type.empty() && is_font_size(n) && named_font(name)) {
+        probe_font(d, n, out);
+        return;
+    }
     if (type == "l62c") {
         if (n < kL62cHeader || read_be32(d + 12) > kMaxExpanded) return;
         std::vector<unsigned char> plain;
@@ -96,12 +154,9 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, FormP
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
                           std::vector<unsigned char>* out) {
     out->clear();
-    std::string utf8 = text;
-    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) utf8.erase(0, 3);
+    if (n.form == FormKind::kTexture || n.form == FormKind::kFont) return image_to_bytes(work, n, form_path, text, out);
     std::string cp;
-    size_t bad = 0;
-    if (!utf8_to_cp1252(utf8, &cp, &bad))
-        return form_path + ":" + line_col(utf8, bad) + ": carattere che il gioco non conosce";
+    if (!dump_text_for_insert(text, &cp)) return form_path + ": carattere che il gioco non conosce";
     std::vector<unsigned char> orig;
     std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig);
     if (!err.empty()) return err;

@@ -1,6 +1,6 @@
 // The editable forms: a script file (or the script an L62C file expands to)
-// as its dump text in UTF-8, offered only when the unedited text goes back
-// to the very same bytes.
+// as its dump text in UTF-8, a texture or a font as a PNG; each offered only
+// when the unedited form goes back to the very same bytes.
 #ifndef OFFICINA_FORMS_H
 #define OFFICINA_FORMS_H
 
@@ -16,12 +16,14 @@ struct FormProbe {
     std::string note;  // why there is none, for a file that looked like one
 };
 
-// Tries the forms for the n bytes of a file whose content suffix is type.
-void probe_form(const unsigned char* d, size_t n, const std::string& type, FormProbe* out);
+// Tries the forms for the n bytes of a file whose content suffix is type;
+// name decides whether a file of a font's length is taken for one.
+void probe_form(const unsigned char* d, size_t n, const std::string& type, const std::string& name, FormProbe* out);
 
-// The edited form's text back to the file's bytes: Windows-1252, the
+// The edited form back to the file's bytes: for a text Windows-1252, the
 // inserter into the untranslated script kept in the work folder, L62C
-// compression when the original was compressed.
+// compression when the original was compressed; for an image the texture
+// or font in the original's formats.
 // @return "" or an Italian message naming form_path (and the line, where
 // known).
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,

@@ -1,6 +1,7 @@
 // Officina: the whole game in one work folder, rebuilt as the game expects.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "platform.h"
@@ -27,6 +28,27 @@ void print_usage() {
         "Uscita: 0 tutto riuscito, 1 uso sbagliato, 2 qualcosa non è riuscito.\n");
 }
 
+// A folder dropped onto the program: a work folder is rebuilt into
+// "<name> tradotto" beside it, any other folder opened into "<name> lavoro".
+int run_dropped(std::string folder, const RunOptions& o) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::u8path(folder + "/officina.json"), ec))
+        return run_ricostruisci(folder, folder + " tradotto", o);
+    return run_apri(folder, folder + " lavoro", o);
+}
+
+// A console opened for this program alone closes with it: keep the last
+// lines readable until the user is done with them.
+int finish(int status) {
+    if (plat_console_is_own()) {
+        con_printf("Premi Invio per chiudere.\n");
+        fflush(stdout);
+        getchar();
+    }
+    return status;
+}
+
 int default_threads() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : (int)n;
@@ -38,8 +60,10 @@ int main(int argc, char** argv) {
     plat_expand_args(&argc, &argv);
     if (argc < 2) {
         print_usage();
-        return 1;
+        return finish(1);
     }
+    std::error_code ec;
+    bool dropped = argc == 2 && argv[1][0] != '-' && std::filesystem::is_directory(std::filesystem::u8path(argv[1]), ec);
     CLI::App app{kBanner};
     app.set_help_flag();
     app.allow_windows_style_options(false);
@@ -66,8 +90,9 @@ int main(int argc, char** argv) {
     }
     RunOptions o;
     o.threads = threads > 0 ? threads : default_threads();
-    o.verbosity = quiet ? Verbosity::kQuiet : verbose ? Verbosity::kEachFile : Verbosity::kNormal;
     o.terminal = plat_stdout_is_terminal() != 0;
+    if (dropped && words.size() == 1 && words[0] != "aiuto") return finish(run_dropped(words[0], o));
+    o.verbosity = quiet ? Verbosity::kQuiet : verbose ? Verbosity::kEachFile : Verbosity::kNormal;
     o.json = format == "json";
     const std::string& cmd = words[0];
     size_t want = cmd == "apri" || cmd == "ricostruisci" ? 3 : cmd == "controlla" || cmd == "stato" ? 2 : 0;

@@ -7,7 +7,14 @@ using nlohmann::json;
 const char* const kManifestName = "officina.json";
 const char* const kHiddenDir = ".officina";
 
-std::string form_suffix(FormKind f) { return f == FormKind::kScript ? ".txt" : ""; }
+std::string form_suffix(FormKind f) {
+    switch (f) {
+    case FormKind::kScript: return ".txt";
+    case FormKind::kTexture:
+    case FormKind::kFont: return ".png";
+    default: return "";
+    }
+}
 std::string original_store(const std::string& path) { return std::string(kHiddenDir) + "/originali/" + path; }
 std::string skeleton_store(const std::string& path) { return std::string(kHiddenDir) + "/scheletri/" + path + ".scheletro"; }
 std::string text_store(const std::string& path) { return std::string(kHiddenDir) + "/testi/" + path + ".txt"; }
@@ -18,6 +25,7 @@ const char* kind_word(NodeKind k) {
     switch (k) {
     case NodeKind::kAfs: return "afs";
     case NodeKind::kSequence: return "sequenza";
+    case NodeKind::kPvmh: return "pvmh";
     default: return "file";
     }
 }
@@ -52,8 +60,9 @@ json node_json(const Node& n) {
         for (const Node& m : n.members) members.push_back(node_json(m));
         j["membri"] = members;
     }
-    if (n.form == FormKind::kScript) {
-        j["forma"] = {{"genere", "testo"}, {"compresso", n.compressed}, {"hash", n.form_hash}};
+    if (n.form != FormKind::kNone) {
+        const char* kind = n.form == FormKind::kScript ? "testo" : n.form == FormKind::kTexture ? "texture" : "font";
+        j["forma"] = {{"genere", kind}, {"compresso", n.compressed}, {"hash", n.form_hash}};
     }
     if (!n.note.empty()) j["nota"] = n.note;
     return j;
@@ -64,7 +73,10 @@ void node_from(const json& j, Node* n, int depth) {
     n->name = j.at("nome").get<std::string>();
     n->path = j.at("percorso").get<std::string>();
     std::string kind = j.at("genere").get<std::string>();
-    n->kind = kind == "afs" ? NodeKind::kAfs : kind == "sequenza" ? NodeKind::kSequence : NodeKind::kFile;
+    n->kind = kind == "afs"        ? NodeKind::kAfs
+              : kind == "sequenza" ? NodeKind::kSequence
+              : kind == "pvmh"     ? NodeKind::kPvmh
+                                   : NodeKind::kFile;
     n->type = j.at("tipo").get<std::string>();
     n->size = j.at("dimensione").get<uint64_t>();
     n->hash = j.at("hash").get<std::string>();
@@ -96,7 +108,8 @@ void node_from(const json& j, Node* n, int depth) {
         if (n->members.size() != l.sizes.size()) throw std::runtime_error("membri e disposizione non corrispondono");
     }
     if (j.contains("forma")) {
-        n->form = FormKind::kScript;
+        std::string form = j.at("forma").at("genere").get<std::string>();
+        n->form = form == "testo" ? FormKind::kScript : form == "texture" ? FormKind::kTexture : FormKind::kFont;
         n->compressed = j.at("forma").at("compresso").get<bool>();
         n->form_hash = j.at("forma").at("hash").get<std::string>();
     }
@@ -110,6 +123,7 @@ std::string manifest_write(const WorkTree& t, std::string* out) {
     j["officina"] = t.version;
     j["origine"] = t.origin;
     j["origine_file"] = t.single_file;
+    j["larghezza_massima"] = t.max_width;
     json files = json::array();
     for (const Node& n : t.files) files.push_back(node_json(n));
     j["file"] = files;
@@ -130,6 +144,7 @@ std::string manifest_read(const std::string& text, WorkTree* t) {
         if (t->version != 1) return "versione del formato non supportata";
         t->origin = j.at("origine").get<std::string>();
         t->single_file = j.at("origine_file").get<bool>();
+        t->max_width = j.value("larghezza_massima", 0);
         const json& files = j.at("file");
         t->files.resize(files.size());
         for (size_t i = 0; i < files.size(); i++) node_from(files[i], &t->files[i], 0);

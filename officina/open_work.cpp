@@ -9,9 +9,12 @@
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
+#include "immagini.h"
 #include "limits.h"
 #include "member_type.h"
 #include "names.h"
+#include "part_spans.h"
+#include "vest/bytes.h"
 #include "paths.h"
 #include "platform.h"
 #include "pool.h"
@@ -32,6 +35,7 @@ struct OpenRun {
     std::string work;
     std::atomic<long> nodes{0};
     std::atomic<long> forms{0};
+    std::atomic<long> images{0};
     std::atomic<long> containers{0};
     std::mutex mu;
     std::vector<std::string> failures;
@@ -53,10 +57,10 @@ std::string lower(const std::string& s) {
 void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings) {
     node->hash = hash_bytes(d, n);
     FormProbe probe;
-    probe_form(d, n, node->type, &probe);
+    probe_form(d, n, node->type, node->name, &probe);
     if (probe.kind != FormKind::kNone && siblings->count(lower(node->name + form_suffix(probe.kind))) != 0) {
+        probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è gia' preso da un altro file";
         probe.kind = FormKind::kNone;
-        probe.note = "il nome " + node->name + form_suffix(FormKind::kScript) + " è gia' preso da un altro file";
     }
     std::string err;
     if (probe.kind == FormKind::kNone) {
@@ -68,8 +72,10 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
         node->form_hash = hash_bytes(probe.text.data(), probe.text.size());
         err = write_whole(join_path(r.work, node->path + form_suffix(probe.kind)), probe.text.data(), probe.text.size());
         if (err.empty()) err = write_whole(join_path(r.work, original_store(node->path)), d, n);
-        if (err.empty()) err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
-        r.forms++;
+        if (err.empty() && probe.kind == FormKind::kScript)
+            err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
+        if (probe.kind == FormKind::kScript) r.forms++;
+        else r.images++;
     }
     if (!err.empty()) r.fail(err);
     r.progress->bytes_done(n);
@@ -78,16 +84,17 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
 void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
                const Names& siblings, int depth);
 
-// An archive becomes a folder of its members; the bytes between them are
-// kept aside for the rebuild.
-void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
-              AfsImage& img, int depth) {
-    node->kind = NodeKind::kAfs;
+// An archive (or a file of resources one after another) becomes a folder
+// of its members; the bytes between them are kept aside for the rebuild.
+void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+                  NodeKind kind, const AfsImage& img, int depth) {
+    node->kind = kind;
     node->layout = img.layout;
     node->names_pointer = img.names_pointer;
     const Layout& l = node->layout;
-    std::vector<std::string> suffixes(img.count);
-    for (uint32_t i = 0; i < img.count; i++) {
+    size_t count = l.sizes.size();
+    std::vector<std::string> suffixes(count);
+    for (size_t i = 0; i < count; i++) {
         int t = l.sizes[i] > 0 ? afs_member_type(d + l.offsets[i], (size_t)l.sizes[i]) : 0;
         suffixes[i] = t == 0 ? "" : afs_suffix[t];
     }
@@ -95,7 +102,7 @@ void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char
     auto folder = std::make_shared<std::set<std::string>>();
     for (const std::string& s : names) folder->insert(lower(s));
     Names taken = folder;
-    node->members.resize(img.count);
+    node->members.resize(count);
     std::string err = make_folders(join_path(r.work, node->path));
     if (!err.empty()) {
         r.fail(err);
@@ -116,7 +123,7 @@ void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char
         if (!e.empty()) r.fail(e);
         r.progress->bytes_done(skeleton.size());
     });
-    for (uint32_t i = 0; i < img.count; i++) {
+    for (size_t i = 0; i < count; i++) {
         Node& m = node->members[i];
         m.name = names[i];
         m.path = node->path + "/" + names[i];
@@ -125,9 +132,78 @@ void open_afs(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char
             m.stored_name = img.names[i];
             m.date = img.dates[i];
         }
-        const unsigned char* md = d + l.offsets[i];
-        if (l.sizes[i] == 0) md = d;
+        const unsigned char* md = l.sizes[i] == 0 ? d : d + l.offsets[i];
         open_node(r, g, buf, md, (size_t)l.sizes[i], &m, taken, depth + 1);
+    }
+}
+
+// Resources one after another, as the splitter cuts them: a file that
+// begins with one whose own length ends before the file does.
+bool sequence_of(const unsigned char* d, size_t n, int type, AfsImage* out) {
+    uint64_t first;
+    if (type == 2 && n >= 8) first = 8 + (uint64_t)read_le32(d + 4);
+    else if (type == 4 && n >= 24) first = 24 + (uint64_t)read_le32(d + 20);
+    else return false;
+    if (first >= n) return false;
+    std::vector<PartSpan> spans;
+    if (fendola_part_spans(d, n, 1, &spans) != 0 || spans.size() < 2 || spans.size() > kMaxMembers) return false;
+    *out = AfsImage();
+    Layout& l = out->layout;
+    l.file_size = n;
+    l.header_size = spans[0].offset;
+    for (const PartSpan& s : spans) {
+        l.offsets.push_back(s.offset);
+        l.sizes.push_back(s.size);
+    }
+    if (!layout_check(l).empty()) return false;
+    l.alignment = layout_alignment(l);
+    return true;
+}
+
+// A texture pack becomes a folder of its textures; the pack itself is kept
+// aside, since a rebuild writes the edited textures over their own places.
+void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+               const std::vector<PvmhEntry>& entries) {
+    node->kind = NodeKind::kPvmh;
+    std::vector<std::string> stored, suffixes;
+    Layout& l = node->layout;
+    l.file_size = n;
+    for (const PvmhEntry& e : entries) {
+        stored.push_back(e.name);
+        int t = afs_member_type(d + e.offset, (size_t)e.size);
+        suffixes.push_back(t == 0 ? "" : afs_suffix[t]);
+        l.offsets.push_back(e.offset);
+        l.sizes.push_back(e.size);
+    }
+    std::vector<std::string> names = member_names(stored, suffixes);
+    auto folder = std::make_shared<std::set<std::string>>();
+    for (const std::string& s : names) folder->insert(lower(s));
+    Names taken = folder;
+    std::string err = make_folders(join_path(r.work, node->path));
+    if (!err.empty()) {
+        r.fail(err);
+        return;
+    }
+    r.containers++;
+    r.pool->run(g, [&r, buf, d, n, node] {
+        node->hash = hash_bytes(d, n);
+        std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), d, n);
+        if (!e.empty()) r.fail(e);
+    });
+    node->members.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); i++) {
+        Node* m = &node->members[i];
+        m->name = names[i];
+        m->path = node->path + "/" + names[i];
+        m->size = entries[i].size;
+        m->type = suffixes[i];
+        m->has_stored = true;
+        m->stored_name = entries[i].name;
+        const unsigned char* md = d + entries[i].offset;
+        size_t ms = (size_t)entries[i].size;
+        // Textures only: a pack holds nothing that opens further.
+        r.nodes++;
+        r.pool->run(g, [&r, buf, md, ms, m, taken] { open_leaf(r, md, ms, m, taken); });
     }
 }
 
@@ -145,11 +221,27 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         std::string why = depth >= kMaxDepth ? "archivi annidati oltre " + std::to_string(kMaxDepth) + " livelli"
                                              : afs_read(d, n, kMaxMembers, &img);
         if (why.empty()) {
-            open_afs(r, g, buf, d, n, node, img, depth);
+            open_regions(r, g, buf, d, n, node, NodeKind::kAfs, img, depth);
             return;
         }
         node->note = "archivio AFS lasciato intero: " + why;
         r.progress->message("avviso: " + node->path + ": " + node->note);
+    }
+    if (t == 3) {
+        std::vector<PvmhEntry> entries;
+        std::string why;
+        if (depth >= kMaxDepth) why = "annidamento oltre " + std::to_string(kMaxDepth) + " livelli";
+        else if (pvmh_entries(d, n, &entries, &why) == 0 && entries.size() > kMaxMembers) why = "troppe texture";
+        if (why.empty()) {
+            open_pvmh(r, g, buf, d, n, node, entries);
+            return;
+        }
+        node->note = "pacchetto PVMH lasciato intero: " + why;
+    }
+    AfsImage parts;
+    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, t, &parts)) {
+        open_regions(r, g, buf, d, n, node, NodeKind::kSequence, parts, depth);
+        return;
     }
     r.pool->run(g, [&r, buf, d, n, node, siblings] { open_leaf(r, d, n, node, siblings); });
 }
@@ -217,8 +309,9 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     }
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
-        con_printf("Officina apri: %zu file, %ld archivi aperti, %ld testi modificabili, %zu errori\n", files.size(),
-                   r.containers.load(), r.forms.load(), r.failures.size());
+        con_printf("Officina apri: %lu file, %ld archivi aperti, %ld testi e %ld immagini modificabili, %lu errori\n",
+                   (unsigned long)files.size(), r.containers.load(), r.forms.load(), r.images.load(),
+                   (unsigned long)r.failures.size());
     if (!r.failures.empty()) {
         con_printf("La cartella di lavoro %s non è completa - Operazione non riuscita\n", work.c_str());
         return 2;

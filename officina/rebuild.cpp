@@ -8,9 +8,11 @@
 
 #include "afs_image.h"
 #include "afs_layout.h"
+#include "checks.h"
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
+#include "immagini.h"
 #include "limits.h"
 #include "paths.h"
 #include "platform.h"
@@ -31,6 +33,7 @@ struct Prep {
     uint64_t size = 0;
     bool edited = false;  // known before writing (a changed form)
     std::string failure;
+    std::vector<std::string> warnings;  // the checks' warnings on an edited text
     Plan plan;
     std::vector<uint64_t> sizes;
     std::vector<Prep> members;
@@ -41,6 +44,7 @@ struct RebuildRun {
     Pool* pool;
     Progress* progress;
     std::string work;
+    CheckOptions check;
     std::atomic<long> edited{0};
     std::atomic<long> rebuilt{0};
     std::mutex mu;
@@ -83,10 +87,25 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
     }
     p->source = Prep::kMemory;
     p->edited = true;
+    r.edited++;
     r.pool->run(g, [&r, &n, p, text = std::move(text), form_path] {
+        // A text with an error is not inserted at all; warnings are shown.
+        TextCheck c;
+        if (n.form == FormKind::kScript) check_text(r.work, n, r.check, &c);
+        for (const Diagnostic& d : c.diagnostics) {
+            if (d.error && p->failure.empty()) p->failure = format_diagnostic(c.path, d);
+            else if (!d.error) p->warnings.push_back(format_diagnostic(c.path, d));
+        }
+        if (!c.failure.empty()) p->failure = c.failure;
+        if (!p->failure.empty()) return;
         p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes);
         p->size = p->bytes.size();
     });
+}
+
+void print_warnings(Progress& progress, const Prep& p) {
+    for (const std::string& w : p.warnings) progress.message(w);
+    for (const Prep& m : p.members) print_warnings(progress, m);
 }
 
 bool subtree_failure(const Prep& p, std::string* why) {
@@ -102,6 +121,10 @@ bool subtree_failure(const Prep& p, std::string* why) {
 // Sizes and plans, members before their containers.
 std::string plan_sizes(const Node& n, Prep* p) {
     if (p->source != Prep::kContainer) return "";
+    if (n.kind == NodeKind::kPvmh) {
+        p->size = n.size;  // textures are written over their own places
+        return "";
+    }
     p->sizes.resize(n.members.size());
     for (size_t i = 0; i < n.members.size(); i++) {
         std::string e = plan_sizes(n.members[i], &p->members[i]);
@@ -161,6 +184,45 @@ std::string copy_file(Sink& s, const std::string& path, uint64_t size) {
     return "";
 }
 
+// A texture pack: the original with every changed texture written over its
+// place, read back entry by entry.
+std::string write_pack(RebuildRun& r, const Node& n, Prep* p, std::vector<unsigned char>* out) {
+    std::vector<unsigned char> orig;
+    std::string err = read_whole(join_path(r.work, skeleton_store(n.path)), kMaxFileSize, &orig);
+    if (err.empty() && hash_bytes(orig.data(), orig.size()) != n.hash) err = "L'originale di " + n.path + " è danneggiato";
+    if (!err.empty()) return err;
+    std::vector<std::vector<uint8_t>> textures(n.members.size());
+    for (size_t i = 0; i < n.members.size(); i++) {
+        Prep& m = p->members[i];
+        if (m.source == Prep::kMemory) {
+            textures[i] = m.bytes;
+        } else if (m.source == Prep::kWorkFile) {
+            err = read_whole(m.file, kMaxFileSize, &textures[i]);
+            if (!err.empty()) return err;
+            if (hash_bytes(textures[i].data(), textures[i].size()) == n.members[i].hash) textures[i].clear();
+            else {
+                m.edited = true;
+                r.edited++;
+            }
+        }
+    }
+    if (pvmh_rebuild(orig.data(), orig.size(), textures, out, &err) != 0) return n.path + ": " + err;
+    std::vector<PvmhEntry> entries;
+    std::string why;
+    if (pvmh_entries(out->data(), out->size(), &entries, &why) != 0 || entries.size() != n.members.size())
+        return n.path + ": il pacchetto ricostruito non si rilegge";
+    for (size_t i = 0; i < entries.size(); i++) {
+        const std::vector<uint8_t>& want = textures[i];
+        const unsigned char* got = out->data() + entries[i].offset;
+        bool same = want.empty() ? hash_bytes(got, (size_t)entries[i].size) == n.members[i].hash
+                                 : entries[i].size >= want.size() && std::equal(want.begin(), want.end(), got);
+        if (!same) return n.path + ": texture " + n.members[i].name + " diversa da quella scritta";
+        p->members[i].written_hash = hash_bytes(got, (size_t)entries[i].size);
+        r.progress->bytes_done(entries[i].size);
+    }
+    return "";
+}
+
 std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
     StreamHash h;
     s.push(&h);
@@ -169,6 +231,10 @@ std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
         s.put(p->bytes.data(), p->bytes.size());
     } else if (p->source != Prep::kContainer) {
         err = copy_file(s, p->file, p->size);
+    } else if (n.kind == NodeKind::kPvmh) {
+        std::vector<unsigned char> pack;
+        err = write_pack(r, n, p, &pack);
+        s.put(pack.data(), pack.size());
     } else {
         std::vector<unsigned char> skel;
         err = read_whole(join_path(r.work, skeleton_store(n.path)), kMaxFileSize, &skel);
@@ -208,8 +274,10 @@ std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
     }
     s.pop();
     p->written_hash = h.hex();
-    if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) p->edited = true;
-    if (p->edited) r.edited++;
+    if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) {
+        p->edited = true;  // a member replaced by hand
+        r.edited++;
+    }
     if (p->source != Prep::kContainer) r.progress->bytes_done(p->size);
     return err;
 }
@@ -224,7 +292,8 @@ bool any_edit(const Prep& p) {
 // Reads the written file back: every archive's table as planned, every
 // member's bytes as written.
 std::string verify(FILE* f, uint64_t base, const Node& n, const Prep& p) {
-    if (p.source != Prep::kContainer) return "";
+    // A pack is read back as it is made.
+    if (p.source != Prep::kContainer || n.kind == NodeKind::kPvmh) return "";
     if (n.kind == NodeKind::kAfs) {
         std::vector<unsigned char> table(kTableOffset + kEntrySize * n.members.size());
         if (fseek(f, (long)base, SEEK_SET) != 0 || fread(table.data(), 1, table.size(), f) != table.size())
@@ -298,10 +367,12 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     r.pool = &pool;
     r.progress = &progress;
     r.work = work;
+    r.check.max_width = tree.max_width;
     std::vector<Prep> preps(tree.files.size());
     Pool::Group conversions;
     for (size_t i = 0; i < tree.files.size(); i++) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
+    for (const Prep& p : preps) print_warnings(progress, p);
     uint64_t total = 0;
     std::vector<std::string> plan_errors(tree.files.size());
     for (size_t i = 0; i < tree.files.size(); i++) {
@@ -329,8 +400,8 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     progress.stop();
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
-        con_printf("Officina ricostruisci: %zu file, %ld modificati, %ld ricostruiti, %zu non riusciti\n",
-                   tree.files.size(), r.edited.load(), r.rebuilt.load(), r.failures.size());
+        con_printf("Officina ricostruisci: %lu file, %ld modificati, %ld ricostruiti, %lu non riusciti\n",
+                   (unsigned long)tree.files.size(), r.edited.load(), r.rebuilt.load(), (unsigned long)r.failures.size());
     if (!r.failures.empty()) {
         con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
         return 2;

@@ -1,10 +1,11 @@
-// controlla and stato: what the work folder holds, read from the manifest
-// and the editable forms as they are now.
+// controlla and stato: the dump texts of the work folder as they are now,
+// checked against the untranslated ones.
 #include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
+#include "checks.h"
 #include "file_io.h"
 #include "hash.h"
 #include "limits.h"
@@ -14,28 +15,6 @@
 
 namespace {
 
-struct FormState {
-    std::string path;  // the editable form, under the work folder
-    bool edited = false;
-    bool missing = false;
-};
-
-struct Unopened {
-    std::string path, why;
-};
-
-void walk(const std::string& work, const Node& n, std::vector<FormState>* forms, std::vector<Unopened>* notes) {
-    if (!n.note.empty()) notes->push_back({n.path, n.note});
-    for (const Node& m : n.members) walk(work, m, forms, notes);
-    if (n.form == FormKind::kNone) return;
-    FormState f;
-    f.path = n.path + form_suffix(n.form);
-    std::string text;
-    if (!read_text(join_path(work, f.path), kMaxText, &text).empty()) f.missing = true;
-    else f.edited = hash_bytes(text.data(), text.size()) != n.form_hash;
-    forms->push_back(f);
-}
-
 std::string load(const std::string& work, WorkTree* tree) {
     std::string text;
     if (!read_text(join_path(work, kManifestName), kMaxText, &text).empty())
@@ -43,29 +22,54 @@ std::string load(const std::string& work, WorkTree* tree) {
     return manifest_read(text, tree);
 }
 
+struct Unopened {
+    std::string path, why;
+};
+
+struct ImageCount {
+    long total = 0, edited = 0;
+};
+
+void walk(const std::string& work, const Node& n, std::vector<Unopened>* notes, ImageCount* images) {
+    if (!n.note.empty()) notes->push_back({n.path, n.note});
+    for (const Node& m : n.members) walk(work, m, notes, images);
+    if (n.form == FormKind::kNone || n.form == FormKind::kScript) return;
+    images->total++;
+    std::vector<unsigned char> bytes;
+    if (read_whole(join_path(work, n.path + form_suffix(n.form)), kMaxText, &bytes).empty() &&
+        hash_bytes(bytes.data(), bytes.size()) != n.form_hash)
+        images->edited++;
+}
+
+double percent(long part, long whole) { return whole == 0 ? 100.0 : 100.0 * (double)part / (double)whole; }
+
 }  // namespace
 
 int run_controlla(const std::string& work, const RunOptions& o) {
+    (void)o;
     WorkTree tree;
     std::string err = load(work, &tree);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
-    std::vector<FormState> forms;
-    std::vector<Unopened> notes;
-    for (const Node& n : tree.files) walk(work, n, &forms, &notes);
-    long missing = 0, edited = 0;
-    for (const FormState& f : forms) {
-        if (f.missing) {
-            con_printf("%s: errore: il testo manca o non si legge\n", f.path.c_str());
-            missing++;
+    std::vector<TextCheck> checks = check_all(work, tree);
+    long errors = 0, warnings = 0, files_with_errors = 0;
+    for (const TextCheck& c : checks) {
+        if (!c.failure.empty()) {
+            con_printf("%s: errore: %s\n", c.path.c_str(), c.failure.c_str());
+            errors++;
+            files_with_errors++;
+            continue;
         }
-        if (f.edited) edited++;
+        for (const Diagnostic& d : c.diagnostics) con_printf("%s\n", format_diagnostic(c.path, d).c_str());
+        errors += c.stats.errors;
+        warnings += c.stats.warnings;
+        if (c.stats.errors > 0) files_with_errors++;
     }
-    (void)o;
-    con_printf("Officina controlla: %zu testi, %ld modificati, %ld errori, 0 avvisi\n", forms.size(), edited, missing);
-    return missing > 0 ? 2 : 0;
+    con_printf("Officina controlla: %lu testi, %ld con errori, %ld errori, %ld avvisi\n", (unsigned long)checks.size(),
+               files_with_errors, errors, warnings);
+    return errors > 0 ? 2 : 0;
 }
 
 int run_stato(const std::string& work, const RunOptions& o) {
@@ -75,20 +79,57 @@ int run_stato(const std::string& work, const RunOptions& o) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
-    std::vector<FormState> forms;
+    std::vector<TextCheck> checks = check_all(work, tree);
+    // Least finished first; equal ones by name.
+    std::stable_sort(checks.begin(), checks.end(), [](const TextCheck& a, const TextCheck& b) {
+        double pa = percent(a.stats.changed, a.stats.text_lines), pb = percent(b.stats.changed, b.stats.text_lines);
+        return pa != pb ? pa < pb : a.path < b.path;
+    });
     std::vector<Unopened> notes;
-    for (const Node& n : tree.files) walk(work, n, &forms, &notes);
+    ImageCount images;
+    for (const Node& n : tree.files) walk(work, n, &notes, &images);
+    DumpStats total;
+    for (const TextCheck& c : checks) {
+        total.stanzas += c.stats.stanzas;
+        total.text_lines += c.stats.text_lines;
+        total.changed += c.stats.changed;
+        total.unchanged += c.stats.unchanged;
+        total.errors += c.stats.errors + (c.failure.empty() ? 0 : 1);
+        total.warnings += c.stats.warnings;
+    }
     if (o.json) {
-        nlohmann::json j;
-        j["testi"] = nlohmann::json::array();
-        for (const FormState& f : forms) j["testi"].push_back({{"file", f.path}, {"modificato", f.edited}});
-        j["senza_forma"] = nlohmann::json::array();
-        for (const Unopened& u : notes) j["senza_forma"].push_back({{"file", u.path}, {"motivo", u.why}});
-        std::string s = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        printf("%s\n", s.c_str());
+        using nlohmann::json;
+        auto row = [](const DumpStats& s) {
+            return json{{"stanze", s.stanzas},     {"righe", s.text_lines},    {"tradotte", s.changed},
+                        {"uguali", s.unchanged},   {"errori", s.errors},       {"avvisi", s.warnings},
+                        {"percentuale", percent(s.changed, s.text_lines)}};
+        };
+        json j;
+        j["testi"] = json::array();
+        for (const TextCheck& c : checks) {
+            json r = row(c.stats);
+            r["file"] = c.path;
+            if (!c.failure.empty()) r["problema"] = c.failure;
+            j["testi"].push_back(r);
+        }
+        j["totale"] = row(total);
+        j["immagini"] = {{"totale", images.total}, {"modificate", images.edited}};
+        j["senza_forma_modificabile"] = json::array();
+        for (const Unopened& u : notes) j["senza_forma_modificabile"].push_back({{"file", u.path}, {"motivo", u.why}});
+        printf("%s\n", j.dump(2, ' ', false, json::error_handler_t::replace).c_str());
         return 0;
     }
-    for (const FormState& f : forms) con_printf("%-40s %s\n", f.path.c_str(), f.edited ? "modificato" : "da tradurre");
-    for (const Unopened& u : notes) con_printf("%s: %s\n", u.path.c_str(), u.why.c_str());
+    const char* head = "%-44s %7s %7s %9s %7s %6s %6s %6s\n";
+    con_printf(head, "testo", "stanze", "righe", "tradotte", "uguali", "errori", "avvisi", "%");
+    auto line = [](const std::string& name, const DumpStats& s) {
+        con_printf("%-44s %7d %7d %9d %7d %6d %6d %5.1f%%\n", name.c_str(), s.stanzas, s.text_lines, s.changed,
+                   s.unchanged, s.errors, s.warnings, percent(s.changed, s.text_lines));
+    };
+    for (const TextCheck& c : checks) line(c.path, c.stats);
+    line("totale", total);
+    con_printf("Immagini: %ld, modificate %ld\n", images.total, images.edited);
+    for (const TextCheck& c : checks)
+        if (!c.failure.empty()) con_printf("%s: %s\n", c.path.c_str(), c.failure.c_str());
+    for (const Unopened& u : notes) con_printf("Senza forma modificabile: %s: %s\n", u.path.c_str(), u.why.c_str());
     return 0;
 }

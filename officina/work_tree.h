@@ -10,8 +10,8 @@
 #include "afs_image.h"
 #include "layout.h"
 
-enum class NodeKind { kFile, kAfs, kSequence };
-enum class FormKind { kNone, kScript };
+enum class NodeKind { kFile, kAfs, kSequence, kPvmh };
+enum class FormKind { kNone, kScript, kTexture, kFont };
 
 struct Node {
     std::string name;  // file name in its folder
@@ -40,12 +40,13 @@ struct WorkTree {
     bool single_file = false;  // the origin was one file, not a folder
     std::string origin;        // the origin as given, for the refusal to rebuild onto it
     std::vector<Node> files;   // the origin's files, by path
+    int max_width = 0;         // longest text line the checks accept; 0: not checked
 };
 
 // Names of the work folder.
 extern const char* const kManifestName;  // "officina.json"
 extern const char* const kHiddenDir;     // ".officina"
-std::string form_suffix(FormKind f);     // ".txt"
+std::string form_suffix(FormKind f);     // ".txt", ".png"
 std::string original_store(const std::string& path);  // .officina/originali/<path>
 std::string skeleton_store(const std::string& path);  // .officina/scheletri/<path>.scheletro
 std::string text_store(const std::string& path);      // .officina/testi/<path>.txt

@@ -1,6 +1,8 @@
 // Reading an archive's table, header block and name table.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "afs_image.h"
 #include "vest/bytes.h"
 

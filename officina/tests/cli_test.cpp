@@ -6,6 +6,7 @@
 
 #include "cli_fixture.h"
 #include "cp1252.h"
+#include "immagini.h"
 #include "l62c_bytes.h"
 #include "script_bytes.h"
 #include "tree_maker.h"
@@ -105,17 +106,26 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     ot::write_file(p("orig/outer.afs"), outer);
     ot::write_file(p("orig/scripts/ev.dat"), script);
     ot::write_file(p("orig/broken.afs"), broken);
+    // Resources one after another, and the splitter's dropped last bytes.
+    Bytes seq = ot::compress(script);
+    Bytes tex = ot::make_texture(0x01, 0x01, 4, 4, ot::random_bytes(32, 6), true);
+    seq.insert(seq.end(), tex.begin(), tex.end());
+    seq.push_back(0x55);
+    seq.push_back(0x66);
+    ot::write_file(p("orig/seq.bin"), seq);
     vt::RunResult r1 = run({"apri", "orig", "work1", "-j", "1", "-q"});
     ASSERT_EQ(r1.status, 0) << r1.out;
     vt::RunResult r = run({"apri", "orig", "work8", "-j", "8"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("3 testi modificabili"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 testi e 1 immagini modificabili"), std::string::npos) << r.out;
     expect_same_tree("work1", "work8", "work folders");
     EXPECT_TRUE(exists("work1/outer.afs/inner.afs/001.l62c.txt"));
     EXPECT_TRUE(exists("work1/outer.afs/ev.dat.l62c.txt"));
     EXPECT_TRUE(exists("work1/scripts/ev.dat.txt"));
     EXPECT_FALSE(exists("work1/scripts/ev.dat"));
     EXPECT_TRUE(exists("work1/broken.afs"));
+    EXPECT_TRUE(exists("work1/seq.bin/001.l62c.txt"));
+    EXPECT_TRUE(exists("work1/seq.bin/002.gbix.pvr.png"));
     r = run({"stato", "work1"});
     EXPECT_NE(r.out.find("broken.afs"), std::string::npos) << r.out;
     ASSERT_EQ(run({"ricostruisci", "work1", "dest1", "-j", "1", "-q"}).status, 0);
@@ -145,6 +155,8 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     while (t[word] == '\r' || t[word] == '\n') word++;
     t.insert(word, "Perché così, città ");
     vt::write_file(p("work/ev.afs/ev.dat.l62c.txt"), t);
+    vt::RunResult st = run({"stato", "work", "--formato", "json"});
+    EXPECT_NE(st.out.find("\"tradotte\": 1,"), std::string::npos) << st.out;
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
@@ -186,10 +198,90 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     vt::write_file(p("work/a/ev.dat.txt"), t.substr(0, end));
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("a/ev.dat.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a/ev.dat.txt:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
+    // controlla names the same place; stato counts it.
+    vt::RunResult c = run({"controlla", "work"});
+    EXPECT_EQ(c.status, 2);
+    EXPECT_NE(c.out.find("a/ev.dat.txt:50:1: errore: [1101] stanza non chiusa"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("Officina controlla: 1 testi, 1 con errori"), std::string::npos) << c.out;
+    vt::RunResult s = run({"stato", "work", "--formato", "json"});
+    EXPECT_EQ(s.status, 0);
+    EXPECT_NE(s.out.find("\"errori\": 2"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("\"file\": \"a/ev.dat.txt\""), std::string::npos) << s.out;
     EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
     EXPECT_FALSE(exists("dest/a/ev.dat"));
     EXPECT_TRUE(ot::read_file(p("dest/b.afs")) == ot::read_file(p("orig/b.afs")));
+}
+
+// Textures, fonts and the textures of a pack become PNGs; an edited one goes
+// back into its place, every other byte stays.
+TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
+    Bytes tex = ot::make_texture(0x00, 0x01, 8, 8, ot::random_bytes(128, 7), true);  // ARGB1555, twiddled
+    Bytes vq1 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 8), false);
+    Bytes vq2 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 9), false);
+    Bytes pack = ot::make_pvmh({vq1, vq2}, {"sky", "sea"});
+    Bytes font = ot::random_bytes(12288, 10);
+    ot::write_file(p("orig/gfx.afs"), ot::make_afs({tex, pack}, {}));
+    ot::write_file(p("orig/font/eng24.fnt"), font);
+    ot::write_file(p("orig/other.bin"), ot::random_bytes(12288, 11));  // a font's length, but not named as one
+    vt::RunResult r = run({"apri", "orig", "work"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("0 testi e 4 immagini modificabili"), std::string::npos) << r.out;
+    EXPECT_TRUE(exists("work/gfx.afs/001.gbix.pvr.png"));
+    EXPECT_TRUE(exists("work/gfx.afs/002.pvmh/sky.pvrt.pvr.png"));
+    EXPECT_TRUE(exists("work/gfx.afs/002.pvmh/sea.pvrt.pvr.png"));
+    EXPECT_TRUE(exists("work/font/eng24.fnt.png"));
+    EXPECT_TRUE(exists("work/other.bin"));
+    ASSERT_EQ(run({"ricostruisci", "work", "same", "-q"}).status, 0);
+    expect_same_tree("orig", "same", "no edit");
+    // Paint one pixel of the texture and of the second pack texture.
+    auto paint = [&](const std::string& png_path) {
+        Bytes png = ot::read_file(p(png_path));
+        Image img;
+        std::string err;
+        ASSERT_EQ(png_decode(png.data(), png.size(), &img, &err), 0) << err;
+        for (int c = 0; c < 4; c++) img.pixels[c] = c == 3 ? 255 : 0;  // opaque black at (0, 0)
+        std::vector<uint8_t> out;
+        ASSERT_EQ(png_encode(img, &out), 0);
+        ot::write_file(p(png_path), out);
+    };
+    paint("work/gfx.afs/001.gbix.pvr.png");
+    paint("work/gfx.afs/002.pvmh/sea.pvrt.pvr.png");
+    r = run({"ricostruisci", "work", "dest"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("2 modificati"), std::string::npos) << r.out;
+    Bytes afs = ot::read_file(p("dest/gfx.afs"));
+    uint32_t o1 = read_le32(&afs[8]), s1 = read_le32(&afs[12]), o2 = read_le32(&afs[16]), s2 = read_le32(&afs[20]);
+    ASSERT_EQ(s1, tex.size());
+    ASSERT_EQ(s2, pack.size());
+    Image img;
+    std::string err;
+    ASSERT_EQ(texture_to_image(&afs[o1], s1, nullptr, 0, &img, &err), 0) << err;
+    EXPECT_EQ(img.pixels[0], 0);
+    EXPECT_EQ(img.pixels[3], 255);
+    Bytes new_pack(afs.begin() + o2, afs.begin() + o2 + s2);
+    size_t sea = pack.size() - 6176;
+    EXPECT_TRUE(Bytes(new_pack.begin(), new_pack.begin() + (long)sea) == Bytes(pack.begin(), pack.begin() + (long)sea));
+    EXPECT_TRUE(Bytes(new_pack.end() - 16, new_pack.end()) == Bytes(pack.end() - 16, pack.end()));
+    ASSERT_EQ(texture_to_image(&new_pack[sea], 6160, nullptr, 0, &img, &err), 0) << err;
+    EXPECT_EQ(img.pixels[0] + img.pixels[1] + img.pixels[2], 0);
+    EXPECT_TRUE(ot::read_file(p("dest/font/eng24.fnt")) == font);
+    vt::RunResult st = run({"stato", "work"});
+    EXPECT_NE(st.out.find("Immagini: 4, modificate 2"), std::string::npos) << st.out;
+}
+
+// A folder given alone, as a drop onto the program gives it: opened beside
+// itself, and a work folder rebuilt beside itself.
+TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
+    ot::write_file(p("gioco/a.afs"), ot::make_afs({ot::random_bytes(300, 1), ot::random_bytes(5000, 2)}, {}));
+    vt::RunResult r = run({"gioco"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(exists("gioco lavoro/officina.json"));
+    r = run({"gioco lavoro"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_same_tree("gioco", "gioco lavoro tradotto", "dropped");
+    EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
 }
 
 TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {

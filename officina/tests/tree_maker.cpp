@@ -1,6 +1,7 @@
 #include "tree_maker.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -72,6 +73,39 @@ Bytes random_bytes(size_t n, uint32_t seed) {
         b[i] = (unsigned char)x;
     }
     return b;
+}
+
+Bytes make_texture(uint8_t pixel_format, uint8_t data_format, uint16_t w, uint16_t h, const Bytes& data, bool gbix) {
+    Bytes t;
+    if (gbix) {
+        t = {'G', 'B', 'I', 'X', 8, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0};
+    }
+    Bytes head(16, 0);
+    memcpy(head.data(), "PVRT", 4);
+    write_le32(&head[4], (uint32_t)(8 + data.size()));
+    head[8] = pixel_format;
+    head[9] = data_format;
+    write_le16(&head[12], w);
+    write_le16(&head[14], h);
+    t.insert(t.end(), head.begin(), head.end());
+    t.insert(t.end(), data.begin(), data.end());
+    return t;
+}
+
+Bytes make_pvmh(const std::vector<Bytes>& textures, const std::vector<std::string>& names) {
+    size_t n = textures.size();
+    size_t data = align_up(14 + 38 * n, 16);
+    Bytes p(data, 0);
+    memcpy(p.data(), "PVMH", 4);
+    write_le32(&p[4], (uint32_t)(data - 8));
+    write_le32(&p[10], (uint32_t)n);
+    for (size_t i = 0; i < n; i++) memcpy(&p[14 + 38 * i], names[i].data(), names[i].size() < 28 ? names[i].size() : 28);
+    for (size_t i = 0; i < n; i++) {
+        Bytes slot = textures[i];
+        slot.resize(6176, 0xEE);  // the slot's last 16 bytes: not the texture's
+        p.insert(p.end(), slot.begin(), slot.end());
+    }
+    return p;
 }
 
 void write_file(const std::string& path, const Bytes& b) {

@@ -27,6 +27,11 @@ Bytes sample_script();
 Bytes compress(const Bytes& plain);
 Bytes random_bytes(size_t n, uint32_t seed);
 
+// A texture: GBIX block (when gbix), PVRT header, data.
+Bytes make_texture(uint8_t pixel_format, uint8_t data_format, uint16_t w, uint16_t h, const Bytes& data, bool gbix);
+// A PVMH pack in the game's fixed slots of 6176 bytes, 6160-byte textures.
+Bytes make_pvmh(const std::vector<Bytes>& textures, const std::vector<std::string>& names);
+
 void write_file(const std::string& path, const Bytes& b);
 Bytes read_file(const std::string& path);
 

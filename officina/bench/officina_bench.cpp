@@ -1,0 +1,87 @@
+// Figures for apri and ricostruisci on a generated game tree of about 1 GB
+// (archives with name tables, compressed scripts, loose files), with one
+// thread and with all cores, against cp -r of the same tree, and a rebuild
+// after one edited script.  Run by hand: officina_bench [folder] [MiB].
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tree_maker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double timed(const std::string& cmd) {
+    auto t0 = std::chrono::steady_clock::now();
+    int rc = std::system(cmd.c_str());
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (rc != 0) {
+        fprintf(stderr, "failed (%d): %s\n", rc, cmd.c_str());
+        exit(1);
+    }
+    return s;
+}
+
+uint64_t make_tree(const std::string& root, uint64_t mib) {
+    ot::Bytes script = ot::compress(ot::sample_script());
+    uint64_t total = 0;
+    int archive = 0;
+    while (total < mib << 20) {
+        std::vector<ot::Bytes> members;
+        std::vector<std::string> names;
+        for (int i = 0; i < 500; i++) {
+            if (i % 50 == 0) members.push_back(script);
+            else members.push_back(ot::random_bytes(60000 + (size_t)(i * 997) % 80000, (uint32_t)(archive * 1000 + i)));
+            members.back()[0] = i % 50 == 0 ? members.back()[0] : 'x';
+            names.push_back("m" + std::to_string(i) + (i % 50 == 0 ? ".dat" : ".bin"));
+        }
+        ot::AfsSpec spec;
+        spec.names = archive % 2 == 0 ? ot::AfsSpec::kAfterTable : ot::AfsSpec::kNoNames;
+        ot::Bytes afs = ot::make_afs(members, spec, names);
+        ot::write_file(root + "/disc/arc" + std::to_string(archive) + ".afs", afs);
+        total += afs.size();
+        ot::Bytes loose = ot::random_bytes(1 << 20, (uint32_t)archive);
+        ot::write_file(root + "/loose/f" + std::to_string(archive) + ".bin", loose);
+        total += loose.size();
+        archive++;
+    }
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = argc > 1 ? argv[1] : "officina-bench";
+    uint64_t mib = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
+    std::string bin = std::string(VEST_BIN_DIR) + "/Officina";
+    fs::remove_all(dir);
+    uint64_t total = make_tree(dir + "/orig", mib);
+    unsigned cores = std::thread::hardware_concurrency();
+    printf("albero: %.0f MiB, %u core\n", total / 1048576.0, cores);
+    auto run = [&](const char* what, const std::string& cmd) {
+        double s = timed(cmd);
+        printf("%-38s %7.2f s  %7.0f MiB/s\n", what, s, total / 1048576.0 / s);
+        fflush(stdout);
+    };
+    run("cp -r", "cp -r " + dir + "/orig " + dir + "/copy");
+    run("apri -j 1", bin + " apri -q -j 1 " + dir + "/orig " + dir + "/work1");
+    std::string j = std::to_string(cores);
+    run(("apri -j " + j).c_str(), bin + " apri -q -j " + j + " " + dir + "/orig " + dir + "/work");
+    run("ricostruisci -j 1", bin + " ricostruisci -q -j 1 " + dir + "/work " + dir + "/dest1");
+    run(("ricostruisci -j " + j).c_str(), bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest");
+    if (std::system(("cmp -s " + dir + "/orig/disc/arc0.afs " + dir + "/dest/disc/arc0.afs").c_str()) != 0) {
+        fprintf(stderr, "rebuilt archive differs\n");
+        return 1;
+    }
+    // One edited script: its line made longer.
+    std::string text = dir + "/work/disc/arc0.afs/m0.dat.l62c.txt";
+    run(("ricostruisci -j " + j + ", 1 testo modificato").c_str(),
+        "sed -i '0,/<text>/s//<text>Una riga tradotta, più lunga. /' " + text + " && " + bin + " ricostruisci -q -j " +
+            j + " " + dir + "/work " + dir + "/dest-edit");
+    fs::remove_all(dir);
+    return 0;
+}

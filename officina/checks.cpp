@@ -1,0 +1,33 @@
+#include "checks.h"
+
+#include "file_io.h"
+#include "hash.h"
+#include "limits.h"
+
+void check_text(const std::string& work, const Node& n, const CheckOptions& opt, TextCheck* out) {
+    *out = TextCheck();
+    out->path = n.path + form_suffix(n.form);
+    std::string edited, original;
+    out->failure = read_text(join_path(work, out->path), kMaxText, &edited);
+    if (out->failure.empty()) out->failure = read_text(join_path(work, text_store(n.path)), kMaxText, &original);
+    if (!out->failure.empty()) return;
+    out->edited = hash_bytes(edited.data(), edited.size()) != n.form_hash;
+    check_dump(edited, original, opt, &out->diagnostics, &out->stats);
+}
+
+namespace {
+void walk(const std::string& work, const Node& n, const CheckOptions& opt, std::vector<TextCheck>* out) {
+    for (const Node& m : n.members) walk(work, m, opt, out);
+    if (n.form != FormKind::kScript) return;
+    out->emplace_back();
+    check_text(work, n, opt, &out->back());
+}
+}  // namespace
+
+std::vector<TextCheck> check_all(const std::string& work, const WorkTree& t) {
+    CheckOptions opt;
+    opt.max_width = t.max_width;
+    std::vector<TextCheck> out;
+    for (const Node& n : t.files) walk(work, n, opt, &out);
+    return out;
+}
