@@ -21,6 +21,7 @@
 #include "script_view.h"
 #include "text_file.h"
 #include "texture.h"
+#include "translations.h"
 #include "work_edits.h"
 
 namespace demo {
@@ -156,7 +157,7 @@ bool makeGame(Road& r) {
 
 bool translate(Road& r) {
     heading("2. Translating every dump text of the work folder (UTF-8)");
-    std::vector<std::string> texts = dumpTexts(r.at(kWork));
+    std::vector<std::string> texts = editableForms(r.at(kWork), ".txt");
     for (const ScriptPlace& p : kScriptPlaces) {
         bool offered = false;
         for (const std::string& t : texts) offered = offered || t == p.text;
@@ -169,6 +170,9 @@ bool translate(Road& r) {
                             why.c_str()))
             continue;
         r.texts[t] = e;
+        for (size_t s = 0; s < kSceneCount; s++)
+            for (size_t i = 0; kScenes[s].scene == e.scene && i < kScenes[s].count; i++)
+                con_printf("    - %s\n    + %s\n", kScenes[s].lines[i].english, kScenes[s].lines[i].italian);
     }
     for (const ScriptPlace& p : kScriptPlaces) {
         auto it = r.texts.find(p.text);
@@ -362,6 +366,9 @@ bool road(Road& r) {
     if (!makeGame(r)) return false;
     heading("1. Opening the game into a work folder");
     if (!r.run("Officina", {"apri", kGame, kWork})) return false;
+    con_printf("The editable forms in %s:\n", kWork.c_str());
+    for (const char* suffix : {".txt", ".png"})
+        for (const std::string& f : editableForms(r.at(kWork), suffix)) con_printf("    %s\n", sub(kWork, f).c_str());
     if (!translate(r)) return false;
     editImages(r);
     heading("4. Checking the edited texts");

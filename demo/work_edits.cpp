@@ -12,7 +12,7 @@ namespace demo {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> dumpTexts(const std::string& work) {
+std::vector<std::string> editableForms(const std::string& work, const std::string& suffix) {
     std::vector<std::string> out;
     std::error_code ec;
     fs::recursive_directory_iterator it(work, ec), end;
@@ -22,7 +22,9 @@ std::vector<std::string> dumpTexts(const std::string& work) {
             it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file() && p.extension() == ".txt")
+        const std::string name = p.filename().string();
+        if (it->is_regular_file() && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             out.push_back(p.lexically_relative(work).generic_string());
     }
     std::sort(out.begin(), out.end());

@@ -18,9 +18,10 @@ struct TextEdit {
     std::vector<long> growth;  // per stanza, script bytes
 };
 
-// Every "*.txt" below `work` outside its hidden folders, by path relative
-// to `work` ("/" between folders), in name order.
-std::vector<std::string> dumpTexts(const std::string& work);
+// Every file below `work` whose name ends with `suffix` (".txt", ".png"),
+// outside the hidden folders, by path relative to `work` ("/" between
+// folders), in name order.
+std::vector<std::string> editableForms(const std::string& work, const std::string& suffix);
 
 // Translates one dump text file in place, keeping its line ends (CR LF or
 // LF).  @return "" or what went wrong (English, for the demo's own lines).
