@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cp1252.h"
+#include "game_letters.h"
 
 namespace demo {
 
@@ -114,7 +114,7 @@ EditResult translateDump(const std::string& dump, const Translation* lines, size
         }
         if (found == 0) return kLineMissing;
         if (found > 1) return kLineRepeated;
-        todo.push_back(Replacement{where, english.size(), italian});
+        todo.push_back(Replacement{where, english.size(), lines[i].italian});
         growth[stanza] += long(italian.size()) - long(english.size());
     }
     std::sort(todo.begin(), todo.end(), [](const Replacement& a, const Replacement& b) { return a.at < b.at; });

@@ -22,10 +22,10 @@ enum EditResult {
     kBadLetter = 3,     // a line holds a character that is no plain text of the dump format
 };
 
-// Applies every translation to the stanzas of `dump` (line feeds as single
-// 0A bytes).  `growth` receives, per stanza in dump order, how many script
-// bytes longer the stanza became; each character of a plain line is one
-// script byte.  On a failure `failed` is the index of the translation.
+// Applies every translation to the stanzas of `dump` (UTF-8, line feeds as
+// single 0A bytes); `edited` is UTF-8 too.  `growth` receives, per stanza in
+// dump order, how many script bytes longer the stanza became (negative when
+// it shrank); each character of a plain line is one script byte.  On a failure `failed` is the index of the translation.
 // @return kEdited, or the fault; `edited` is complete only on kEdited.
 EditResult translateDump(const std::string& dump, const Translation* lines, size_t count, std::string& edited,
                          std::vector<long>& growth, size_t& failed);

@@ -13,42 +13,49 @@ constexpr uint8_t kDigits[16][5] = {
 };
 constexpr size_t kDigitTop = 5;
 constexpr size_t kDigitLeft[3] = {2, 6, 10};
-constexpr size_t kUnderlineRow = 13;
+constexpr size_t kUnderlineFromBottom = 3;
 constexpr uint8_t kSet = 0xFF;
 
-void drawDigit(Bytes& raw, size_t glyph, size_t left, unsigned digit) {
+void drawDigit(Bytes& raw, const FontShape& f, size_t glyph, size_t left, unsigned digit) {
     for (size_t r = 0; r < 5; r++)
         for (size_t p = 0; p < 3; p++)
             if ((kDigits[digit][r] >> (2 - p)) & 1)
-                raw[(glyph * kGlyphSide + kDigitTop + r) * kGlyphSide + left + p] = kSet;
+                raw[(glyph * f.cellHeight + kDigitTop + r) * f.cellWidth + left + p] = kSet;
 }
 
 }  // namespace
 
-Bytes sampleGlyphs() {
-    Bytes raw(kFontRawLength, 0);
+Bytes sampleGlyphs(const FontShape& f) {
+    Bytes raw(f.rawLength(), 0);
+    const size_t underline = f.cellHeight - kUnderlineFromBottom;
     // Glyph 0 is the blank.
-    for (size_t g = 1; g < kGlyphCount; g++) {
-        drawDigit(raw, g, kDigitLeft[0], unsigned(g >> 8) & 15);
-        drawDigit(raw, g, kDigitLeft[1], unsigned(g >> 4) & 15);
-        drawDigit(raw, g, kDigitLeft[2], unsigned(g) & 15);
-        for (size_t p = 1; p < kGlyphSide - 1; p++) raw[(g * kGlyphSide + kUnderlineRow) * kGlyphSide + p] = kSet;
+    for (size_t g = 1; g < f.glyphs; g++) {
+        drawDigit(raw, f, g, kDigitLeft[0], unsigned(g >> 8) & 15);
+        drawDigit(raw, f, g, kDigitLeft[1], unsigned(g >> 4) & 15);
+        drawDigit(raw, f, g, kDigitLeft[2], unsigned(g) & 15);
+        for (size_t p = 1; p < f.cellWidth - 1; p++) raw[(g * f.cellHeight + underline) * f.cellWidth + p] = kSet;
     }
     return raw;
 }
 
-Bytes packTilemap(const Bytes& raw) {
-    if (raw.size() != kFontRawLength) return Bytes();
-    Bytes sheet(kFontTilemapLength, 0);
+Bytes packTilemap(const Bytes& raw, const FontShape& f) {
+    if (raw.size() != f.rawLength()) return Bytes();
+    Bytes sheet(f.tilemapLength(), 0);
+    const size_t sheetWidth = kSheetColumns * f.cellWidth;
     for (size_t i = 0; i < raw.size(); i++) {
         if (raw[i] == 0) continue;
-        size_t p = i % kGlyphSide;
-        size_t r = (i / kGlyphSide) % kGlyphSide;
-        size_t g = i / (kGlyphSide * kGlyphSide);
-        size_t s = (((g / kSheetColumns) * kGlyphSide + r) * kSheetColumns + g % kSheetColumns) * kGlyphSide + p;
+        size_t p = i % f.cellWidth;
+        size_t r = (i / f.cellWidth) % f.cellHeight;
+        size_t g = i / (f.cellWidth * f.cellHeight);
+        size_t s = ((g / kSheetColumns) * f.cellHeight + r) * sheetWidth + (g % kSheetColumns) * f.cellWidth + p;
         sheet[s / 8] |= uint8_t(0x80 >> (s % 8));
     }
     return sheet;
+}
+
+size_t rawIndexOfSheetPixel(const FontShape& f, size_t x, size_t y) {
+    size_t g = (y / f.cellHeight) * kSheetColumns + x / f.cellWidth;
+    return (g * f.cellHeight + y % f.cellHeight) * f.cellWidth + x % f.cellWidth;
 }
 
 }  // namespace demo

@@ -24,12 +24,4 @@ bool readText(const std::string& path, std::string& out) {
     return ok;
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = text_write(f, text.data(), text.size()) == 0;
-    if (plat_fclose(f) != 0) ok = false;
-    return ok;
-}
-
 }  // namespace demo

@@ -30,6 +30,24 @@ size_t interleave(size_t x, size_t y) {
     return t;
 }
 
+constexpr uint8_t kRgb565 = 0x01;
+constexpr uint8_t kTwiddledSquare = 0x01;
+constexpr uint8_t kVq = 0x03;
+constexpr size_t kVqCodebookEntries = 256;
+
+Bytes pvrtHeader(uint8_t pixel, uint8_t data, size_t side, size_t dataSize) {
+    Bytes h(kPvrtHeaderSize, 0);
+    h[0] = 'P', h[1] = 'V', h[2] = 'R', h[3] = 'T';
+    putLe32(&h[4], uint32_t(kPvrtFieldsAfterLength + dataSize));
+    h[8] = pixel;
+    h[9] = data;
+    putLe16(&h[12], uint16_t(side));
+    putLe16(&h[14], uint16_t(side));
+    return h;
+}
+
+uint16_t rgb565(unsigned r, unsigned g, unsigned b) { return uint16_t((r & 31) << 11 | (g & 63) << 5 | (b & 31)); }
+
 }  // namespace
 
 Bytes samplePicture(size_t side) {
@@ -69,6 +87,32 @@ Bytes sampleTexture(size_t side) {
     putLe16(&file[kHeightOffset], uint16_t(side));
     Bytes texels = twiddle(samplePicture(side), side);
     file.insert(file.end(), texels.begin(), texels.end());
+    return file;
+}
+
+Bytes sampleColourTexture(size_t side) {
+    Bytes rings = samplePicture(side), rows;
+    for (size_t y = 0; y < side; y++)
+        for (size_t x = 0; x < side; x++) appendLe16(rows, rgb565(unsigned(x * 32 / side), unsigned(y * 64 / side), rings[x + y * side] >> 3));
+    // Twiddle texel by texel: the low and high byte of each travel together.
+    Bytes lo(side * side), hi(side * side);
+    for (size_t i = 0; i < side * side; i++) lo[i] = rows[2 * i], hi[i] = rows[2 * i + 1];
+    lo = twiddle(lo, side);
+    hi = twiddle(hi, side);
+    Bytes file = pvrtHeader(kRgb565, kTwiddledSquare, side, 2 * side * side);
+    for (size_t i = 0; i < side * side; i++) file.push_back(lo[i]), file.push_back(hi[i]);
+    return file;
+}
+
+Bytes sampleVqTexture(unsigned seed) {
+    const size_t blocks = kVqSide / 2;
+    Bytes file = pvrtHeader(kRgb565, kVq, kVqSide, kVqTextureSize - kPvrtHeaderSize);
+    for (size_t k = 0; k < kVqCodebookEntries; k++)
+        for (unsigned t = 0; t < 4; t++) appendLe16(file, rgb565(unsigned(k) + seed * 7, unsigned(k >> 2) + t * 9, seed + t * 5));
+    Bytes indices = samplePicture(blocks);
+    for (uint8_t& i : indices) i = uint8_t(i + seed * 31);
+    indices = twiddle(indices, blocks);
+    file.insert(file.end(), indices.begin(), indices.end());
     return file;
 }
 

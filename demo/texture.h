@@ -1,5 +1,7 @@
-// The sample texture: a square GBIX/PVRT texture of one byte per texel,
-// stored in twiddled order as the game keeps its textures.
+// The sample textures: a square GBIX/PVRT texture of one byte per texel,
+// stored in twiddled order as the game keeps its textures, and two of other
+// formats: 16-bit colour without a GBIX block, and the VQ textures of the
+// game's PVMH packs.
 #ifndef VEST_DEMO_TEXTURE_H
 #define VEST_DEMO_TEXTURE_H
 
@@ -25,6 +27,19 @@ Bytes twiddle(const Bytes& rows, size_t side);
 // The whole texture file: 32-byte GBIX/PVRT header, then the twiddled
 // picture.
 Bytes sampleTexture(size_t side);
+
+constexpr size_t kPvrtHeaderSize = 16;
+constexpr size_t kVqSide = 128;
+constexpr size_t kVqTextureSize = kPvrtHeaderSize + 2048 + 4096;  // header, codebook, indices
+
+// A PVRT texture (no GBIX block) of 16-bit RGB565 texels, twiddled: a
+// gradient across x and y over rings.
+Bytes sampleColourTexture(size_t side);
+
+// A 128 x 128 VQ texture of RGB565 entries: 256 codebook entries of four
+// texels, then one twiddled index per 2 x 2 block; `seed` makes each
+// texture of a pack its own.
+Bytes sampleVqTexture(unsigned seed);
 
 }  // namespace demo
 

@@ -23,4 +23,39 @@ const Translation kTranslations[] = {
 };
 const size_t kTranslationCount = sizeof kTranslations / sizeof kTranslations[0];
 
+namespace {
+
+const Translation kForest[] = {
+    {"The trees close in around the narrow path.", "Gli alberi si chiudono sul sentiero."},
+    {"Something moves between the oaks.", "Qualcosa si muove tra le querce, là in fondo."},
+    {"A grey wolf blocks the way!", "Un lupo!"},
+    {"Fight or run?", "Combatti o fuggi?"},
+    {"Fight it.", "Lotta."},
+    {"Run back to the village.", "Torna di corsa al villaggio."},
+    {"You cut three planks of oak.", "Tagli tre assi."},
+};
+
+const Translation kInn[] = {
+    {"Innkeeper: Welcome to the Sleeping Fox.", "Oste: Benvenuto alla Volpe Addormentata, viaggiatore!"},
+    {"A room costs ten coins for the night.", "Una stanza costa dieci monete."},
+    {"I will take the room, thank you.", "Sì, grazie."},
+    {"No, thank you very much.", "No, grazie. È troppo caro per me."},
+    {"You sleep soundly until the morning comes.", "Dormi fino al mattino."},
+};
+
+}  // namespace
+
+const SceneTranslation kScenes[] = {
+    {"gate", kTranslations, kTranslationCount},
+    {"forest", kForest, sizeof kForest / sizeof kForest[0]},
+    {"inn", kInn, sizeof kInn / sizeof kInn[0]},
+};
+const size_t kSceneCount = sizeof kScenes / sizeof kScenes[0];
+
+const SceneTranslation* sceneOfDump(const std::string& dump) {
+    for (const SceneTranslation& s : kScenes)
+        if (dump.find(s.lines[0].english) != std::string::npos) return &s;
+    return nullptr;
+}
+
 }  // namespace demo

@@ -17,8 +17,8 @@ const std::string kDump =
 
 TEST(DumpEdit, ReplacesLinesAndCountsGrowthPerStanza) {
     const demo::Translation t[] = {
-        {"Hello.", "Salve a tutti."},  // 6 -> 14
-        {"Go.", "Andiamo là."},        // 3 -> 11: à is one byte
+        {"Hello.", "Ehi."},            // 6 -> 4: a stanza may shrink
+        {"Go.", "Andiamo là."},        // 3 -> 11: à is one script byte, two in UTF-8
     };
     std::string edited;
     std::vector<long> growth;
@@ -26,11 +26,11 @@ TEST(DumpEdit, ReplacesLinesAndCountsGrowthPerStanza) {
     ASSERT_EQ(demo::translateDump(kDump, t, 2, edited, growth, failed), demo::kEdited);
     EXPECT_EQ(edited,
               "<vestriaDump version=\"0.1b9\" numStanze=\"0002\">"
-              "\n<stanza label=\"0100\">\n<text>Salve a tutti.\nBye.\n</text>{00}{00}\n</stanza>"
-              "\n<stanza label=\"0200\">\n<ref type=\"10\" num=\"0000\"/>Andiamo l\xE0.\n<ptr type=\"10\" "
+              "\n<stanza label=\"0100\">\n<text>Ehi.\nBye.\n</text>{00}{00}\n</stanza>"
+              "\n<stanza label=\"0200\">\n<ref type=\"10\" num=\"0000\"/>Andiamo là.\n<ptr type=\"10\" "
               "num=\"0000\"/>\n</stanza>"
               "\n</vestriaDump>");
-    EXPECT_EQ(growth, (std::vector<long>{8, 8}));
+    EXPECT_EQ(growth, (std::vector<long>{-2, 8}));
 }
 
 TEST(DumpEdit, RefusesWhatItCannotPlaceSafely) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bytes.h"
-#include "cp1252.h"
+#include "game_letters.h"
 #include "script_file.h"
 #include "script_layout.h"
 #include "translations.h"
@@ -158,7 +158,7 @@ TEST(SampleScript, TranslationUsesEveryLowerCaseAccentedLetter) {
         all += it;
     }
     for (char letter : std::string("\xE0\xE8\xE9\xEC\xF2\xF9"))  // à è é ì ò ù in the dump text
-        EXPECT_NE(all.find(letter), std::string::npos) << demo::toConsole(std::string(1, letter));
+        EXPECT_NE(all.find(letter), std::string::npos) << int((unsigned char)letter);
 }
 
 }  // namespace

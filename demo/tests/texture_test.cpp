@@ -56,4 +56,34 @@ TEST(SampleTexture, PictureShowsAMisplacedTexel) {
     EXPECT_NE(p, demo::twiddle(p, side)) << "twiddled and row order must differ";
 }
 
+// The other two formats: a 16-bit texture without a GBIX block, its texels
+// twiddled two bytes at a time, and a VQ texture of the pack's 6160 bytes.
+TEST(SampleTexture, ColourAndVqTexturesHaveTheirFormatsAndSizes) {
+    Bytes c = demo::sampleColourTexture(16);
+    ASSERT_EQ(c.size(), demo::kPvrtHeaderSize + 2 * 16 * 16);
+    EXPECT_EQ(str(c).substr(0, 4), "PVRT");
+    EXPECT_EQ(demo::readLe32(&c[4]), c.size() - 8);
+    EXPECT_EQ(c[8], 0x01) << "RGB565";
+    EXPECT_EQ(c[9], 0x01) << "twiddled square";
+    EXPECT_EQ(demo::readLe16(&c[12]), 16);
+    // Texel (x, 0) is stored at the twiddled index of x, its red the column
+    // x * 32 / 16, its green 0.
+    Bytes where(16 * 16);
+    for (size_t i = 0; i < where.size(); i++) where[i] = uint8_t(i);
+    Bytes order = demo::twiddle(where, 16);
+    for (size_t t = 0; t < order.size(); t++) {
+        size_t x = order[t] % 16, y = order[t] / 16;
+        if (y != 0) continue;
+        uint16_t v = demo::readLe16(&c[demo::kPvrtHeaderSize + 2 * t]);
+        EXPECT_EQ(v >> 11, x * 2) << x;
+        EXPECT_EQ((v >> 5) & 63, 0) << x;
+    }
+    Bytes v1 = demo::sampleVqTexture(1), v2 = demo::sampleVqTexture(2);
+    ASSERT_EQ(v1.size(), demo::kVqTextureSize);
+    EXPECT_EQ(demo::readLe32(&v1[4]), demo::kVqTextureSize - 8);
+    EXPECT_EQ(v1[9], 0x03) << "VQ";
+    EXPECT_EQ(demo::readLe16(&v1[12]), demo::kVqSide);
+    EXPECT_NE(v1, v2);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "game_letters.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@ TEST(DumpTextLetters, TheTwelveLettersBecomeSingleBytes) {
         std::string out;
         ASSERT_TRUE(demo::toDumpText(c.utf8, out)) << c.utf8;
         EXPECT_EQ(out, c.dump) << c.utf8;
-        EXPECT_EQ(demo::toConsole(out), c.utf8);
     }
 }
 
@@ -34,10 +33,6 @@ TEST(DumpTextLetters, OtherCharactersAreRefused) {
         std::string out;
         EXPECT_FALSE(demo::toDumpText(s, out)) << s;
     }
-}
-
-TEST(DumpTextLetters, ConsoleShowsUnknownHighBytesAsQuestionMarks) {
-    EXPECT_EQ(demo::toConsole("a\x9A" "b\xE4"), "a?b?");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "game_letters.h"
 
 namespace demo {
 
@@ -33,22 +33,6 @@ bool toDumpText(const std::string& utf8, std::string& out) {
         i++;
     }
     return true;
-}
-
-std::string toConsole(const std::string& dump) {
-    std::string out;
-    for (char ch : dump) {
-        unsigned char c = (unsigned char)ch;
-        if (c < 0x80) {
-            out.push_back(ch);
-        } else if (isLetter(c)) {
-            out.push_back(char(kUtf8Lead));
-            out.push_back(char(c - kUtf8Shift));
-        } else {
-            out.push_back('?');
-        }
-    }
-    return out;
 }
 
 }  // namespace demo
