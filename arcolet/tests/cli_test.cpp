@@ -13,21 +13,21 @@
 #include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
+#include "tool_texts.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
 // The usage text up to its credits block, and whole.
-const std::string kUsageHead =
-    "AFS Vestria 2 archive extractor/creator 0.4beta by Quon - USO:\n"
-    "Arcolet -e archivio [destinazione]   (estrae i file in un archivio)\n"
-    "Arcolet -ef archivio [destinazione]  (estrae e aggiunge il formato del file)\n"
-    "Arcolet -c archivio file1 file2 file3 ...   (ricrea un archivio)\n"
-    "\n";
-const std::string kUsage = kUsageHead + "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kDone = "AFS Vestria 2 archive extractor/creator 0.4beta by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "AFS Vestria 2 archive extractor/creator 0.4beta by Quon";
+const std::string kUsageHead = vt::usage_head(kTitle,
+                                              "Arcolet -e archivio [destinazione]   (estrae i file in un archivio)\n"
+                                              "Arcolet -ef archivio [destinazione]  (estrae e aggiunge il formato del file)\n"
+                                              "Arcolet -c archivio file1 file2 file3 ...   (ricrea un archivio)\n");
+const std::string kUsage = kUsageHead + vt::kCredits;
+const std::string kDone = vt::done_line(kTitle);
 
 std::string progress(const std::string& name, const char* size8) {
     return name + " -" + size8 + " byte\n";

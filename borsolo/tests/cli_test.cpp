@@ -14,6 +14,7 @@
 #include "cli_fixture.h"
 #include "files.h"
 #include "pack.h"
+#include "tool_texts.h"
 
 namespace {
 
@@ -25,13 +26,11 @@ using borsolo_test::texture_bytes;
 
 // The usage text up to its credits block, which ends it after an empty line,
 // and whole.
-const std::string kUsageHead =
-    "PVMH Vestria 2 file extractor 0.1beta by Quon - USO:\n"
-    "Borsolo -e archivio [destinazione]   (estrae i file in un archivio)\n"
-    "\n";
-const std::string kUsage = kUsageHead + "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kSuccess = "PVMH Vestria 2 file extractor 0.1beta by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "PVMH Vestria 2 file extractor 0.1beta by Quon";
+const std::string kUsageHead = vt::usage_head(kTitle, "Borsolo -e archivio [destinazione]   (estrae i file in un archivio)\n");
+const std::string kUsage = kUsageHead + vt::kCredits;
+const std::string kSuccess = vt::done_line(kTitle);
 // "è" reaches a redirected console as the OEM byte 8A.
 const std::string kNotPvmh = "Il file non \x8A un archivio PVMH di Vestria 2" + kFailed;
 const std::string kReadError = "Errore di lettura nell'archivio" + kFailed;

@@ -13,6 +13,7 @@
 #include "cli_fixture.h"
 #include "files.h"
 #include "split_bytes.h"
+#include "tool_texts.h"
 
 namespace {
 
@@ -21,14 +22,13 @@ using Names = std::vector<std::string>;
 using split_test::l62c;
 
 // The usage text up to its credits block, and whole.
-const std::string kUsageHead =
-    "Vestria 2 file splitter 0.2beta by Quon - USO:\n"
-    "Fendola -e origine [destinazione]   splitta un archivio (header based)\n"
-    "Fendola -r origine [destinazione]   splitta un archivio (header + ricerca)\n"
-    "\n";
-const std::string kUsage = kUsageHead + "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kDone = "Vestria 2 file splitter 0.2beta by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "Vestria 2 file splitter 0.2beta by Quon";
+const std::string kUsageHead = vt::usage_head(kTitle,
+                                              "Fendola -e origine [destinazione]   splitta un archivio (header based)\n"
+                                              "Fendola -r origine [destinazione]   splitta un archivio (header + ricerca)\n");
+const std::string kUsage = kUsageHead + vt::kCredits;
+const std::string kDone = vt::done_line(kTitle);
 const std::string kReadErr = "Errore di lettura nell'archivio" + kFailed;
 
 std::string unknown(const std::string& part) { return part + " TIPO SCONOSCIUTO\n"; }

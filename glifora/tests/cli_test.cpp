@@ -12,22 +12,21 @@
 
 #include "cli_fixture.h"
 #include "files.h"
+#include "tool_texts.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-const std::string kUsage =
-    "Vestria 2 font decoder 0.2 by Quon - USO:\n"
-    "Glifora -e origine destinazione.raw   (converte in raw)\n"
-    "Glifora -c origine.raw destinazione   (converte in tilemap)\n"
-    "\n"
-    "Dimensione RAW: 256x384 per eng24.fnt, 480x432 per 24.fnt\n"
-    "\n"
-    "Traduzione italiana: strumenti del gruppo di traduzione\n";
+using vt::kFailed;
+const std::string kTitle = "Vestria 2 font decoder 0.2 by Quon";
+const std::string kUsage = vt::usage_text(kTitle,
+                                          "Glifora -e origine destinazione.raw   (converte in raw)\n"
+                                          "Glifora -c origine.raw destinazione   (converte in tilemap)\n"
+                                          "\n"
+                                          "Dimensione RAW: 256x384 per eng24.fnt, 480x432 per 24.fnt\n");
 const std::string kOptions = "Le opzioni sono:\n-e (converte in raw)\n-c per (converte in tilemap)\n";
-const std::string kSuccess = "Vestria 2 font decoder 0.2 by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+const std::string kSuccess = vt::done_line(kTitle);
 // "è" reaches a redirected console as the OEM byte 8A.
 const std::string kBadFormat = "Il file non \x8A nel giusto formato" + kFailed;
 

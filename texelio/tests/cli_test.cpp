@@ -13,6 +13,7 @@
 #include "cli_fixture.h"
 #include "files.h"
 #include "texture.h"
+#include "tool_texts.h"
 
 namespace {
 
@@ -21,20 +22,18 @@ using texelio_test::texture;
 using vt::hex;
 using Names = std::vector<std::string>;
 
-const std::string kUsage =
-    "Vestria 2 graphic converter 0.1beta3 by Quon - USO:\n"
-    "Texelio -e origine.pvr destinazione.raw  (converte in raw)\n"
-    "Texelio -c origine.raw destinzaione.pvr  (converte in pvr)\n"
-    "\n"
-    "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "Vestria 2 graphic converter 0.1beta3 by Quon";
+const std::string kUsage = vt::usage_text(kTitle,
+                                          "Texelio -e origine.pvr destinazione.raw  (converte in raw)\n"
+                                          "Texelio -c origine.raw destinzaione.pvr  (converte in pvr)\n");
 // "è" reaches a redirected console as the OEM byte 8A.
 const std::string kUnsupported = "Il file non \x8A ancora supportato" + kFailed;
 const std::string kZeroSide = "Il file specifica una dimesione 0x0" + kFailed;
 
 std::string success(int side) {
     return "Immagine " + std::to_string(side) + "x" + std::to_string(side) +
-           " + 32byte header\nVestria 2 graphic converter 0.1beta3 by Quon - Operazione riuscita\n";
+           " + 32byte header\n" + vt::done_line(kTitle);
 }
 
 std::string cannot_read(const std::string& name) { return "Impossibile leggere il file " + name + kFailed; }
