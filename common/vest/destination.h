@@ -3,6 +3,7 @@
 #ifndef VEST_COMMON_DESTINATION_H
 #define VEST_COMMON_DESTINATION_H
 
+#include <cstdio>
 #include <string>
 
 #include "platform.h"
@@ -30,6 +31,23 @@ inline bool check_destination(const char* dest) {
     if (r == PLAT_DEST_CANNOT_ENTER)
         con_printf("Impossibile entrare nella directory destinazione - Operazione non riuscita\n");
     return r == PLAT_DEST_OK;
+}
+
+// The entry of those programs: opens the input, then checks dest when one is
+// given.  The input comes first, so that a relative name refers to the
+// starting directory.  @return the open input, or nullptr once the failure
+// line has been printed.
+inline FILE* open_input_and_destination(const char* input, const char* dest) {
+    FILE* in = plat_open_input(input);
+    if (in == nullptr) {
+        con_printf("Impossibile aprire il file %s - Operazione non riuscita\n", input);
+        return nullptr;
+    }
+    if (dest != nullptr && !check_destination(dest)) {
+        fclose(in);
+        return nullptr;
+    }
+    return in;
 }
 
 #endif
