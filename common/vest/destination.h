@@ -1,5 +1,5 @@
 // The destination directory of the programs that write one file per member:
-// the entry function checks it, the workers join member names to it.
+// the entry function checks it, the workers open their member files in it.
 #ifndef VEST_COMMON_DESTINATION_H
 #define VEST_COMMON_DESTINATION_H
 
@@ -15,6 +15,18 @@ inline std::string dest_path(const char* dir, const char* name) {
     if (d.empty() || d == ".") return name;
     if (d.back() != '/') d += '/';
     return d + name;
+}
+
+enum class MemberOpen { kOpen, kIsInput, kCannotCreate };
+
+// Opens the output of member `name` in out_dir, written beside its place
+// (see PlatOutput).  A path that leads to the input still being read
+// (input_path; nullptr when the input has no name) is refused before
+// anything is made: writing there would replace the input.
+inline MemberOpen open_member(PlatOutput* out, const char* out_dir, const char* name, const char* input_path) {
+    const std::string path = dest_path(out_dir, name);
+    if (input_path != nullptr && plat_same_path(input_path, path.c_str())) return MemberOpen::kIsInput;
+    return plat_output_open(out, path.c_str()) != nullptr ? MemberOpen::kOpen : MemberOpen::kCannotCreate;
 }
 
 // The checks the programs make before writing into dest, with their
