@@ -23,15 +23,6 @@ inline std::vector<std::string> broken_names() {
 
 inline std::string broken_bytes(const std::string& name) { return read_file(std::string(VEST_BROKEN_DIR) + "/" + name); }
 
-// What a scratch directory lists after a run: the sample, the directory
-// out and the files inside it, sorted.
-inline std::vector<std::string> listing_with_out(const std::string& sample, const std::vector<std::string>& inside) {
-    std::vector<std::string> all = {sample, "out"};
-    for (const std::string& n : inside) all.push_back("out/" + n);
-    std::sort(all.begin(), all.end());
-    return all;
-}
-
 }  // namespace vt
 
 #endif

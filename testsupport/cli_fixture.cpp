@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -33,6 +34,42 @@ std::string CliFixture::deep_dir() {
         if (mkdir(dir.path(rel).c_str(), 0755) != 0) ADD_FAILURE() << rel;
     }
     return rel;
+}
+
+void CliFixture::expect_file_destination_refused(const std::string& option, const std::string& input,
+                                                 const std::string& bytes, int status) {
+    put(input, bytes);
+    put("dest", "a file");
+    expect(run({option, input, "dest"}), "Impossibile entrare nella directory destinazione - Operazione non riuscita\n",
+           status, input);
+    std::vector<std::string> left = {input, "dest"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(files(), left) << input;
+    EXPECT_EQ(get("dest"), "a file") << input;
+}
+
+std::string CliFixture::expect_long_cwd_refused(const std::string& option, const std::string& input,
+                                                const std::string& bytes, int status) {
+    const std::string deep = deep_dir();
+    put(deep + "/" + input, bytes);
+    expect(run({option, input, "dest"}, dir.path(deep)),
+           "Impossibile ottenere la directory corrente - Operazione non riuscita\n", status, input);
+    EXPECT_FALSE(exists(deep + "/dest")) << input;  // nothing made
+    return deep;
+}
+
+void CliFixture::expect_broken_extraction(const std::string& option, const std::string& sample,
+                                          const std::string& bytes, const std::string& out, int status,
+                                          const std::vector<std::string>& inside) {
+    const std::string what = sample + " " + option;
+    start_over();
+    put(sample, bytes);
+    expect(run({option, sample, "out"}), out, status, what);
+    std::vector<std::string> left = {sample, "out"};
+    for (const std::string& n : inside) left.push_back("out/" + n);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(files(), left) << what;
+    EXPECT_EQ(get(sample), bytes) << what;
 }
 
 }  // namespace vt

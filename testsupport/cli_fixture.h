@@ -37,6 +37,22 @@ protected:
     // directory; returned relative to the scratch directory.
     std::string deep_dir();
 
+    // The refusals of the programs that write into a destination directory,
+    // each run as `option input dest` with `bytes` as the input and ending
+    // in `status`.  A destination that is a plain file cannot be entered,
+    // and stays as it was:
+    void expect_file_destination_refused(const std::string& option, const std::string& input,
+                                         const std::string& bytes, int status);
+    // From a current directory longer than the programs keep, nothing is
+    // made; returns that directory, relative to the scratch directory.
+    std::string expect_long_cwd_refused(const std::string& option, const std::string& input, const std::string& bytes,
+                                        int status);
+    // A broken `sample` holding `bytes`, alone in the emptied scratch
+    // directory, extracted into out/: the exact output and status, the
+    // sample as it was and just `inside` in out/.
+    void expect_broken_extraction(const std::string& option, const std::string& sample, const std::string& bytes,
+                                  const std::string& out, int status, const std::vector<std::string>& inside);
+
     ScratchDir dir;
 
 private:
