@@ -1,8 +1,10 @@
 #include "cli_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +72,51 @@ void CliFixture::expect_broken_extraction(const std::string& option, const std::
     std::sort(left.begin(), left.end());
     EXPECT_EQ(files(), left) << what;
     EXPECT_EQ(get(sample), bytes) << what;
+}
+
+void CliFixture::expect_broken_conversion(const std::string& option, const std::string& sample,
+                                          const std::string& bytes, const std::string& out, int status) {
+    const std::string what = sample + " " + option;
+    start_over();
+    put(sample, bytes);
+    expect(run({option, sample, "out"}), out, status, what);
+    std::vector<std::string> left = {sample};
+    if (status == 0) left.push_back("out");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(files(), left) << what;
+    EXPECT_TRUE(get(sample) == bytes) << what;
+}
+
+void CliFixture::expect_source_as_dest_refused(const std::string& option, const std::string& source,
+                                               const std::string& bytes, int status) {
+    put(source, bytes);
+    for (const std::string& dest : {source, "./" + source})
+        expect(run({option, source, dest}),
+               "La destinazione " + dest + " coincide con l'origine - Operazione non riuscita\n", status, dest);
+    EXPECT_EQ(get(source), bytes);
+    EXPECT_EQ(files(), std::vector<std::string>{source});
+}
+
+void CliFixture::expect_replaced_in_place(const std::vector<std::string>& args, const std::string& dest,
+                                          const std::string& out, const std::string& bytes) {
+    const std::string old = get(dest);
+    std::vector<std::string> left = files();
+    left.push_back("old_link");
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(::link(dir.path(dest).c_str(), dir.path("old_link").c_str()), 0);
+    const bool modes = getenv("VEST_RUN_PREFIX") == nullptr;
+    if (modes) {
+        ASSERT_EQ(::chmod(dir.path(dest).c_str(), 0640), 0);
+    }
+    expect(run(args), out, 0);
+    EXPECT_TRUE(get(dest) == bytes);
+    EXPECT_TRUE(get("old_link") == old);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.path(dest).c_str(), &st), 0);
+    if (modes) {
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+    EXPECT_EQ(files(), left);
 }
 
 }  // namespace vt

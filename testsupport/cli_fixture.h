@@ -53,6 +53,21 @@ protected:
     void expect_broken_extraction(const std::string& option, const std::string& sample, const std::string& bytes,
                                   const std::string& out, int status, const std::vector<std::string>& inside);
 
+    // The same for the one-source/one-destination programs, into the file
+    // out: that file is left only by a run that succeeds.
+    void expect_broken_conversion(const std::string& option, const std::string& sample, const std::string& bytes,
+                                  const std::string& out, int status);
+    // `option source dest` with dest naming the source, as it is and behind
+    // "./": refused with `status`, the source as it was.
+    void expect_source_as_dest_refused(const std::string& option, const std::string& source, const std::string& bytes,
+                                       int status);
+    // `args`, a successful run printing `out`, replaces the existing file
+    // dest with `bytes`: dest keeps its mode (not under Wine, whose files
+    // have no POSIX mode) and another hard link of the old file keeps the
+    // old content.
+    void expect_replaced_in_place(const std::vector<std::string>& args, const std::string& dest, const std::string& out,
+                                  const std::string& bytes);
+
     ScratchDir dir;
 
 private:

@@ -2,14 +2,13 @@
 // files left behind, for both fonts, both directions and their failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 #include "tool_texts.h"
@@ -231,12 +230,7 @@ TEST_F(GliforaCli, FilesAndDirectoriesThatCannotBeOpened) {
 }
 
 TEST_F(GliforaCli, DestinationThatIsTheSourceIsRefused) {
-    put("f.fnt", std::string(12288, '\x42'));
-    for (const char* dest : {"f.fnt", "./f.fnt"})
-        expect(run({"-e", "f.fnt", dest}),
-               "La destinazione " + std::string(dest) + " coincide con l'origine - Operazione non riuscita\n", 1);
-    EXPECT_EQ(get("f.fnt"), std::string(12288, '\x42'));
-    EXPECT_EQ(dir.list(), Names{"f.fnt"});
+    expect_source_as_dest_refused("-e", "f.fnt", std::string(12288, '\x42'), 1);
 }
 
 TEST_F(GliforaCli, WriteFailureIsReported) {
@@ -269,20 +263,7 @@ TEST_F(GliforaCli, WildcardArgumentsCountAsTheNamesTheyMatch) {
 TEST_F(GliforaCli, ExistingDestinationIsReplaced) {
     put("f.raw", std::string(98304, '\xFF'));
     put("f.fnt", std::string(30000, 'x'));
-    ASSERT_EQ(::link(dir.path("f.fnt").c_str(), dir.path("old.fnt").c_str()), 0);
-    bool modes = getenv("VEST_RUN_PREFIX") == nullptr;  // Windows files have no POSIX mode
-    if (modes) {
-        ASSERT_EQ(::chmod(dir.path("f.fnt").c_str(), 0640), 0);
-    }
-    expect(run({"-c", "f.raw", "f.fnt"}), kSuccess, 0);
-    EXPECT_TRUE(get("f.fnt") == std::string(12288, '\xFF'));
-    EXPECT_TRUE(get("old.fnt") == std::string(30000, 'x'));
-    struct stat st;
-    ASSERT_EQ(::stat(dir.path("f.fnt").c_str(), &st), 0);
-    if (modes) {
-        EXPECT_EQ(st.st_mode & 0777, 0640u);
-    }
-    EXPECT_EQ(dir.list(), (Names{"f.fnt", "f.raw", "old.fnt"}));
+    expect_replaced_in_place({"-c", "f.raw", "f.fnt"}, "f.fnt", kSuccess, std::string(12288, '\xFF'));
 }
 
 // Every file of the broken-font folder, in both directions: its exact
@@ -299,22 +280,14 @@ TEST_F(GliforaCli, BrokenFontsGiveTheirResult) {
         {"24-one-short.fnt", kBadFormat, 1},
         {"24-one-long.fnt", kBadFormat, 1},
     };
-    const std::string folder = VEST_BROKEN_DIR;
-    std::set<std::string> listed;
+    Names listed;
     for (const Case& c : cases) {
-        listed.insert(c.file);
-        const std::string in = vt::read_file(folder + "/" + c.file);
-        for (const char* option : {"-e", "-c"}) {
-            start_over();
-            put(c.file, in);
-            expect(run({option, c.file, "out"}), c.out, c.status, std::string(c.file) + " " + option);
-            EXPECT_EQ(dir.list(), Names{c.file}) << c.file;
-            EXPECT_TRUE(get(c.file) == in) << c.file;
-        }
+        listed.push_back(c.file);
+        for (const char* option : {"-e", "-c"})
+            expect_broken_conversion(option, c.file, vt::broken_bytes(c.file), c.out, c.status);
     }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) present.insert(entry.path().filename().string());
-    EXPECT_EQ(present, listed) << "every broken file needs its expected result here";
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
 }
 
 }  // namespace

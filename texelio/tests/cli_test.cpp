@@ -2,14 +2,13 @@
 // files left behind, for both directions, refused textures and broken files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 #include "texture.h"
@@ -148,20 +147,7 @@ TEST_F(TexelioCli, RefusedTexturesLeaveTheDestinationAsItWas) {
 TEST_F(TexelioCli, ReplacedDestinationKeepsItsModeAndOtherLinksTheOldContent) {
     put("a.pvr", texture(2, 2, "ABCD"));
     put("a.raw", "older");
-    ASSERT_EQ(::link(dir.path("a.raw").c_str(), dir.path("link.raw").c_str()), 0);
-    bool modes = getenv("VEST_RUN_PREFIX") == nullptr;  // Windows files have no POSIX mode
-    if (modes) {
-        ASSERT_EQ(::chmod(dir.path("a.raw").c_str(), 0640), 0);
-    }
-    expect(run({"-e", "a.pvr", "a.raw"}), success(2), 0);
-    EXPECT_EQ(get("a.raw"), texture(2, 2, "ACBD"));
-    EXPECT_EQ(get("link.raw"), "older");
-    struct stat st;
-    ASSERT_EQ(::stat(dir.path("a.raw").c_str(), &st), 0);
-    if (modes) {
-        EXPECT_EQ(st.st_mode & 0777, 0640u);
-    }
-    EXPECT_EQ(dir.list(), (Names{"a.pvr", "a.raw", "link.raw"}));
+    expect_replaced_in_place({"-e", "a.pvr", "a.raw"}, "a.raw", success(2), texture(2, 2, "ACBD"));
 }
 
 TEST_F(TexelioCli, FilesThatCannotBeOpened) {
@@ -174,13 +160,7 @@ TEST_F(TexelioCli, FilesThatCannotBeOpened) {
 }
 
 TEST_F(TexelioCli, DestinationThatIsTheSourceIsRefused) {
-    std::string in = texture(2, 2, "ABCD");
-    put("a.pvr", in);
-    for (const char* dest : {"a.pvr", "./a.pvr"})
-        expect(run({"-e", "a.pvr", dest}),
-               "La destinazione " + std::string(dest) + " coincide con l'origine - Operazione non riuscita\n", 2);
-    EXPECT_EQ(get("a.pvr"), in);
-    EXPECT_EQ(dir.list(), Names{"a.pvr"});
+    expect_source_as_dest_refused("-e", "a.pvr", texture(2, 2, "ABCD"), 2);
 }
 
 TEST_F(TexelioCli, WriteFailureIsReported) {
@@ -229,23 +209,14 @@ TEST_F(TexelioCli, BrokenTexturesGiveTheirResult) {
         // the length field is never read: the texture converts
         {"length-field-lies.pvr", success(4), 0},
     };
-    const std::string folder = VEST_BROKEN_DIR;
-    std::set<std::string> listed;
+    Names listed;
     for (const Case& c : cases) {
-        listed.insert(c.file);
-        const std::string in = vt::read_file(folder + "/" + c.file);
-        for (const char* option : {"-e", "-c"}) {
-            start_over();
-            put(c.file, in);
-            expect(run({option, c.file, "out"}), c.out, c.status, std::string(c.file) + " " + option);
-            const Names left = c.status == 0 ? Names{c.file, "out"} : Names{c.file};
-            EXPECT_EQ(dir.list(), left) << c.file;
-            EXPECT_TRUE(get(c.file) == in) << c.file;
-        }
+        listed.push_back(c.file);
+        for (const char* option : {"-e", "-c"})
+            expect_broken_conversion(option, c.file, vt::broken_bytes(c.file), c.out, c.status);
     }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) present.insert(entry.path().filename().string());
-    EXPECT_EQ(present, listed) << "every broken file needs its expected result here";
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
 }
 
 }  // namespace
