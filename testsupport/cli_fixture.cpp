@@ -74,17 +74,26 @@ void CliFixture::expect_broken_extraction(const std::string& option, const std::
     EXPECT_EQ(get(sample), bytes) << what;
 }
 
-void CliFixture::expect_broken_conversion(const std::string& option, const std::string& sample,
-                                          const std::string& bytes, const std::string& out, int status) {
-    const std::string what = sample + " " + option;
-    start_over();
-    put(sample, bytes);
-    expect(run({option, sample, "out"}), out, status, what);
-    std::vector<std::string> left = {sample};
-    if (status == 0) left.push_back("out");
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(files(), left) << what;
-    EXPECT_TRUE(get(sample) == bytes) << what;
+void CliFixture::expect_broken_conversions(const std::string& folder, const std::vector<std::string>& options,
+                                           const std::vector<BrokenRow>& rows) {
+    std::vector<std::string> listed;
+    for (const BrokenRow& row : rows) {
+        listed.push_back(row.file);
+        const std::string bytes = read_file(folder + "/" + row.file);
+        for (const std::string& option : options) {
+            const std::string what = listed.back() + " " + option;
+            start_over();
+            put(row.file, bytes);
+            expect(run({option, row.file, "out"}), row.out, row.status, what);
+            std::vector<std::string> left = {row.file};
+            if (row.status == 0) left.push_back("out");
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(files(), left) << what;
+            EXPECT_TRUE(get(row.file) == bytes) << what;
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, names_in(folder)) << "every broken file needs its row";
 }
 
 void CliFixture::expect_source_as_dest_refused(const std::string& option, const std::string& source,

@@ -54,9 +54,16 @@ protected:
                                   const std::string& out, int status, const std::vector<std::string>& inside);
 
     // The same for the one-source/one-destination programs, into the file
-    // out: that file is left only by a run that succeeds.
-    void expect_broken_conversion(const std::string& option, const std::string& sample, const std::string& bytes,
-                                  const std::string& out, int status);
+    // out, with each of `options`: the file is left only by a run that
+    // succeeds.  The samples are read from `folder`, and every file there
+    // needs its row.
+    struct BrokenRow {
+        const char* file;
+        std::string out;
+        int status;
+    };
+    void expect_broken_conversions(const std::string& folder, const std::vector<std::string>& options,
+                                   const std::vector<BrokenRow>& rows);
     // `option source dest` with dest naming the source, as it is and behind
     // "./": refused with `status`, the source as it was.
     void expect_source_as_dest_refused(const std::string& option, const std::string& source, const std::string& bytes,

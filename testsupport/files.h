@@ -28,6 +28,8 @@ private:
 
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// Names of the entries of a folder (not below it), sorted.
+std::vector<std::string> names_in(const std::string& folder);
 void write_file(const std::string& path, const std::string& bytes);
 
 // Bytes from a list of values: bytes({0x4C, 0x36}).

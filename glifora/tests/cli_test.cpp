@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 #include "tool_texts.h"
@@ -269,25 +267,14 @@ TEST_F(GliforaCli, ExistingDestinationIsReplaced) {
 // Every file of the broken-font folder, in both directions: its exact
 // message and status, the source unchanged and no destination left.
 TEST_F(GliforaCli, BrokenFontsGiveTheirResult) {
-    struct Case {
-        const char* file;
-        std::string out;
-        int status;
-    } cases[] = {
+    const std::vector<BrokenRow> rows = {
         {"empty.fnt", kBadFormat, 1},
         {"eng24-one-short.fnt", kBadFormat, 1},
         {"eng24-one-long.fnt", kBadFormat, 1},
         {"24-one-short.fnt", kBadFormat, 1},
         {"24-one-long.fnt", kBadFormat, 1},
     };
-    Names listed;
-    for (const Case& c : cases) {
-        listed.push_back(c.file);
-        for (const char* option : {"-e", "-c"})
-            expect_broken_conversion(option, c.file, vt::broken_bytes(c.file), c.out, c.status);
-    }
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
+    expect_broken_conversions(VEST_BROKEN_DIR, {"-e", "-c"}, rows);
 }
 
 }  // namespace

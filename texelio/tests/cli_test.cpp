@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 #include "texture.h"
@@ -191,11 +189,7 @@ TEST_F(TexelioCli, WildcardsAreExpandedBeforeCounting) {
 // Every file of the broken-texture folder, in both directions: its exact
 // message and status, the source unchanged and no destination left.
 TEST_F(TexelioCli, BrokenTexturesGiveTheirResult) {
-    struct Case {
-        const char* file;
-        std::string out;
-        int status;
-    } cases[] = {
+    const std::vector<BrokenRow> rows = {
         {"empty.pvr", cannot_read("empty.pvr"), 2},
         {"header-cut.pvr", cannot_read("header-cut.pvr"), 2},
         {"header-31-bytes.pvr", cannot_read("header-31-bytes.pvr"), 2},
@@ -209,14 +203,7 @@ TEST_F(TexelioCli, BrokenTexturesGiveTheirResult) {
         // the length field is never read: the texture converts
         {"length-field-lies.pvr", success(4), 0},
     };
-    Names listed;
-    for (const Case& c : cases) {
-        listed.push_back(c.file);
-        for (const char* option : {"-e", "-c"})
-            expect_broken_conversion(option, c.file, vt::broken_bytes(c.file), c.out, c.status);
-    }
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
+    expect_broken_conversions(VEST_BROKEN_DIR, {"-e", "-c"}, rows);
 }
 
 }  // namespace
