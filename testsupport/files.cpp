@@ -99,6 +99,11 @@ std::string bytes(std::initializer_list<int> values) {
     return s;
 }
 
+std::string with_le32(std::string s, size_t at, uint32_t v) {
+    put_le32(s, at, v);
+    return s;
+}
+
 void put_le32(std::string& s, size_t at, uint32_t v) {
     if (s.size() < at + 4) s.resize(at + 4, '\0');
     for (int i = 0; i < 4; i++) s[at + i] = (char)((v >> (8 * i)) & 0xFF);

@@ -35,6 +35,8 @@ void write_file(const std::string& path, const std::string& bytes);
 // Bytes from a list of values: bytes({0x4C, 0x36}).
 std::string bytes(std::initializer_list<int> values);
 void put_le32(std::string& s, size_t at, uint32_t v);
+// A copy of s with the little-endian word v at `at`.
+std::string with_le32(std::string s, size_t at, uint32_t v);
 void put_le16(std::string& s, size_t at, uint16_t v);
 uint32_t get_le32(const std::string& s, size_t at);
 // "\n" -> "\r\n": a text file as the tools write it on disk.
