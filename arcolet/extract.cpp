@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "afs_layout.h"
 #include "member_type.h"
@@ -83,14 +82,13 @@ int VEST_estraiAFS(FILE* archive, const char* archive_path, const char* out_dir,
             snprintf(name, sizeof name, "%.2lu", (unsigned long)i + 1);
         }
 
-        const std::string path = dest_path(out_dir, name);
-        // Writing the member would replace the archive still being read.
-        if (archive_path != nullptr && plat_same_path(archive_path, path.c_str())) {
+        PlatOutput out;
+        const MemberOpen opened = open_member(&out, out_dir, name, archive_path);
+        if (opened == MemberOpen::kIsInput) {
             report_printf(report, "Il membro %s coincide con l'archivio %s", name, archive_path);
             return kExtractMemberIsArchive;
         }
-        PlatOutput out;
-        if (plat_output_open(&out, path.c_str()) == nullptr) {
+        if (opened == MemberOpen::kCannotCreate) {
             report_printf(report, "Impossibile creare il file %s", name);
             return kExtractMemberCreateError;
         }

@@ -35,15 +35,8 @@ int finish_run(int result) {
 }
 
 int run_extract(const char* archive_name, const char* destination, MemberNames names) {
-    FILE* archive = plat_open_input(archive_name);
-    if (archive == nullptr) {
-        con_printf("Impossibile aprire il file %s%s", archive_name, kFailed);
-        return 2;
-    }
-    if (destination != nullptr && !check_destination(destination)) {
-        fclose(archive);
-        return 2;
-    }
+    FILE* archive = open_input_and_destination(archive_name, destination);
+    if (archive == nullptr) return 2;
     const Report console = con_report();
     int r = VEST_estraiAFS(archive, archive_name, destination != nullptr ? destination : "", names, &console);
     fclose(archive);

@@ -30,17 +30,8 @@ int finish_run(int result) {
 }
 
 int run_extract(const char* pack_name, const char* destination) {
-    // Opened before the destination is made, so a relative name refers to
-    // the starting directory.
-    FILE* pack = plat_open_input(pack_name);
-    if (pack == nullptr) {
-        con_printf("Impossibile aprire il file %s%s", pack_name, kFailed);
-        return 1;
-    }
-    if (destination != nullptr && !check_destination(destination)) {
-        fclose(pack);
-        return 1;
-    }
+    FILE* pack = open_input_and_destination(pack_name, destination);
+    if (pack == nullptr) return 1;
     const Report console = con_report();
     int result = VEST_estraiPVMH(pack, pack_name, destination != nullptr ? destination : "", &console);
     fclose(pack);

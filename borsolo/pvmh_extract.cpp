@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "entry_name.h"
 #include "platform.h"
@@ -39,16 +38,15 @@ int extract_texture(FILE* pack, long long pack_length, long long data_area, long
         report_printf(report, "Impossibile creare il file %s", name);
         return kPvmhCannotCreate;
     }
-    const std::string path = dest_path(out_dir, name);
-    // Writing the texture would replace the pack still being read.
-    if (pack_path != nullptr && plat_same_path(pack_path, path.c_str())) {
-        report_printf(report, "La texture %s coincide con l'archivio %s", name, pack_path);
-        return kPvmhTextureIsPack;
-    }
     // Written beside its place and put there once complete, so that a
     // failure leaves a file of that name as it was.
     PlatOutput out;
-    if (plat_output_open(&out, path.c_str()) == nullptr) {
+    const MemberOpen opened = open_member(&out, out_dir, name, pack_path);
+    if (opened == MemberOpen::kIsInput) {
+        report_printf(report, "La texture %s coincide con l'archivio %s", name, pack_path);
+        return kPvmhTextureIsPack;
+    }
+    if (opened == MemberOpen::kCannotCreate) {
         report_printf(report, "Impossibile creare il file %s", name);
         return kPvmhCannotCreate;
     }

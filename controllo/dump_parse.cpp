@@ -5,18 +5,12 @@
 #include <cstring>
 
 #include "char_hint.h"
+#include "str_compare.h"
 #include "tag_reading.h"
 #include "tbl.h"
 #include "templates.h"
 
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // s[at] begins the given tag's name, not a longer name: "\n<stanza" but not
 // "\n<stanzaX".
@@ -238,13 +232,14 @@ class Parser {
 
   void brace(DumpStanza* st, size_t* c) {
     const size_t at = *c;
-    if (s_[at] == '{' && at + 3 < s_.size() && s_[at + 3] == '}' && hex_value(s_[at + 1]) >= 0 &&
-        hex_value(s_[at + 2]) >= 0) {
+    // A code in lower case: "{", two hexadecimal digits, "}".
+    static const char kCode[] = {'{', kPlaceholder, '}', '\0'};
+    unsigned char byte = 0;
+    if (match_template(kCode, s_, at, &byte) == 4) {
       std::string upper = s_.substr(at, 4);
       for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       error(at, "codice " + s_.substr(at, 4) + " in minuscolo: scrivere " + upper);
-      const int byte = hex_value(s_[at + 1]) * 16 + hex_value(s_[at + 2]);
-      const DumpUnit u = make_unit(UnitKind::kChar, -1, static_cast<unsigned char>(byte), at, at + 4, true);
+      const DumpUnit u = make_unit(UnitKind::kChar, -1, byte, at, at + 4, true);
       st->units.push_back(u);
       *c += 4;
       return;
@@ -272,20 +267,8 @@ void parse_dump(const DumpSource& src, ParsedDump* out, Findings* findings) {
 }
 
 size_t match_template(const char* tmpl, const std::string& s, size_t at, unsigned char* values) {
-  size_t t = at;
-  for (const char* p = tmpl; *p != '\0'; ++p) {
-    if (*p == kPlaceholder) {
-      if (s.size() - t < 2) return 0;
-      const int hi = hex_value(s[t]), lo = hex_value(s[t + 1]);
-      if (hi < 0 || lo < 0) return 0;
-      *values++ = static_cast<unsigned char>(hi * 16 + lo);
-      t += 2;
-    } else {
-      if (t >= s.size() || s[t] != *p) return 0;
-      ++t;
-    }
-  }
-  return t - at;
+  const int n = VEST_strCompare(tmpl, s.data() + at, s.size() - at, values);
+  return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
 int table_byte(const std::string& s, size_t at, size_t* len) {

@@ -29,15 +29,8 @@ int finish_run(int result) {
 }
 
 int run_split(const char* input, const char* destination, SplitSearch search) {
-    FILE* in = plat_open_input(input);
-    if (in == nullptr) {
-        con_printf("Impossibile aprire il file %s%s", input, kFailed);
-        return 2;
-    }
-    if (destination != nullptr && !check_destination(destination)) {
-        fclose(in);
-        return 2;
-    }
+    FILE* in = open_input_and_destination(input, destination);
+    if (in == nullptr) return 2;
     const Report console = con_report();
     int r = VEST_splitta(in, input, destination != nullptr ? destination : "", search, &console);
     fclose(in);

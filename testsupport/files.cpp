@@ -32,7 +32,9 @@ void remove_tree(const std::string& p) {
     }
 }
 
-void list_into(const std::string& base, const std::string& rel, std::vector<std::string>& out) {
+// Entries of base/rel into out as "rel/name"; with `below`, those of its
+// subdirectories too.
+void list_into(const std::string& base, const std::string& rel, std::vector<std::string>& out, bool below) {
     DIR* d = opendir((rel.empty() ? base : base + "/" + rel).c_str());
     if (d == nullptr) return;
     while (struct dirent* e = readdir(d)) {
@@ -41,7 +43,7 @@ void list_into(const std::string& base, const std::string& rel, std::vector<std:
         std::string r = rel.empty() ? n : rel + "/" + n;
         out.push_back(r);
         struct stat st;
-        if (lstat((base + "/" + r).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) list_into(base, r, out);
+        if (below && lstat((base + "/" + r).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) list_into(base, r, out, true);
     }
     closedir(d);
 }
@@ -61,9 +63,16 @@ ScratchDir::~ScratchDir() { remove_tree(dir_); }
 
 std::vector<std::string> ScratchDir::list() const {
     std::vector<std::string> out;
-    list_into(dir_, "", out);
+    list_into(dir_, "", out, true);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    list_into(folder, "", names, false);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string read_file(const std::string& path) {
@@ -87,6 +96,11 @@ void write_file(const std::string& path, const std::string& data) {
 std::string bytes(std::initializer_list<int> values) {
     std::string s;
     for (int v : values) s.push_back((char)(unsigned char)v);
+    return s;
+}
+
+std::string with_le32(std::string s, size_t at, uint32_t v) {
+    put_le32(s, at, v);
     return s;
 }
 

@@ -28,11 +28,15 @@ private:
 
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// Names of the entries of a folder (not below it), sorted.
+std::vector<std::string> names_in(const std::string& folder);
 void write_file(const std::string& path, const std::string& bytes);
 
 // Bytes from a list of values: bytes({0x4C, 0x36}).
 std::string bytes(std::initializer_list<int> values);
 void put_le32(std::string& s, size_t at, uint32_t v);
+// A copy of s with the little-endian word v at `at`.
+std::string with_le32(std::string s, size_t at, uint32_t v);
 void put_le16(std::string& s, size_t at, uint16_t v);
 uint32_t get_le32(const std::string& s, size_t at);
 // "\n" -> "\r\n": a text file as the tools write it on disk.

@@ -13,21 +13,21 @@
 #include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
+#include "tool_texts.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
 // The usage text up to its credits block, and whole.
-const std::string kUsageHead =
-    "AFS Vestria 2 archive extractor/creator 0.4beta by Quon - USO:\n"
-    "Arcolet -e archivio [destinazione]   (estrae i file in un archivio)\n"
-    "Arcolet -ef archivio [destinazione]  (estrae e aggiunge il formato del file)\n"
-    "Arcolet -c archivio file1 file2 file3 ...   (ricrea un archivio)\n"
-    "\n";
-const std::string kUsage = kUsageHead + "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kDone = "AFS Vestria 2 archive extractor/creator 0.4beta by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "AFS Vestria 2 archive extractor/creator 0.4beta by Quon";
+const std::string kUsageHead = vt::usage_head(kTitle,
+                                              "Arcolet -e archivio [destinazione]   (estrae i file in un archivio)\n"
+                                              "Arcolet -ef archivio [destinazione]  (estrae e aggiunge il formato del file)\n"
+                                              "Arcolet -c archivio file1 file2 file3 ...   (ricrea un archivio)\n");
+const std::string kUsage = kUsageHead + vt::kCredits;
+const std::string kDone = vt::done_line(kTitle);
 
 std::string progress(const std::string& name, const char* size8) {
     return name + " -" + size8 + " byte\n";
@@ -113,25 +113,11 @@ TEST_F(ArcoletCli, DestinationNewOrExisting) {
     EXPECT_EQ(get("out/01"), "PVMHxx");
 }
 
-TEST_F(ArcoletCli, DestinationThatIsAPlainFile) {
-    put("arc.afs", afs_test::packed({"m"}));
-    put("dest", "a file");
-    vt::RunResult r = run({"-e", "arc.afs", "dest"});
-    EXPECT_EQ(r.out, "Impossibile entrare nella directory destinazione" + kFailed);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(files(), (Names{"arc.afs", "dest"}));
-    EXPECT_EQ(get("dest"), "a file");
-}
+TEST_F(ArcoletCli, DestinationThatIsAPlainFile) { expect_file_destination_refused("-e", "arc.afs", afs_test::packed({"m"}), 2); }
 
 TEST_F(ArcoletCli, CurrentDirectoryTooLongToKeep) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a working directory past the Windows path limit";
-    const std::string deep = deep_dir();
-    put(deep + "/arc.afs", afs_test::packed({"m"}));
-    vt::RunResult r = run({"-e", "arc.afs", "dest"}, dir.path(deep));
-    EXPECT_EQ(r.out, "Impossibile ottenere la directory corrente" + kFailed);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "");
-    EXPECT_FALSE(exists(deep + "/dest"));  // nothing made
+    expect_long_cwd_refused("-e", "arc.afs", afs_test::packed({"m"}), 2);
 }
 
 TEST_F(ArcoletCli, ArchiveIsOpenedFromTheStartingDirectory) {
@@ -646,13 +632,7 @@ TEST_F(ArcoletCli, BrokenArchives) {
     Names listed;
     for (const Case& c : cases) {
         listed.push_back(c.file);
-        start_over();
-        const std::string bytes = vt::broken_bytes(c.file);
-        put(c.file, bytes);
-        vt::RunResult r = run({"-e", c.file, "out"});
-        expect(r, c.out, 2, c.file);
-        EXPECT_EQ(files(), vt::listing_with_out(c.file, c.left)) << c.file;
-        EXPECT_EQ(get(c.file), bytes) << c.file;
+        expect_broken_extraction("-e", c.file, vt::broken_bytes(c.file), c.out, 2, c.left);
     }
     EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
 }

@@ -14,6 +14,7 @@
 #include "cli_fixture.h"
 #include "files.h"
 #include "pack.h"
+#include "tool_texts.h"
 
 namespace {
 
@@ -25,13 +26,11 @@ using borsolo_test::texture_bytes;
 
 // The usage text up to its credits block, which ends it after an empty line,
 // and whole.
-const std::string kUsageHead =
-    "PVMH Vestria 2 file extractor 0.1beta by Quon - USO:\n"
-    "Borsolo -e archivio [destinazione]   (estrae i file in un archivio)\n"
-    "\n";
-const std::string kUsage = kUsageHead + "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kSuccess = "PVMH Vestria 2 file extractor 0.1beta by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "PVMH Vestria 2 file extractor 0.1beta by Quon";
+const std::string kUsageHead = vt::usage_head(kTitle, "Borsolo -e archivio [destinazione]   (estrae i file in un archivio)\n");
+const std::string kUsage = kUsageHead + vt::kCredits;
+const std::string kSuccess = vt::done_line(kTitle);
 // "è" reaches a redirected console as the OEM byte 8A.
 const std::string kNotPvmh = "Il file non \x8A un archivio PVMH di Vestria 2" + kFailed;
 const std::string kReadError = "Errore di lettura nell'archivio" + kFailed;
@@ -123,32 +122,17 @@ TEST_F(BorsoloCli, EmptyPackIsASuccess) {
 }
 
 TEST_F(BorsoloCli, FailuresOfTheEntryFunction) {
-    put("p.pvmh", make_pack({"a.pvr"}, 1));
-    put("afile", "x");
-    vt::RunResult r = run({"-e", "none.pvmh", "out"});
-    EXPECT_EQ(r.out, "Impossibile aprire il file none.pvmh" + kFailed);
-    EXPECT_EQ(r.status, 1);
+    expect(run({"-e", "none.pvmh", "out"}), "Impossibile aprire il file none.pvmh" + kFailed, 1);
+    EXPECT_EQ(dir.list(), Names{});
     // the destination is an ordinary file: it can be neither made nor entered
-    r = run({"-e", "p.pvmh", "afile"});
-    EXPECT_EQ(r.out, "Impossibile entrare nella directory destinazione" + kFailed);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(dir.list(), (Names{"afile", "p.pvmh"}));
+    expect_file_destination_refused("-e", "p.pvmh", make_pack({"a.pvr"}, 1), 1);
 }
 
 TEST_F(BorsoloCli, CurrentDirectoryTooLongToSave) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a Linux path of more than 255 characters";
-    std::string deep = dir.dir();
-    for (int i = 0; i < 3; i++) {
-        deep += "/" + std::string(90, (char)('a' + i));
-        ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
-    }
-    vt::write_file(deep + "/p.pvmh", make_pack({"a.pvr"}, 1));
-    vt::RunResult r = run({"-e", "p.pvmh", "out"}, deep);
-    EXPECT_EQ(r.out, "Impossibile ottenere la directory corrente" + kFailed);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(vt::file_exists(deep + "/out"));
+    const std::string deep = expect_long_cwd_refused("-e", "p.pvmh", make_pack({"a.pvr"}, 1), 1);
     // without a destination the directory need not be saved
-    r = run({"-e", "p.pvmh"}, deep);
+    vt::RunResult r = run({"-e", "p.pvmh"}, dir.path(deep));
     EXPECT_EQ(r.out, "a.pvr\n" + kSuccess);
     EXPECT_EQ(r.status, 0);
 }
@@ -444,13 +428,7 @@ TEST_F(BorsoloCli, BrokenPacks) {
     Names listed;
     for (const Case& c : cases) {
         listed.push_back(c.file);
-        start_over();
-        const std::string bytes = vt::broken_bytes(c.file);
-        put(c.file, bytes);
-        vt::RunResult r = run({"-e", c.file, "out"});
-        expect(r, c.out, c.status, c.file);
-        EXPECT_EQ(files(), vt::listing_with_out(c.file, c.left)) << c.file;
-        EXPECT_EQ(get(c.file), bytes) << c.file;
+        expect_broken_extraction("-e", c.file, vt::broken_bytes(c.file), c.out, c.status, c.left);
     }
     EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
 }

@@ -1,8 +1,9 @@
 // The destination directory of the programs that write one file per member:
-// the entry function checks it, the workers join member names to it.
+// the entry function checks it, the workers open their member files in it.
 #ifndef VEST_COMMON_DESTINATION_H
 #define VEST_COMMON_DESTINATION_H
 
+#include <cstdio>
 #include <string>
 
 #include "platform.h"
@@ -14,6 +15,18 @@ inline std::string dest_path(const char* dir, const char* name) {
     if (d.empty() || d == ".") return name;
     if (d.back() != '/') d += '/';
     return d + name;
+}
+
+enum class MemberOpen { kOpen, kIsInput, kCannotCreate };
+
+// Opens the output of member `name` in out_dir, written beside its place
+// (see PlatOutput).  A path that leads to the input still being read
+// (input_path; nullptr when the input has no name) is refused before
+// anything is made: writing there would replace the input.
+inline MemberOpen open_member(PlatOutput* out, const char* out_dir, const char* name, const char* input_path) {
+    const std::string path = dest_path(out_dir, name);
+    if (input_path != nullptr && plat_same_path(input_path, path.c_str())) return MemberOpen::kIsInput;
+    return plat_output_open(out, path.c_str()) != nullptr ? MemberOpen::kOpen : MemberOpen::kCannotCreate;
 }
 
 // The checks the programs make before writing into dest, with their
@@ -30,6 +43,23 @@ inline bool check_destination(const char* dest) {
     if (r == PLAT_DEST_CANNOT_ENTER)
         con_printf("Impossibile entrare nella directory destinazione - Operazione non riuscita\n");
     return r == PLAT_DEST_OK;
+}
+
+// The entry of those programs: opens the input, then checks dest when one is
+// given.  The input comes first, so that a relative name refers to the
+// starting directory.  @return the open input, or nullptr once the failure
+// line has been printed.
+inline FILE* open_input_and_destination(const char* input, const char* dest) {
+    FILE* in = plat_open_input(input);
+    if (in == nullptr) {
+        con_printf("Impossibile aprire il file %s - Operazione non riuscita\n", input);
+        return nullptr;
+    }
+    if (dest != nullptr && !check_destination(dest)) {
+        fclose(in);
+        return nullptr;
+    }
+    return in;
 }
 
 #endif

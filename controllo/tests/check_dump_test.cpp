@@ -38,151 +38,150 @@ std::string utf16le(const std::string& ascii, bool bom) {
 struct Case {
   const char* name;
   std::string edited;
-  std::vector<std::string> want;
-  int max_width;
+  std::vector<std::string> want;  // each line after "testi/t.txt:"
+  int max_width = 0;
 };
 
 const std::string T = fx::kTranslated;
 
 std::vector<Case> cases() {
-  const std::string e = "testi/t.txt:";
   return {
       // Characters the table lacks, with what to type instead.
       {"curly apostrophe", replaced(T, "È un piacere!", "È l’ora!"),
-       {e + "5:4: errore: [0102] carattere U+2019 non presente nella tabella: scrivere ' al suo posto"}, 0},
+       {"5:4: errore: [0102] carattere U+2019 non presente nella tabella: scrivere ' al suo posto"}},
       {"curly quotes", replaced(T, "Ciao, viaggiatore.", "Ciao, “viaggiatore”."),
-       {e + "4:13: errore: [0102] carattere U+201C non presente nella tabella: scrivere \" al suo posto",
-        e + "4:25: errore: [0102] carattere U+201D non presente nella tabella: scrivere \" al suo posto"}, 0},
+       {"4:13: errore: [0102] carattere U+201C non presente nella tabella: scrivere \" al suo posto",
+        "4:25: errore: [0102] carattere U+201D non presente nella tabella: scrivere \" al suo posto"}},
       {"ellipsis", replaced(T, "Vai.", "Vai…"),
-       {e + "18:10: errore: [0103] carattere U+2026 non presente nella tabella: scrivere ... al suo posto"}, 0},
+       {"18:10: errore: [0103] carattere U+2026 non presente nella tabella: scrivere ... al suo posto"}},
       {"guillemets", replaced(T, "/>Sì", "/>«Sì»"),
-       {e + "14:26: errore: [0103] carattere U+00AB non presente nella tabella: scrivere \" al suo posto",
-        e + "14:29: errore: [0103] carattere U+00BB non presente nella tabella: scrivere \" al suo posto"}, 0},
+       {"14:26: errore: [0103] carattere U+00AB non presente nella tabella: scrivere \" al suo posto",
+        "14:29: errore: [0103] carattere U+00BB non presente nella tabella: scrivere \" al suo posto"}},
       {"dashes", replaced(T, "Addio.", "Addio – a presto — ciao."),
-       {e + "22:13: errore: [0204] carattere U+2013 non presente nella tabella: scrivere - al suo posto",
-        e + "22:24: errore: [0204] carattere U+2014 non presente nella tabella: scrivere - al suo posto"}, 0},
+       {"22:13: errore: [0204] carattere U+2013 non presente nella tabella: scrivere - al suo posto",
+        "22:24: errore: [0204] carattere U+2014 non presente nella tabella: scrivere - al suo posto"}},
       {"accent the table lacks", replaced(T, "Addio.", "Fête."),
-       {e + "22:8: errore: [0204] carattere U+00EA non presente nella tabella: scrivere è al suo posto"}, 0},
+       {"22:8: errore: [0204] carattere U+00EA non presente nella tabella: scrivere è al suo posto"}},
       {"accent as a combining mark", replaced(T, "Addio.", "Addio e\xCC\x80"),
-       {e + "22:14: errore: [0204] carattere U+0300 non presente nella tabella: scrivere la lettera accentata è "
-            "al posto di lettera e accento"}, 0},
+       {"22:14: errore: [0204] carattere U+0300 non presente nella tabella: scrivere la lettera accentata è "
+            "al posto di lettera e accento"}},
       {"character without suggestion", replaced(T, "Addio.", "Addio α"),
-       {e + "22:13: errore: [0204] carattere U+03B1 non presente nella tabella"}, 0},
+       {"22:13: errore: [0204] carattere U+03B1 non presente nella tabella"}},
       {"tab", replaced(T, "Addio.", "Addio\t."),
-       {e + "22:12: errore: [0204] carattere U+0009 non presente nella tabella: scrivere spazi al suo posto"}, 0},
+       {"22:12: errore: [0204] carattere U+0009 non presente nella tabella: scrivere spazi al suo posto"}},
       {"lone carriage return", replaced(T, "Addio.", "Addio\r."),
-       {e + "22:12: errore: [0204] ritorno a capo (CR) senza a capo: salvare il file con fine riga LF o CR LF"}, 0},
+       {"22:12: errore: [0204] ritorno a capo (CR) senza a capo: salvare il file con fine riga LF o CR LF"}},
       {"byte that is no UTF-8 in a UTF-8 file", replaced(T, "Addio.", "Addio\xE8."),
-       {e + "22:12: errore: [0204] byte 0xE8 non valido in UTF-8: il file mescola due codifiche; salvarlo con la "
-            "codifica UTF-8"}, 0},
+       {"22:12: errore: [0204] byte 0xE8 non valido in UTF-8: il file mescola due codifiche; salvarlo con la "
+            "codifica UTF-8"}},
       {"lone brackets and a lower-case code", replaced(T, "Addio.", "{Ciao} <{0a}"),
-       {e + "22:7: errore: [0204] parentesi { da sola: per mostrare { scrivere {{ (un codice si scrive {NN}, con "
+       {"22:7: errore: [0204] parentesi { da sola: per mostrare { scrivere {{ (un codice si scrive {NN}, con "
             "due cifre maiuscole)",
-        e + "22:12: errore: [0204] parentesi } da sola: per mostrare } scrivere }}",
-        e + "22:14: errore: [0204] carattere < da solo: per mostrare < scrivere <;",
-        e + "22:15: errore: [0204] codice {0a} in minuscolo: scrivere {0A}"}, 0},
+        "22:12: errore: [0204] parentesi } da sola: per mostrare } scrivere }}",
+        "22:14: errore: [0204] carattere < da solo: per mostrare < scrivere <;",
+        "22:15: errore: [0204] codice {0a} in minuscolo: scrivere {0A}"}},
       // Elements written wrongly or unknown.
       {"wait without slash", replaced(T, "<wait/>", "<wait>"),
-       {e + "6:1: errore: [0102] elemento <wait> scritto male: forse <wait/>?"}, 0},
+       {"6:1: errore: [0102] elemento <wait> scritto male: forse <wait/>?"}},
       {"wait inside a line", replaced(T, "piacere!\n<wait/>", "piacere!<wait/>"),
-       {e + "5:14: errore: [0102] l'elemento <wait/> deve stare all'inizio di una riga"}, 0},
+       {"5:14: errore: [0102] l'elemento <wait/> deve stare all'inizio di una riga"}},
       {"value of the wrong width", replaced(T, "num=\"0000\"/>\n<op04", "num=\"000\"/>\n<op04"),
-       {e + "8:1: errore: [0102] il valore num=\"000\" ha 3 cifre: ne servono 4 (<ptr type=\"10\" num=\"0000\"/>)"}, 0},
+       {"8:1: errore: [0102] il valore num=\"000\" ha 3 cifre: ne servono 4 (<ptr type=\"10\" num=\"0000\"/>)"}},
       {"missing quote", replaced(T, "value=\"01\"/>", "value=\"01/>"),
-       {e + "9:1: errore: [0102] manca un \" nell'attributo value di <op04>: scrivere value=\"01\""}, 0},
+       {"9:1: errore: [0102] manca un \" nell'attributo value di <op04>: scrivere value=\"01\""}},
       {"value that is not hexadecimal", replaced(T, "value=\"0B0C\"", "value=\"0B0G\""),
-       {e + "3:1: errore: [0102] il valore value=\"0B0G\" ha caratteri che non sono cifre esadecimali (0-9, A-F)"}, 0},
+       {"3:1: errore: [0102] il valore value=\"0B0G\" ha caratteri che non sono cifre esadecimali (0-9, A-F)"}},
       {"misspelt closing tag", replaced(T, "</text>\n<ptr", "</txet>\n<ptr"),
-       {e + "7:1: errore: [0102] elemento </txet> sconosciuto: forse </text>?"}, 0},
+       {"7:1: errore: [0102] elemento </txet> sconosciuto: forse </text>?"}},
       {"unknown element", replaced(T, "Ciao, viaggiatore.", "Ciao, <b>viaggiatore</b>."),
-       {e + "4:13: errore: [0102] elemento <b> sconosciuto: il formato non lo prevede (per mostrare < scrivere <;)",
-        e + "4:27: errore: [0102] elemento </b> sconosciuto: il formato non lo prevede (per mostrare < scrivere <;)"},
-       0},
+       {"4:13: errore: [0102] elemento <b> sconosciuto: il formato non lo prevede (per mostrare < scrivere <;)",
+        "4:27: errore: [0102] elemento </b> sconosciuto: il formato non lo prevede (per mostrare < scrivere <;)"}},
       {"wrong format version", replaced(T, "0.1b9", "0.1b4"),
-       {e + "1:1: errore: valore version=\"0.1b4\" non accettato: serve version=\"0.1b9\""}, 0},
+       {"1:1: errore: valore version=\"0.1b4\" non accettato: serve version=\"0.1b9\""}},
       // Text where the format puts none, and text boxes left open.
       {"deleted <text>", replaced(T, "<text>Vai.", "Vai."),
-       {e + "18:1: errore: [0103] testo fuori da <text>…</text>: il gioco non lo mostra (manca un <text>?)",
-        e + "19:1: errore: [0103] </text> senza <text> prima: manca un <text>?"}, 0},
+       {"18:1: errore: [0103] testo fuori da <text>…</text>: il gioco non lo mostra (manca un <text>?)",
+        "19:1: errore: [0103] </text> senza <text> prima: manca un <text>?"}},
       {"<text> left open", replaced(T, "Addio.\n</text>{00}\n", "Addio.\n"),
-       {e + "22:1: errore: [0204] <text> non chiuso: manca </text> prima di </stanza>",
-        e + "23:1: errore: [0204] fuori da <text>…</text> manca {00} dell'originale"}, 0},
+       {"22:1: errore: [0204] <text> non chiuso: manca </text> prima di </stanza>",
+        "23:1: errore: [0204] fuori da <text>…</text> manca {00} dell'originale"}},
       {"text after a text box", replaced(T, "</text>{00}", "</text>{00}Ehi"),
-       {e + "23:12: errore: [0204] testo fuori da <text>…</text>: il gioco non lo mostra (manca un <text>?)"}, 0},
+       {"23:12: errore: [0204] testo fuori da <text>…</text>: il gioco non lo mostra (manca un <text>?)"}},
       {"blank line outside a text box", replaced(T, "</text>\n<pause/>", "</text>\n\n<pause/>"),
-       {e + "17:1: errore: [0103] a capo in più fuori da <text>…</text>: verrebbe inserito come codice {1F}"}, 0},
+       {"17:1: errore: [0103] a capo in più fuori da <text>…</text>: verrebbe inserito come codice {1F}"}},
       {"element changed outside a text box", replaced(T, "<op04 value=\"01\"/>", "<op04 value=\"02\"/>"),
-       {e + "9:1: errore: [0102] fuori da <text>…</text> l'originale ha <op04 value=\"01\"/>, qui "
-            "<op04 value=\"02\"/>: fuori dal testo va lasciato tutto com'era"}, 0},
+       {"9:1: errore: [0102] fuori da <text>…</text> l'originale ha <op04 value=\"01\"/>, qui "
+            "<op04 value=\"02\"/>: fuori dal testo va lasciato tutto com'era"}},
       // ptr and ref marks.
       {"ptr deleted", replaced(T, "<ptr type=\"10\" num=\"0000\"/>\n", ""),
-       {e + "2:1: errore: [0102] segno <ptr type=\"10\" num=\"0000\"/> cancellato: rimetterlo dove sta "
-            "nell'originale (riga 8)"}, 0},
+       {"2:1: errore: [0102] segno <ptr type=\"10\" num=\"0000\"/> cancellato: rimetterlo dove sta "
+            "nell'originale (riga 8)"}},
       {"ptr duplicated", replaced(T, "<ptr type=\"10\" num=\"0000\"/>\n", "<ptr type=\"10\" num=\"0000\"/>\n"
                                                                           "<ptr type=\"10\" num=\"0000\"/>\n"),
-       {e + "9:1: errore: [0102] segno <ptr type=\"10\" num=\"0000\"/> ripetuto: nell'originale c'è una volta sola"},
-       0},
+       {"9:1: errore: [0102] segno <ptr type=\"10\" num=\"0000\"/> ripetuto: nell'originale c'è una volta sola"}},
       {"ref renumbered", replaced(T, "<ref type=\"10\" num=\"0000\"/>", "<ref type=\"10\" num=\"0001\"/>"),
-       {e + "11:1: errore: [0103] segno <ref type=\"10\" num=\"0000\"/> cancellato: rimetterlo dove sta "
+       {"11:1: errore: [0103] segno <ref type=\"10\" num=\"0000\"/> cancellato: rimetterlo dove sta "
             "nell'originale (riga 12)",
-        e + "12:1: errore: [0103] segno <ref type=\"10\" num=\"0001\"/> non presente nell'originale: i numeri dei "
-            "segni non vanno cambiati"}, 0},
+        "12:1: errore: [0103] segno <ref type=\"10\" num=\"0001\"/> non presente nell'originale: i numeri dei "
+            "segni non vanno cambiati"}},
       {"ref type changed", replaced(T, "<ref type=\"10\"", "<ref type=\"20\""),
-       {e + "12:1: errore: [0103] segno <ref type=\"20\" num=\"0000\"/> con il tipo cambiato: nell'originale è "
-            "<ref type=\"10\" num=\"0000\"/>"}, 0},
+       {"12:1: errore: [0103] segno <ref type=\"20\" num=\"0000\"/> con il tipo cambiato: nell'originale è "
+            "<ref type=\"10\" num=\"0000\"/>"}},
       {"ref moved to another stanza", replaced(replaced(T, "<ref type=\"10\" num=\"0000\"/>\n", ""),
                                               "<text>Addio.", "<ref type=\"10\" num=\"0000\"/>\n<text>Addio."),
-       {e + "21:1: errore: [0204] segno <ref type=\"10\" num=\"0000\"/> spostato: nell'originale sta nella stanza "
-            "0103"}, 0},
+       {"21:1: errore: [0204] segno <ref type=\"10\" num=\"0000\"/> spostato: nell'originale sta nella stanza "
+            "0103"}},
       // The stanza structure.
       {"label changed", replaced(T, "label=\"0204\"", "label=\"0205\""),
-       {e + "21:16: errore: [0205] etichetta 0205 diversa dall'originale: qui va la stanza 0204"}, 0},
+       {"21:16: errore: [0205] etichetta 0205 diversa dall'originale: qui va la stanza 0204"}},
       {"label of the wrong width", replaced(T, "label=\"0204\"", "label=\"204\""),
-       {e + "21:1: errore: [0204] il valore label=\"204\" ha 3 cifre: ne servono 4 (<stanza label=\"0204\">)"}, 0},
+       {"21:1: errore: [0204] il valore label=\"204\" ha 3 cifre: ne servono 4 (<stanza label=\"0204\">)"}},
       {"numStanze changed", replaced(T, "numStanze=\"0003\"", "numStanze=\"0004\""),
-       {e + "1:41: errore: numStanze=\"0004\" diverso dall'originale numStanze=\"0003\""}, 0},
+       {"1:41: errore: numStanze=\"0004\" diverso dall'originale numStanze=\"0003\""}},
       {"stanza deleted", replaced(T, "<stanza label=\"0204\">\n<text>Addio.\n</text>{00}\n</stanza>\n", ""),
-       {e + "1:41: errore: numStanze=\"0003\" ma il file ha 2 stanze",
-        e + "21:15: errore: manca la stanza 0204 dell'originale"}, 0},
+       {"1:41: errore: numStanze=\"0003\" ma il file ha 2 stanze",
+        "21:15: errore: manca la stanza 0204 dell'originale"}},
       {"stanza end deleted", replaced(T, "{00}{00}\n</stanza>\n", "{00}{00}\n"),
-       {e + "10:1: errore: [0102] manca </stanza> prima di questa riga"}, 0},
+       {"10:1: errore: [0102] manca </stanza> prima di questa riga"}},
       {"blank line between stanzas", replaced(T, "</stanza>\n<stanza label=\"0103\">", "</stanza>\n\n<stanza label=\"0103\">"),
-       {e + "11:1: errore: testo fuori dalle stanze: tra </stanza> e la stanza seguente non ci può essere nulla, "
-            "nemmeno una riga vuota"}, 0},
+       {"11:1: errore: testo fuori dalle stanze: tra </stanza> e la stanza seguente non ci può essere nulla, "
+            "nemmeno una riga vuota"}},
       {"text after the dump", T + "\nfine",
-       {e + "26:1: errore: testo dopo </vestriaDump>: non viene letto"}, 0},
+       {"26:1: errore: testo dopo </vestriaDump>: non viene letto"}},
       {"ref beyond the first 64 KB", replaced(T, "Ciao, viaggiatore.", std::string(70000, 'a')),
-       {e + "12:1: errore: [0103] il segno <ref type=\"10\" num=\"0000\"/> finirebbe oltre i primi 64 KB del testo: il "
-            "testo prima è troppo lungo"}, 0},
+       {"12:1: errore: [0103] il segno <ref type=\"10\" num=\"0000\"/> finirebbe oltre i primi 64 KB del testo: il "
+            "testo prima è troppo lungo"}},
       // Encodings that are not UTF-8: one message for the file.
       {"Windows-1252 file", [] { std::string s; size_t bad; utf8_to_cp1252(T, &s, &bad); return s; }(),
-       {e + "1:1: errore: il file è in Windows-1252, non in UTF-8: riaprirlo come Windows-1252 e salvarlo con la "
-            "codifica UTF-8"}, 0},
+       {"1:1: errore: il file è in Windows-1252, non in UTF-8: riaprirlo come Windows-1252 e salvarlo con la "
+            "codifica UTF-8"}},
       {"UTF-16 with byte-order mark", utf16le("<vestriaDump", true),
-       {e + "1:1: errore: il file è in UTF-16 little endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
+       {"1:1: errore: il file è in UTF-16 little endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}},
       {"UTF-16 without byte-order mark", utf16le("<vestriaDump version", false),
-       {e + "1:1: errore: il file è in UTF-16 little endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
+       {"1:1: errore: il file è in UTF-16 little endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}},
       {"UTF-16 big endian", "\xFE\xFF" + utf16le("<vestriaDump", false).substr(1),
-       {e + "1:1: errore: il file è in UTF-16 big endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
+       {"1:1: errore: il file è in UTF-16 big endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}},
       {"line ends of CR alone", [] { std::string s = T; for (char& c : s) c = c == '\n' ? '\r' : c; return s; }(),
-       {e + "1:1: errore: il file ha fine riga CR, senza a capo (LF): salvarlo di nuovo con fine riga LF o CR LF"}, 0},
+       {"1:1: errore: il file ha fine riga CR, senza a capo (LF): salvarlo di nuovo con fine riga LF o CR LF"}},
       {"file too large", std::string(32u << 20, 'a') + "a",
-       {e + "1:1: errore: file di oltre 32 MB: troppo grande per un dump di testo"}, 0},
+       {"1:1: errore: file di oltre 32 MB: troppo grande per un dump di testo"}},
       // Warnings: the file can be rebuilt.
       {"lines wider than the screen", T,
-       {e + "4:17: avviso: [0102] riga di testo di 18 caratteri: supera la larghezza di 10",
-        e + "5:11: avviso: [0102] riga di testo di 13 caratteri: supera la larghezza di 10"}, 10},
+       {"4:17: avviso: [0102] riga di testo di 18 caratteri: supera la larghezza di 10",
+        "5:11: avviso: [0102] riga di testo di 13 caratteri: supera la larghezza di 10"}, 10},
       {"a line more after a selection", replaced(T, "No\n", "No\nForse\n"),
-       {e + "14:1: avviso: [0103] dopo <selection value=\"0002\"/> l'originale ha 2 righe di testo, qui 3: il gioco "
-            "ne aspetta 2"}, 0},
+       {"14:1: avviso: [0103] dopo <selection value=\"0002\"/> l'originale ha 2 righe di testo, qui 3: il gioco "
+            "ne aspetta 2"}},
       {"line left untranslated", replaced(T, "È un piacere!", "A pleasure!"),
-       {e + "5:1: avviso: [0102] riga uguale all'originale in una stanza già tradotta: manca la traduzione?"}, 0},
+       {"5:1: avviso: [0102] riga uguale all'originale in una stanza già tradotta: manca la traduzione?"}},
   };
 }
 
 TEST(CheckDump, EachProblemNamedAtItsLineAndColumn) {
   for (const Case& c : cases()) {
-    EXPECT_EQ(check(c.edited, c.max_width), c.want) << c.name;
+    std::vector<std::string> want;
+    for (const std::string& line : c.want) want.push_back("testi/t.txt:" + line);
+    EXPECT_EQ(check(c.edited, c.max_width), want) << c.name;
   }
 }
 

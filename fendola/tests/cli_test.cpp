@@ -13,6 +13,7 @@
 #include "cli_fixture.h"
 #include "files.h"
 #include "split_bytes.h"
+#include "tool_texts.h"
 
 namespace {
 
@@ -21,14 +22,13 @@ using Names = std::vector<std::string>;
 using split_test::l62c;
 
 // The usage text up to its credits block, and whole.
-const std::string kUsageHead =
-    "Vestria 2 file splitter 0.2beta by Quon - USO:\n"
-    "Fendola -e origine [destinazione]   splitta un archivio (header based)\n"
-    "Fendola -r origine [destinazione]   splitta un archivio (header + ricerca)\n"
-    "\n";
-const std::string kUsage = kUsageHead + "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kDone = "Vestria 2 file splitter 0.2beta by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "Vestria 2 file splitter 0.2beta by Quon";
+const std::string kUsageHead = vt::usage_head(kTitle,
+                                              "Fendola -e origine [destinazione]   splitta un archivio (header based)\n"
+                                              "Fendola -r origine [destinazione]   splitta un archivio (header + ricerca)\n");
+const std::string kUsage = kUsageHead + vt::kCredits;
+const std::string kDone = vt::done_line(kTitle);
 const std::string kReadErr = "Errore di lettura nell'archivio" + kFailed;
 
 std::string unknown(const std::string& part) { return part + " TIPO SCONOSCIUTO\n"; }
@@ -136,24 +136,11 @@ TEST_F(FendolaCli, DestinationNewOrExisting) {
     EXPECT_EQ(get("out/part.001"), l62c("x"));
 }
 
-TEST_F(FendolaCli, DestinationThatIsAPlainFile) {
-    put("in", l62c("a"));
-    put("dest", "file");
-    vt::RunResult r = run({"-e", "in", "dest"});
-    EXPECT_EQ(r.out, "Impossibile entrare nella directory destinazione" + kFailed);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(files(), (Names{"dest", "in"}));
-}
+TEST_F(FendolaCli, DestinationThatIsAPlainFile) { expect_file_destination_refused("-e", "in", l62c("a"), 2); }
 
 TEST_F(FendolaCli, CurrentDirectoryTooLongToKeep) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs a working directory past the Windows path limit";
-    const std::string deep = deep_dir();
-    put(deep + "/in", l62c("a"));
-    vt::RunResult r = run({"-e", "in", "dest"}, dir.path(deep));
-    EXPECT_EQ(r.out, "Impossibile ottenere la directory corrente" + kFailed);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "");
-    EXPECT_FALSE(exists(deep + "/dest"));  // nothing made
+    expect_long_cwd_refused("-e", "in", l62c("a"), 2);
 }
 
 TEST_F(FendolaCli, InputThatCannotBeOpened) {
@@ -421,20 +408,16 @@ TEST_F(FendolaCli, BrokenInputs) {
     for (const Case& c : cases) {
         listed.push_back(c.file);
         const std::string bytes = vt::broken_bytes(c.file);
+        Names parts;
+        for (size_t k = 0; k < c.parts.size(); k++) {
+            char name[32];
+            snprintf(name, sizeof name, "part.%.3d", (int)k + 1);
+            parts.push_back(name);
+        }
         for (const char* option : {"-e", "-r"}) {
-            start_over();
-            put(c.file, bytes);
-            vt::RunResult r = run({option, c.file, "out"});
-            expect(r, c.out, c.status, std::string(c.file) + " " + option);
-            Names parts;
-            for (size_t k = 0; k < c.parts.size(); k++) {
-                char name[32];
-                snprintf(name, sizeof name, "part.%.3d", (int)k + 1);
-                parts.push_back(name);
-                EXPECT_EQ(get("out/" + parts.back()).size(), c.parts[k]) << c.file << " " << name;
-            }
-            EXPECT_EQ(files(), vt::listing_with_out(c.file, parts)) << c.file << " " << option;
-            EXPECT_EQ(get(c.file), bytes) << c.file;
+            expect_broken_extraction(option, c.file, bytes, c.out, c.status, parts);
+            for (size_t k = 0; k < parts.size(); k++)
+                EXPECT_EQ(get("out/" + parts[k]).size(), c.parts[k]) << c.file << " " << option << " " << parts[k];
         }
     }
     EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row

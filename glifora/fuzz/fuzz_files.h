@@ -9,25 +9,14 @@
 #include <string>
 
 #include "font_convert.h"
+#include "fuzz_streams.h"
 
 namespace glifora_fuzz {
 
 inline int convert_bytes(const std::string& in, bool to_raw, std::string& out) {
-    FILE* src = tmpfile();
-    FILE* dst = tmpfile();
-    if (src == nullptr || dst == nullptr) abort();
-    if (!in.empty() && fwrite(in.data(), 1, in.size(), src) != in.size()) abort();
-    rewind(src);
-    int result = to_raw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
-    out.clear();
-    if (result == kFontOk) {
-        rewind(dst);
-        char buf[8192];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, dst)) > 0;) out.append(buf, n);
-    }
-    fclose(src);
-    fclose(dst);
-    return result;
+    return vt::run_on_bytes(in, out, [to_raw](FILE* src, FILE* dst) {
+        return to_raw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
+    });
 }
 
 // The fuzz bytes repeated to fill exactly `length` bytes (zeros when empty).

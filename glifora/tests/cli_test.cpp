@@ -2,32 +2,28 @@
 // files left behind, for both fonts, both directions and their failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "cli_fixture.h"
 #include "files.h"
+#include "tool_texts.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-const std::string kUsage =
-    "Vestria 2 font decoder 0.2 by Quon - USO:\n"
-    "Glifora -e origine destinazione.raw   (converte in raw)\n"
-    "Glifora -c origine.raw destinazione   (converte in tilemap)\n"
-    "\n"
-    "Dimensione RAW: 256x384 per eng24.fnt, 480x432 per 24.fnt\n"
-    "\n"
-    "Traduzione italiana: strumenti del gruppo di traduzione\n";
+using vt::kFailed;
+const std::string kTitle = "Vestria 2 font decoder 0.2 by Quon";
+const std::string kUsage = vt::usage_text(kTitle,
+                                          "Glifora -e origine destinazione.raw   (converte in raw)\n"
+                                          "Glifora -c origine.raw destinazione   (converte in tilemap)\n"
+                                          "\n"
+                                          "Dimensione RAW: 256x384 per eng24.fnt, 480x432 per 24.fnt\n");
 const std::string kOptions = "Le opzioni sono:\n-e (converte in raw)\n-c per (converte in tilemap)\n";
-const std::string kSuccess = "Vestria 2 font decoder 0.2 by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+const std::string kSuccess = vt::done_line(kTitle);
 // "è" reaches a redirected console as the OEM byte 8A.
 const std::string kBadFormat = "Il file non \x8A nel giusto formato" + kFailed;
 
@@ -232,12 +228,7 @@ TEST_F(GliforaCli, FilesAndDirectoriesThatCannotBeOpened) {
 }
 
 TEST_F(GliforaCli, DestinationThatIsTheSourceIsRefused) {
-    put("f.fnt", std::string(12288, '\x42'));
-    for (const char* dest : {"f.fnt", "./f.fnt"})
-        expect(run({"-e", "f.fnt", dest}),
-               "La destinazione " + std::string(dest) + " coincide con l'origine - Operazione non riuscita\n", 1);
-    EXPECT_EQ(get("f.fnt"), std::string(12288, '\x42'));
-    EXPECT_EQ(dir.list(), Names{"f.fnt"});
+    expect_source_as_dest_refused("-e", "f.fnt", std::string(12288, '\x42'), 1);
 }
 
 TEST_F(GliforaCli, WriteFailureIsReported) {
@@ -270,52 +261,20 @@ TEST_F(GliforaCli, WildcardArgumentsCountAsTheNamesTheyMatch) {
 TEST_F(GliforaCli, ExistingDestinationIsReplaced) {
     put("f.raw", std::string(98304, '\xFF'));
     put("f.fnt", std::string(30000, 'x'));
-    ASSERT_EQ(::link(dir.path("f.fnt").c_str(), dir.path("old.fnt").c_str()), 0);
-    bool modes = getenv("VEST_RUN_PREFIX") == nullptr;  // Windows files have no POSIX mode
-    if (modes) {
-        ASSERT_EQ(::chmod(dir.path("f.fnt").c_str(), 0640), 0);
-    }
-    expect(run({"-c", "f.raw", "f.fnt"}), kSuccess, 0);
-    EXPECT_TRUE(get("f.fnt") == std::string(12288, '\xFF'));
-    EXPECT_TRUE(get("old.fnt") == std::string(30000, 'x'));
-    struct stat st;
-    ASSERT_EQ(::stat(dir.path("f.fnt").c_str(), &st), 0);
-    if (modes) {
-        EXPECT_EQ(st.st_mode & 0777, 0640u);
-    }
-    EXPECT_EQ(dir.list(), (Names{"f.fnt", "f.raw", "old.fnt"}));
+    expect_replaced_in_place({"-c", "f.raw", "f.fnt"}, "f.fnt", kSuccess, std::string(12288, '\xFF'));
 }
 
 // Every file of the broken-font folder, in both directions: its exact
 // message and status, the source unchanged and no destination left.
 TEST_F(GliforaCli, BrokenFontsGiveTheirResult) {
-    struct Case {
-        const char* file;
-        std::string out;
-        int status;
-    } cases[] = {
+    const std::vector<BrokenRow> rows = {
         {"empty.fnt", kBadFormat, 1},
         {"eng24-one-short.fnt", kBadFormat, 1},
         {"eng24-one-long.fnt", kBadFormat, 1},
         {"24-one-short.fnt", kBadFormat, 1},
         {"24-one-long.fnt", kBadFormat, 1},
     };
-    const std::string folder = VEST_BROKEN_DIR;
-    std::set<std::string> listed;
-    for (const Case& c : cases) {
-        listed.insert(c.file);
-        const std::string in = vt::read_file(folder + "/" + c.file);
-        for (const char* option : {"-e", "-c"}) {
-            start_over();
-            put(c.file, in);
-            expect(run({option, c.file, "out"}), c.out, c.status, std::string(c.file) + " " + option);
-            EXPECT_EQ(dir.list(), Names{c.file}) << c.file;
-            EXPECT_TRUE(get(c.file) == in) << c.file;
-        }
-    }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) present.insert(entry.path().filename().string());
-    EXPECT_EQ(present, listed) << "every broken file needs its expected result here";
+    expect_broken_conversions(VEST_BROKEN_DIR, {"-e", "-c"}, rows);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
+#include "at_once.h"
 #include "files.h"
 #include "platform.h"
 
@@ -13,11 +13,12 @@ namespace {
 struct Outcome {
     int result;
     std::string out;
+    bool closed;
 };
 
 // Runs one worker over the bytes `in`, through real files; safe on any
 // thread (no test assertion inside).
-Outcome convert_quietly(const std::string& in, bool to_raw, bool* closed) {
+Outcome convert_quietly(const std::string& in, bool to_raw) {
     vt::ScratchDir d;
     vt::write_file(d.path("src"), in);
     FILE* src = fopen(d.path("src").c_str(), "rb");
@@ -25,15 +26,14 @@ Outcome convert_quietly(const std::string& in, bool to_raw, bool* closed) {
     Outcome o;
     o.result = to_raw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
     fclose(src);
-    *closed = plat_fclose(dst) == 0;
+    o.closed = plat_fclose(dst) == 0;
     o.out = vt::read_file(d.path("dst"));
     return o;
 }
 
 Outcome convert(const std::string& in, bool to_raw) {
-    bool closed = false;
-    Outcome o = convert_quietly(in, to_raw, &closed);
-    EXPECT_TRUE(closed);
+    Outcome o = convert_quietly(in, to_raw);
+    EXPECT_TRUE(o.closed);
     return o;
 }
 
@@ -117,27 +117,12 @@ TEST(FontConvert, ConversionsOnTwoThreadsStayApart) {
     ASSERT_EQ(alone_tilemap.result, kFontOk);
     const int kRounds = 20;
     std::vector<Outcome> a(kRounds), b(kRounds);
-    bool closed_a = true, closed_b = true;
-    std::thread ta([&] {
-        for (Outcome& o : a) {
-            bool closed = false;
-            o = convert_quietly(tilemap, true, &closed);
-            closed_a &= closed;
-        }
-    });
-    std::thread tb([&] {
-        for (Outcome& o : b) {
-            bool closed = false;
-            o = convert_quietly(raw, false, &closed);
-            closed_b &= closed;
-        }
-    });
-    ta.join();
-    tb.join();
-    EXPECT_TRUE(closed_a && closed_b);
+    vt::rounds_at_once(
+        kRounds, [&](int i) { a[i] = convert_quietly(tilemap, true); },
+        [&](int i) { b[i] = convert_quietly(raw, false); });
     for (int i = 0; i < kRounds; i++) {
-        EXPECT_TRUE(a[i].result == kFontOk && a[i].out == alone_raw.out) << "round " << i;
-        EXPECT_TRUE(b[i].result == kFontOk && b[i].out == alone_tilemap.out) << "round " << i;
+        EXPECT_TRUE(a[i].closed && a[i].result == kFontOk && a[i].out == alone_raw.out) << "round " << i;
+        EXPECT_TRUE(b[i].closed && b[i].result == kFontOk && b[i].out == alone_tilemap.out) << "round " << i;
     }
 }
 

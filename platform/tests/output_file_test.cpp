@@ -2,7 +2,6 @@
 #include "platform.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,19 +12,11 @@
 #include <vector>
 
 #include "files.h"
+#include "in_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Cwd {
-    char old[4096];
-    explicit Cwd(const std::string& to) {
-        EXPECT_NE(getcwd(old, sizeof old), nullptr);
-        EXPECT_EQ(chdir(to.c_str()), 0);
-    }
-    ~Cwd() { (void)!chdir(old); }
-};
 
 bool can_link(const vt::ScratchDir& d) {
     std::error_code ec;
@@ -242,7 +233,7 @@ TEST(OutputFile, NoFileWhereNoneCanBeWritten) {
 
 TEST(SamePath, OneFileHoweverSpeltWhetherItExistsOrNot) {
     vt::ScratchDir d;
-    Cwd here(d.dir());
+    vt::InDir here(d.dir());
     vt::write_file("a", "x");
     vt::write_file("b", "x");
     plat_mkdir("sub");

@@ -1,7 +1,6 @@
 #include "platform.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -11,17 +10,9 @@
 
 #include "capture.h"
 #include "files.h"
+#include "in_dir.h"
 
 namespace {
-
-struct Cwd {
-    char old[4096];
-    explicit Cwd(const std::string& to) {
-        EXPECT_NE(getcwd(old, sizeof old), nullptr);
-        EXPECT_EQ(chdir(to.c_str()), 0);
-    }
-    ~Cwd() { (void)!chdir(old); }
-};
 
 TEST(TextFile, WriteStoresEveryLineFeedAsCrLf) {
     vt::ScratchDir d;
@@ -166,7 +157,7 @@ TEST(Outputs, SameFileFollowsDifferentSpellings) {
 
 TEST(Directories, EnterDestinationCreatesOrReusesButNeverEntersAFile) {
     vt::ScratchDir d;
-    Cwd here(d.dir());
+    vt::InDir here(d.dir());
     char saved[PLAT_CWD_SIZE];
     vt::write_file("plain", "x");
     EXPECT_EQ(plat_enter_destination("plain", saved), PLAT_DEST_CANNOT_ENTER);
@@ -194,7 +185,7 @@ TEST(Arguments, WildcardsExpandToSortedMatchesOrStayAsTyped) {
     for (const char* n : {"b1", "a1", "c2", ".h1", "sub"}) vt::write_file(d.path(n), "");
     plat_mkdir(d.path("dir").c_str());
     vt::write_file(d.path("dir/x1"), "");
-    Cwd here(d.dir());
+    vt::InDir here(d.dir());
     struct Case {
         std::vector<std::string> in, out;
     } cases[] = {
@@ -214,7 +205,7 @@ TEST(Arguments, PatternsMatchWholeNamesWhateverTheirStars) {
     for (const std::string& n : {a40, a39b, std::string("abc"), std::string("a.b"), std::string("ab")}) {
         vt::write_file(d.path(n), "");
     }
-    Cwd here(d.dir());
+    vt::InDir here(d.dir());
     struct Case {
         std::string pattern;
         std::vector<std::string> matches;  // empty: the pattern stays as typed
@@ -245,7 +236,7 @@ TEST(Arguments, DigitRunsSortByTheirValueThenByName) {
                                             "A1", "a2", "a10", "b", "x1", "x01", "x001", "x1a"};
     vt::ScratchDir d;
     for (auto n = order.rbegin(); n != order.rend(); ++n) vt::write_file(d.path(*n), "");
-    Cwd here(d.dir());
+    vt::InDir here(d.dir());
     std::vector<std::string> want = {"prog"};
     want.insert(want.end(), order.begin(), order.end());
     EXPECT_EQ(expand({"prog", "*"}), want);

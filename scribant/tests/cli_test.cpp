@@ -17,20 +17,19 @@
 #include "files.h"
 #include "script_bytes.h"
 #include "script_fixture.h"
+#include "tool_texts.h"
 
 namespace {
 
 using vt::crlf;
 using Files = std::vector<std::string>;
 
-const std::string kUsage =
-    "Vestria 2 text dumper/inserter 0.1Beta9a by Quon - USO:\n"
-    "Scribant -e origine.dat destinazione.txt\n"
-    "Scribant -c origine.txt destinazione.dat (file originale non tradotto)\n"
-    "\n"
-    "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kDone = "Vestria 2 text dumper/inserter 0.1Beta9a by Quon - Operazione riuscita\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "Vestria 2 text dumper/inserter 0.1Beta9a by Quon";
+const std::string kUsage = vt::usage_text(kTitle,
+                                          "Scribant -e origine.dat destinazione.txt\n"
+                                          "Scribant -c origine.txt destinazione.dat (file originale non tradotto)\n");
+const std::string kDone = vt::done_line(kTitle);
 
 // Stanza 0: text "Ciao" with a ref mark before "ao", a 12 and a 9A;
 // stanza 1: the pointer to it.

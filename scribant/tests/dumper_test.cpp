@@ -210,25 +210,20 @@ TEST(Dumper, StartFieldsOutsideTheTextAreaGiveEmptyStanzas) {
 
 TEST(Dumper, UnreadableBlocksAreRefusedBeforeAnythingIsWritten) {
     std::string good = st::script_of(st::raw_block({{1, 2, 0}}, "Hello..."));
-    auto with_word = [&](size_t at, uint32_t v) {
-        std::string f = good;
-        vt::put_le32(f, at, v);
-        return f;
-    };
     struct Case {
         const char* what;
         std::string file;
     } cases[] = {
         {"too short for the block size word", std::string(100, '\0')},
         {"too short for the block offset word", std::string(126, '\0')},
-        {"block offset past the end", with_word(124, 0x10000)},
-        {"block size past the end", with_word(120, (uint32_t)(good.size() - 256 + 10))},
-        {"block size huge", with_word(120, 0xFFFFFFF0u)},
-        {"block of 3 bytes, no header word", with_word(120, 3)},
-        {"header word 4", with_word(256, 4)},
-        {"header word 0", with_word(256, 0)},
-        {"header word not a multiple of 4", with_word(256, 10)},
-        {"header word beyond the block", with_word(256, 0x100)},
+        {"block offset past the end", vt::with_le32(good, 124, 0x10000)},
+        {"block size past the end", vt::with_le32(good, 120, (uint32_t)(good.size() - 256 + 10))},
+        {"block size huge", vt::with_le32(good, 120, 0xFFFFFFF0u)},
+        {"block of 3 bytes, no header word", vt::with_le32(good, 120, 3)},
+        {"header word 4", vt::with_le32(good, 256, 4)},
+        {"header word 0", vt::with_le32(good, 256, 0)},
+        {"header word not a multiple of 4", vt::with_le32(good, 256, 10)},
+        {"header word beyond the block", vt::with_le32(good, 256, 0x100)},
     };
     for (const Case& c : cases) {
         st::DumpRun r = st::dump(c.file);

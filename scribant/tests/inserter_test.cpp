@@ -240,18 +240,13 @@ TEST(Inserter, PositionsBeyondTheSixteenBitLimitsAreRefused) {
 TEST(Inserter, UnusableScriptFilesAreRefused) {
     const std::string dump = crlf("<vestriaDump version=\"0.1b9\" numStanze=\"0001\">\n<stanza label=\"0102\">Hi\n</stanza>");
     std::string good = st::script_of(st::block_of({{1, 2, "Hello"}}));
-    auto with_word = [&](size_t at, uint32_t v) {
-        std::string f = good;
-        vt::put_le32(f, at, v);
-        return f;
-    };
     struct Case {
         const char* what;
         std::string file;
     } cases[] = {
         {"too short for the header words", std::string(127, '\0')},
-        {"block offset past the end", with_word(124, 0x10000)},
-        {"block past the end", with_word(120, 0x1000)},
+        {"block offset past the end", vt::with_le32(good, 124, 0x10000)},
+        {"block past the end", vt::with_le32(good, 120, 0x1000)},
     };
     for (const Case& c : cases) {
         st::InsertRun r = st::insert(dump, c.file);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "at_once.h"
 #include "files.h"
 #include "report_text.h"
 #include "result.h"
@@ -72,12 +72,11 @@ TEST(ScriptBytes, TwoThreadsAtOnceGetWhatEachGetsAlone) {
 
     bool same[2] = {true, true};
     auto worker = [&](int k) {
-        for (int i = 0; i < 20; i++)
+        return [&, k](int) {
             if (!(run(jobs[k]) == alone[k])) same[k] = false;
+        };
     };
-    std::thread a(worker, 0), b(worker, 1);
-    a.join();
-    b.join();
+    vt::rounds_at_once(20, worker(0), worker(1));
     EXPECT_TRUE(same[0]);
     EXPECT_TRUE(same[1]);
 }

@@ -12,6 +12,7 @@
 #include "b4_test_util.h"
 #include "cli_fixture.h"
 #include "files.h"
+#include "tool_texts.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ using vt::bytes;
 using vt::crlf;
 using Files = std::vector<std::string>;
 
+const std::string kTitle = "Vestria 2 text dumper/inserter 0.1Beta4 by Quon";
 const std::string kUsage =
-    "Vestria 2 text dumper/inserter 0.1Beta4 by Quon - USO:\nScribant -e origine.dat destinazione.txt\n"
-    "Scribant -c origine.txt destinazione.dat\n\nTraduzione italiana: strumenti del gruppo di traduzione\n";
-const char kOk[] = "Vestria 2 text dumper/inserter 0.1Beta4 by Quon - Operazione riuscita\n";
+    vt::usage_text(kTitle, "Scribant -e origine.dat destinazione.txt\nScribant -c origine.txt destinazione.dat\n");
+const std::string kOk = vt::done_line(kTitle);
 const char kNotB4[] = "1 Impossibile scrivere il file out - Operazione non riuscita\n";
 
 struct ScribantB4Cli : vt::CliFixture {
@@ -371,7 +372,7 @@ TEST_F(ScribantB4Cli, PendingNumbersArePrintedStanzaByStanza) {
 struct InsertRow {
     const char* what;
     std::string disk;     // the dump text as stored
-    const char* out;      // console
+    std::string out;      // console
     int status;
     std::string block;    // the destination afterwards; empty: the old one, unchanged
 };
@@ -429,7 +430,7 @@ TEST_F(ScribantB4Cli, BrokenFiles) {
     struct Row {
         const char* file;
         const char* option;
-        const char* out;
+        std::string out;
         int status;
         std::string dest;  // "out" afterwards (-e), or absent (-c, empty)
     } rows[] = {

@@ -8,28 +8,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_streams.h"
 #include "pvr_convert.h"
 
 namespace texelio_fuzz {
 
 inline int convert_bytes(const std::string& in, TwiddleDirection direction, std::string& out) {
-    FILE* src = tmpfile();
-    FILE* dst = tmpfile();
-    if (src == nullptr || dst == nullptr) abort();
-    if (!in.empty() && fwrite(in.data(), 1, in.size(), src) != in.size()) abort();
-    rewind(src);
     int side = 0;
-    int result = VEST_convertiPVR(src, dst, direction, &side);
-    out.clear();
-    if (result == kPvrOk) {
-        rewind(dst);
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, dst)) > 0;) out.append(buf, n);
-        // a side is a power of two and the output keeps the input's length
-        if (side <= 0 || (side & (side - 1)) != 0 || out.size() != in.size()) abort();
-    }
-    fclose(src);
-    fclose(dst);
+    const int result = vt::run_on_bytes(
+        in, out, [direction, &side](FILE* src, FILE* dst) { return VEST_convertiPVR(src, dst, direction, &side); });
+    // a side is a power of two and the output keeps the input's length
+    if (result == kPvrOk && (side <= 0 || (side & (side - 1)) != 0 || out.size() != in.size())) abort();
     return result;
 }
 

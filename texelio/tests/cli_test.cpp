@@ -2,17 +2,15 @@
 // files left behind, for both directions, refused textures and broken files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "cli_fixture.h"
 #include "files.h"
 #include "texture.h"
+#include "tool_texts.h"
 
 namespace {
 
@@ -21,20 +19,18 @@ using texelio_test::texture;
 using vt::hex;
 using Names = std::vector<std::string>;
 
-const std::string kUsage =
-    "Vestria 2 graphic converter 0.1beta3 by Quon - USO:\n"
-    "Texelio -e origine.pvr destinazione.raw  (converte in raw)\n"
-    "Texelio -c origine.raw destinzaione.pvr  (converte in pvr)\n"
-    "\n"
-    "Traduzione italiana: strumenti del gruppo di traduzione\n";
-const std::string kFailed = " - Operazione non riuscita\n";
+using vt::kFailed;
+const std::string kTitle = "Vestria 2 graphic converter 0.1beta3 by Quon";
+const std::string kUsage = vt::usage_text(kTitle,
+                                          "Texelio -e origine.pvr destinazione.raw  (converte in raw)\n"
+                                          "Texelio -c origine.raw destinzaione.pvr  (converte in pvr)\n");
 // "è" reaches a redirected console as the OEM byte 8A.
 const std::string kUnsupported = "Il file non \x8A ancora supportato" + kFailed;
 const std::string kZeroSide = "Il file specifica una dimesione 0x0" + kFailed;
 
 std::string success(int side) {
     return "Immagine " + std::to_string(side) + "x" + std::to_string(side) +
-           " + 32byte header\nVestria 2 graphic converter 0.1beta3 by Quon - Operazione riuscita\n";
+           " + 32byte header\n" + vt::done_line(kTitle);
 }
 
 std::string cannot_read(const std::string& name) { return "Impossibile leggere il file " + name + kFailed; }
@@ -149,20 +145,7 @@ TEST_F(TexelioCli, RefusedTexturesLeaveTheDestinationAsItWas) {
 TEST_F(TexelioCli, ReplacedDestinationKeepsItsModeAndOtherLinksTheOldContent) {
     put("a.pvr", texture(2, 2, "ABCD"));
     put("a.raw", "older");
-    ASSERT_EQ(::link(dir.path("a.raw").c_str(), dir.path("link.raw").c_str()), 0);
-    bool modes = getenv("VEST_RUN_PREFIX") == nullptr;  // Windows files have no POSIX mode
-    if (modes) {
-        ASSERT_EQ(::chmod(dir.path("a.raw").c_str(), 0640), 0);
-    }
-    expect(run({"-e", "a.pvr", "a.raw"}), success(2), 0);
-    EXPECT_EQ(get("a.raw"), texture(2, 2, "ACBD"));
-    EXPECT_EQ(get("link.raw"), "older");
-    struct stat st;
-    ASSERT_EQ(::stat(dir.path("a.raw").c_str(), &st), 0);
-    if (modes) {
-        EXPECT_EQ(st.st_mode & 0777, 0640u);
-    }
-    EXPECT_EQ(dir.list(), (Names{"a.pvr", "a.raw", "link.raw"}));
+    expect_replaced_in_place({"-e", "a.pvr", "a.raw"}, "a.raw", success(2), texture(2, 2, "ACBD"));
 }
 
 TEST_F(TexelioCli, FilesThatCannotBeOpened) {
@@ -175,13 +158,7 @@ TEST_F(TexelioCli, FilesThatCannotBeOpened) {
 }
 
 TEST_F(TexelioCli, DestinationThatIsTheSourceIsRefused) {
-    std::string in = texture(2, 2, "ABCD");
-    put("a.pvr", in);
-    for (const char* dest : {"a.pvr", "./a.pvr"})
-        expect(run({"-e", "a.pvr", dest}),
-               "La destinazione " + std::string(dest) + " coincide con l'origine - Operazione non riuscita\n", 2);
-    EXPECT_EQ(get("a.pvr"), in);
-    EXPECT_EQ(dir.list(), Names{"a.pvr"});
+    expect_source_as_dest_refused("-e", "a.pvr", texture(2, 2, "ABCD"), 2);
 }
 
 TEST_F(TexelioCli, WriteFailureIsReported) {
@@ -212,11 +189,7 @@ TEST_F(TexelioCli, WildcardsAreExpandedBeforeCounting) {
 // Every file of the broken-texture folder, in both directions: its exact
 // message and status, the source unchanged and no destination left.
 TEST_F(TexelioCli, BrokenTexturesGiveTheirResult) {
-    struct Case {
-        const char* file;
-        std::string out;
-        int status;
-    } cases[] = {
+    const std::vector<BrokenRow> rows = {
         {"empty.pvr", cannot_read("empty.pvr"), 2},
         {"header-cut.pvr", cannot_read("header-cut.pvr"), 2},
         {"header-31-bytes.pvr", cannot_read("header-31-bytes.pvr"), 2},
@@ -230,23 +203,7 @@ TEST_F(TexelioCli, BrokenTexturesGiveTheirResult) {
         // the length field is never read: the texture converts
         {"length-field-lies.pvr", success(4), 0},
     };
-    const std::string folder = VEST_BROKEN_DIR;
-    std::set<std::string> listed;
-    for (const Case& c : cases) {
-        listed.insert(c.file);
-        const std::string in = vt::read_file(folder + "/" + c.file);
-        for (const char* option : {"-e", "-c"}) {
-            start_over();
-            put(c.file, in);
-            expect(run({option, c.file, "out"}), c.out, c.status, std::string(c.file) + " " + option);
-            const Names left = c.status == 0 ? Names{c.file, "out"} : Names{c.file};
-            EXPECT_EQ(dir.list(), left) << c.file;
-            EXPECT_TRUE(get(c.file) == in) << c.file;
-        }
-    }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) present.insert(entry.path().filename().string());
-    EXPECT_EQ(present, listed) << "every broken file needs its expected result here";
+    expect_broken_conversions(VEST_BROKEN_DIR, {"-e", "-c"}, rows);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "at_once.h"
 #include "files.h"
 #include "platform.h"
 #include "texture.h"
@@ -19,27 +19,27 @@ struct Outcome {
     int result;
     std::string out;
     int side;
+    bool closed;
 };
 
 // Converts the bytes `in` with the worker, through real files; safe on any
 // thread (no test assertion inside).
-Outcome convert_quietly(const std::string& in, TwiddleDirection direction, bool* closed) {
+Outcome convert_quietly(const std::string& in, TwiddleDirection direction) {
     vt::ScratchDir d;
     vt::write_file(d.path("src"), in);
     FILE* src = fopen(d.path("src").c_str(), "rb");
     FILE* dst = fopen(d.path("dst").c_str(), "wb");
-    Outcome o = {0, "", -99};
+    Outcome o = {0, "", -99, false};
     o.result = VEST_convertiPVR(src, dst, direction, &o.side);
     fclose(src);
-    *closed = plat_fclose(dst) == 0;
+    o.closed = plat_fclose(dst) == 0;
     o.out = vt::read_file(d.path("dst"));
     return o;
 }
 
 Outcome convert(const std::string& in, TwiddleDirection direction) {
-    bool closed = false;
-    Outcome o = convert_quietly(in, direction, &closed);
-    EXPECT_TRUE(closed);
+    Outcome o = convert_quietly(in, direction);
+    EXPECT_TRUE(o.closed);
     return o;
 }
 
@@ -133,27 +133,13 @@ TEST(ConvertPvr, ConversionsOnTwoThreadsStayApart) {
     const Outcome alone_small = convert(small, kTwiddledToRaw), alone_large = convert(large, kRawToTwiddled);
     const int kRounds = 20;
     std::vector<Outcome> a(kRounds), b(kRounds);
-    bool closed_a = true, closed_b = true;
-    std::thread ta([&] {
-        for (Outcome& o : a) {
-            bool closed = false;
-            o = convert_quietly(small, kTwiddledToRaw, &closed);
-            closed_a &= closed;
-        }
-    });
-    std::thread tb([&] {
-        for (Outcome& o : b) {
-            bool closed = false;
-            o = convert_quietly(large, kRawToTwiddled, &closed);
-            closed_b &= closed;
-        }
-    });
-    ta.join();
-    tb.join();
-    EXPECT_TRUE(closed_a && closed_b);
+    vt::rounds_at_once(
+        kRounds, [&](int i) { a[i] = convert_quietly(small, kTwiddledToRaw); },
+        [&](int i) { b[i] = convert_quietly(large, kRawToTwiddled); });
     for (int i = 0; i < kRounds; i++) {
-        EXPECT_TRUE(a[i].result == kPvrOk && a[i].side == 64 && a[i].out == alone_small.out) << "round " << i;
-        EXPECT_TRUE(b[i].result == kPvrOk && b[i].side == 256 && b[i].out == alone_large.out) << "round " << i;
+        const Outcome &x = a[i], &y = b[i];
+        EXPECT_TRUE(x.closed && x.result == kPvrOk && x.side == 64 && x.out == alone_small.out) << "round " << i;
+        EXPECT_TRUE(y.closed && y.result == kPvrOk && y.side == 256 && y.out == alone_large.out) << "round " << i;
     }
 }
 
