@@ -59,6 +59,7 @@ int default_threads() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    con_use_utf8();
     plat_expand_args(&argc, &argv);
     if (argc < 2) {
         print_usage();

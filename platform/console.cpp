@@ -1,11 +1,17 @@
 #include "platform.h"
-#include "os.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "os.h"
+
 namespace {
+
+// Set once by a program whose every text is UTF-8 (the workbench's messages
+// carry names and texts of any language); the nine tools never set it.
+std::atomic<bool> g_all_utf8{false};
 
 // The literals of the suite are UTF-8 source text; the console of the game's
 // translators is OEM, where "è" is the single byte 8A.
@@ -33,7 +39,7 @@ int con_vprintf(const char* fmt, va_list ap) {
     char local[512];
     char* conv = nullptr;
     const char* use = fmt;
-    if (!plat_console_is_utf8()) {
+    if (!g_all_utf8.load() && !plat_console_is_utf8()) {
         size_t len = strlen(fmt);
         conv = len < sizeof local ? local : static_cast<char*>(malloc(len + 1));
         if (conv != nullptr) {
@@ -52,6 +58,11 @@ int con_printf(const char* fmt, ...) {
     int r = con_vprintf(fmt, ap);
     va_end(ap);
     return r;
+}
+
+void con_use_utf8() {
+    g_all_utf8.store(true);
+    plat_console_set_utf8();
 }
 
 Report con_report() {

@@ -9,6 +9,8 @@
 
 // Nonzero when standard output is a terminal that reads UTF-8.
 int plat_console_is_utf8();
+// Tells a Windows console that the program writes UTF-8; elsewhere nothing.
+void plat_console_set_utf8();
 
 // A file name as the C runtime takes it, as a path of the file system
 // library, and back.  On Windows the runtime's names are in the ANSI code

@@ -26,6 +26,10 @@ int con_printf(const char* fmt, ...)
 #endif
     ;
 int con_vprintf(const char* fmt, va_list ap);
+// From now on the console is written in UTF-8, "è" and every other letter
+// alike, and a Windows console is told so: for a program whose messages
+// hold names and texts of any language.  Called once, before any thread.
+void con_use_utf8();
 // The console as a worker's report.
 Report con_report();
 

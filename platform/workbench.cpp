@@ -1,3 +1,4 @@
+#include "os.h"
 #include "platform.h"
 
 #ifdef _WIN32
@@ -5,6 +6,10 @@
 #include <windows.h>
 
 int plat_stdout_is_terminal() { return _isatty(_fileno(stdout)) ? 1 : 0; }
+
+void plat_console_set_utf8() {
+    if (_isatty(_fileno(stdout))) SetConsoleOutputCP(CP_UTF8);
+}
 
 int plat_seek64(FILE* f, unsigned long long offset) { return _fseeki64(f, (long long)offset, SEEK_SET); }
 
@@ -18,6 +23,8 @@ int plat_console_is_own() {
 #include <unistd.h>
 
 int plat_stdout_is_terminal() { return isatty(STDOUT_FILENO) ? 1 : 0; }
+
+void plat_console_set_utf8() {}
 
 int plat_seek64(FILE* f, unsigned long long offset) { return fseeko(f, (off_t)offset, SEEK_SET); }
 

@@ -413,11 +413,10 @@ TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
     };
     for (const Case& c : cases) {
         vt::RunResult r = run(c.args);
-        std::string out = r.out;
-        // Off a terminal the console's "è" is the OEM byte.
-        for (size_t i; (i = out.find('\x8A')) != std::string::npos;) out.replace(i, 1, "è");
+        // The workbench speaks UTF-8 everywhere: its messages carry names and
+        // texts of any language, so not even "è" becomes an OEM byte.
         EXPECT_EQ(r.status, c.status) << c.args.size() << " " << r.out;
-        EXPECT_NE(out.find(c.says), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
     EXPECT_TRUE(ot::read_file(p("full/keep.txt")) == ot::random_bytes(10, 2));
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
