@@ -31,9 +31,12 @@ std::string afs_read(const unsigned char* d, size_t n, uint32_t max_members, Afs
     *out = AfsImage();
     if (n < kTableOffset || memcmp(d, kAfsMagic, kMagicSize) != 0) return "non è un archivio AFS";
     uint32_t count = read_le32(d + kCountOffset);
-    if (count > max_members) return "troppi membri";
     uint64_t table_end = kTableOffset + (uint64_t)count * kEntrySize;
     if (table_end > n) return "la tabella dei membri esce dal file";
+    if (count > max_members) {
+        out->over_limit = true;
+        return "troppi membri (" + std::to_string(count) + ", al massimo " + std::to_string(max_members) + ")";
+    }
     Layout& l = out->layout;
     out->count = count;
     l.file_size = n;
@@ -47,7 +50,10 @@ std::string afs_read(const unsigned char* d, size_t n, uint32_t max_members, Afs
     }
     if (first < table_end) return "un membro si sovrappone alla tabella";
     l.header_size = first;
-    if (first > kMaxPatchedBlock) return "blocco di intestazione troppo grande";
+    if (first > kMaxPatchedBlock) {
+        out->over_limit = true;
+        return "blocco di intestazione troppo grande";
+    }
     // The pointer right after the table, or the last eight bytes of the
     // header block.
     uint64_t candidates[2] = {table_end, first >= 8 ? first - 8 : 0};

@@ -25,11 +25,14 @@ struct AfsImage {
     uint64_t names_pointer = 0;  // where the name table's offset and size lie; 0: no name table
     std::vector<std::string> names;
     std::vector<AfsDate> dates;
+    bool over_limit = false;  // refused for a bound of the workbench, not for damage
 };
 
 // Reads the table of an archive of n bytes.  Refuses (with an Italian
-// reason) a table that runs past the header block or the file, more than
-// max_members entries, members outside the file or overlapping.
+// reason) a table that runs past the header block or the file, members
+// outside the file or overlapping; and, with over_limit set, a table that
+// fits but holds more than max_members entries or a header block too large
+// to patch in memory.
 std::string afs_read(const unsigned char* d, size_t n, uint32_t max_members, AfsImage* out);
 
 // The header block (the original's, given) with the new table entries and

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-constexpr int kMaxDepth = 8;                          // containers inside containers
+constexpr int kMaxDepth = 32;                         // containers inside containers
 constexpr uint32_t kMaxMembers = 200000;              // members of one container
 constexpr long kMaxNodes = 2000000;                   // files and members of one work folder
 constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;      // a 32-bit archive field's reach

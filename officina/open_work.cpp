@@ -38,13 +38,23 @@ struct OpenRun {
     std::atomic<long> nodes{0};
     std::atomic<long> forms{0};
     std::atomic<long> images{0};
-    std::atomic<long> containers{0};
+    std::atomic<long> containers{0};  // archives and packs
+    std::atomic<long> sequences{0};   // files of resources one after another
     std::mutex mu;
     std::vector<std::string> failures;
+    size_t over_limits = 0;  // failures that still leave a usable work folder
 
     void fail(const std::string& message) {
         std::lock_guard<std::mutex> lock(mu);
         failures.push_back(message);
+    }
+    // A container past a bound stays one whole file: the work folder still
+    // rebuilds it byte for byte, but the run failed to open it.
+    void over_limit(Node* node, const std::string& what) {
+        node->note = what;
+        std::lock_guard<std::mutex> lock(mu);
+        failures.push_back(node->path + ": " + what);
+        over_limits++;
     }
 };
 
@@ -68,7 +78,7 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
     FormProbe probe;
     probe_form(d, n, node->type, node->name, pal, &probe);
     if (probe.kind != FormKind::kNone && siblings->count(lower(node->name + form_suffix(probe.kind))) != 0) {
-        probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è gia' preso da un altro file";
+        probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è già preso da un altro file";
         probe.kind = FormKind::kNone;
     }
     std::string err;
@@ -139,7 +149,7 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
         r.fail(err);
         return;
     }
-    r.containers++;
+    (kind == NodeKind::kSequence ? r.sequences : r.containers)++;
     Plan plan;
     layout_plan(l, l.sizes, &plan);
     r.pool->run(g, [&r, buf, d, n, node, plan] {
@@ -246,28 +256,41 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
     node->size = n;
     int t = afs_member_type(d, n);
     node->type = t == 0 ? "" : afs_suffix[t];
+    const std::string too_deep = "annidato oltre " + std::to_string(kMaxDepth) + " livelli di archivi";
     if (t == 1) {
         AfsImage img;
-        std::string why = depth >= kMaxDepth ? "archivi annidati oltre " + std::to_string(kMaxDepth) + " livelli"
-                                             : afs_read(d, n, kMaxMembers, &img);
+        bool deep = depth >= kMaxDepth;
+        std::string why = deep ? too_deep : afs_read(d, n, kMaxMembers, &img);
         if (why.empty()) {
             open_regions(r, g, buf, d, n, node, NodeKind::kAfs, img, depth);
             return;
         }
-        node->note = "archivio AFS lasciato intero: " + why;
-        r.progress->message("avviso: " + node->path + ": " + node->note);
+        if (deep || img.over_limit) {
+            r.over_limit(node, "archivio AFS lasciato intero: " + why);
+        } else {
+            node->note = "archivio AFS lasciato intero: " + why;
+            r.progress->message("avviso: " + node->path + ": " + node->note);
+        }
     }
     if (t == 3) {
         std::vector<PvmhEntry> entries;
         std::string why;
-        if (depth >= kMaxDepth) why = "annidamento oltre " + std::to_string(kMaxDepth) + " livelli";
-        else if (pvmh_entries(d, n, &entries, &why) == 0 && entries.size() > kMaxMembers) why = "troppe texture";
+        bool limit = depth >= kMaxDepth;
+        if (limit) why = too_deep;
+        else if (pvmh_entries(d, n, &entries, &why) == 0 && entries.size() > kMaxMembers) {
+            why = "troppe texture (" + std::to_string(entries.size()) + ", al massimo " + std::to_string(kMaxMembers) + ")";
+            limit = true;
+        }
         if (why.empty()) {
             open_pvmh(r, g, buf, d, n, node, entries);
             return;
         }
-        node->note = "pacchetto PVMH lasciato intero: " + why;
-        r.progress->message("avviso: " + node->path + ": " + node->note);
+        if (limit) {
+            r.over_limit(node, "pacchetto PVMH lasciato intero: " + why);
+        } else {
+            node->note = "pacchetto PVMH lasciato intero: " + why;
+            r.progress->message("avviso: " + node->path + ": " + node->note);
+        }
     }
     AfsImage parts;
     if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, t, &parts)) {
@@ -372,17 +395,27 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     pool.wait(&top);
     progress.stop();
     for (const std::string& f : pool.failures()) r.fail(f);
-    if (r.failures.empty()) {
+    bool usable = r.failures.size() == r.over_limits;
+    if (usable) {
         std::string json;
         manifest_write(tree, &json);
         std::string e = write_whole(join_path(work, kManifestName), json.data(), json.size());
-        if (!e.empty()) r.fail(e);
+        if (!e.empty()) {
+            r.fail(e);
+            usable = false;
+        }
     }
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
-        con_printf("Officina apri: %lu file, %ld archivi aperti, %ld testi e %ld immagini modificabili, %lu errori\n",
-                   (unsigned long)files.size(), r.containers.load(), r.forms.load(), r.images.load(),
+        con_printf("Officina apri: %lu file, %ld archivi aperti, %ld file di più risorse divisi, %ld testi e %ld "
+                   "immagini modificabili, %lu errori\n",
+                   (unsigned long)files.size(), r.containers.load(), r.sequences.load(), r.forms.load(), r.images.load(),
                    (unsigned long)r.failures.size());
+    if (!r.failures.empty() && usable) {
+        con_printf("Cartella di lavoro %s pronta, ma con file oltre i limiti lasciati interi - Operazione non riuscita\n",
+                   work.c_str());
+        return 2;
+    }
     if (!r.failures.empty()) {
         con_printf("La cartella di lavoro %s non è completa - Operazione non riuscita\n", work.c_str());
         return 2;

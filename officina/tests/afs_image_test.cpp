@@ -78,7 +78,7 @@ TEST(AfsImage, RefusesDamagedTables) {
     } cases[] = {
         {"magic", 3, 0x41, "non è un archivio AFS"},
         {"count past the file", 4, 5000, "la tabella dei membri esce dal file"},
-        {"too many", 4, 5000, "troppi membri", 1000},
+        {"too many", 4, 3, "troppi membri (3, al massimo 2)", 2},
         {"member past the end", 20, 0x7FFFFFFF, "un membro esce dal file"},
         {"members overlapping", 16, 2100, "membri sovrapposti"},
         {"member on the table", 8, 8, "un membro si sovrappone alla tabella"},
@@ -89,6 +89,7 @@ TEST(AfsImage, RefusesDamagedTables) {
         else write_le32(&b[c.at], c.value);
         AfsImage img;
         EXPECT_EQ(afs_read(b.data(), b.size(), c.max, &img), c.why) << c.what;
+        EXPECT_EQ(img.over_limit, c.max < 100000) << c.what << ": a bound, not damage";
     }
     AfsImage img;
     EXPECT_NE(afs_read((const unsigned char*)"AFS", 3, 10, &img), "");

@@ -115,6 +115,9 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     seq.push_back(0x55);
     seq.push_back(0x66);
     ot::write_file(p("orig/seq.bin"), seq);
+    // A script whose dump text's name a file of the game holds already.
+    ot::write_file(p("orig/b/ev.dat"), script);
+    ot::write_file(p("orig/b/ev.dat.txt"), ot::random_bytes(20, 7));
     vt::RunResult r1 = run({"apri", "orig", "work1", "-j", "1", "-q"});
     ASSERT_EQ(r1.status, 0) << r1.out;
     vt::RunResult r = run({"apri", "orig", "work8", "-j", "8", "-v"});
@@ -123,7 +126,9 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     for (const char* f : {"\nouter.afs\n", "\nscripts/ev.dat\n", "\nseq.bin\n"})
         EXPECT_NE(("\n" + r.out).find(f), std::string::npos) << f << "\n" << r.out;
     EXPECT_EQ(r.out.find('\r'), std::string::npos);
-    EXPECT_NE(r.out.find("4 testi e 1 immagini modificabili"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 archivi aperti, 1 file di più risorse divisi, 4 testi e 1 immagini modificabili"),
+              std::string::npos)
+        << r.out;
     expect_same_tree("work1", "work8", "work folders");
     EXPECT_TRUE(exists("work1/outer.afs/inner.afs/001.l62c.txt"));
     EXPECT_TRUE(exists("work1/outer.afs/ev.dat.l62c.txt"));
@@ -134,6 +139,7 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     EXPECT_TRUE(exists("work1/seq.bin/002.gbix.pvr.png"));
     r = run({"stato", "work1"});
     EXPECT_NE(r.out.find("broken.afs"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("b/ev.dat: il nome b/ev.dat.txt è già preso da un altro file"), std::string::npos) << r.out;
     ASSERT_EQ(run({"ricostruisci", "work1", "dest1", "-j", "1", "-q"}).status, 0);
     ASSERT_EQ(run({"ricostruisci", "work8", "dest8", "-j", "8", "-q"}).status, 0);
     expect_same_tree("orig", "dest1", "one thread");
@@ -357,7 +363,7 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         {"offset past the end", with(16, 0x7FFFF000), "archivio AFS lasciato intero: un membro esce dal file"},
         {"truncated", cut, "archivio AFS lasciato intero: un membro esce dal file"},
         {"overlap", with(16, 2048 + 50), "archivio AFS lasciato intero: membri sovrapposti"},
-        {"too many members", with(4, 300000), "archivio AFS lasciato intero: troppi membri"},
+        {"lying count", with(4, 300000), "archivio AFS lasciato intero: la tabella dei membri esce dal file"},
         {"pack cut short", pvmh, "pacchetto PVMH lasciato intero"},
         {"wrong magic", with(0, 0x00534641 + 1), ""},
         {"three bytes", Bytes{'A', 'F', 'S'}, ""},
@@ -376,6 +382,39 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         EXPECT_NE(st.out.find(c.warning), std::string::npos) << c.what << "\n" << st.out;
         ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0) << c.what;
         EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == c.bytes) << c.what;
+    }
+}
+
+// Past a bound apri fails with a message naming the container, which stays
+// one whole file: the rest is opened and the rebuild gives it back exactly.
+TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
+    Bytes deep = ot::random_bytes(10, 1);
+    deep[0] = 'x';
+    for (int level = 0; level < 40; level++) deep = ot::make_afs({deep}, {});
+    const size_t many = 200001;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"40 archives each inside the next", deep,
+         "/001.afs: archivio AFS lasciato intero: annidato oltre 32 livelli di archivi\n"},
+        {"more members than the bound", ot::make_afs(std::vector<Bytes>(many), {8 + 8 * many, 1, ot::AfsShape::kNoNames}),
+         "errore: x.afs: archivio AFS lasciato intero: troppi membri (200001, al massimo 200000)\n"},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        ot::write_file(p("orig/x.afs"), c.bytes);
+        ot::write_file(p("orig/s/ev.dat"), ot::sample_script());
+        vt::RunResult r = run({"apri", "orig", "work", "-q"});
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.out.rfind("errore: x.afs", 0), 0u) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("con file oltre i limiti lasciati interi - Operazione non riuscita"), std::string::npos) << r.out;
+        EXPECT_TRUE(exists("work/s/ev.dat.txt")) << c.what;
+        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0) << c.what;
+        expect_same_tree("orig", "dest", c.what);
     }
 }
 
