@@ -10,6 +10,7 @@
 #include "cp1252.h"
 #include "file_io.h"
 #include "immagini.h"
+#include "texture_info.h"
 #include "l62c_bytes.h"
 #include "limits.h"
 #include "script_bytes.h"
@@ -113,9 +114,16 @@ std::string image_to_bytes(const std::string& work, const Node& n, const std::st
                                        : image_to_texture(orig.data(), orig.size(), img, pal.empty() ? nullptr : pal.data(),
                                                           pal.size(), out, &stats, &err);
     if (rc != 0) return form_path + ": " + err;
-    if (note != nullptr && stats.pixels_mapped_to_nearest > 0)
-        *note = form_path + ": " + std::to_string(stats.pixels_mapped_to_nearest) +
-                " pixel portati al colore piu' vicino della tavolozza";
+    // Every edited palette texture says how many of its pixels took the
+    // nearest colour: none is the news that the palette held them all.
+    TextureInfo info;
+    std::string ignored;
+    if (note != nullptr && n.form == FormKind::kTexture && read_texture_info(orig.data(), orig.size(), &info, &ignored) == 0 &&
+        info.index_bits > 0) {
+        uint64_t k = stats.pixels_mapped_to_nearest;
+        *note = (k > 0 ? "avviso: " : "") + form_path + ": " + std::to_string(k) +
+                " pixel portati al colore più vicino della tavolozza";
+    }
     return "";
 }
 

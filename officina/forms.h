@@ -40,8 +40,8 @@ bool palette_for(const std::string& texture_name, const std::string& candidate_n
 // or font in the original's formats.
 // @return "" or an Italian message naming form_path (and the line, where
 // known).
-// *note: what the conversion changed that the user should know (pixels
-// taken to the nearest colour of a palette); may be null.
+// *note: for a palette texture, how many pixels took the nearest colour of
+// the palette ("avviso: " first when any did); may be null.
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
                           std::vector<unsigned char>* out, std::string* note);
 

@@ -34,7 +34,8 @@ struct Prep {
     uint64_t size = 0;
     bool edited = false;  // known before writing (a changed form)
     std::string failure;
-    std::vector<std::string> warnings;  // the checks' warnings on an edited text
+    std::vector<std::string> messages;  // the checks' findings on an edited text, warnings of a conversion
+    std::string info;                   // what a conversion did, shown unless quiet
     Plan plan;
     std::vector<uint64_t> sizes;
     std::vector<Prep> members;
@@ -93,22 +94,32 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         // A text with an error is not inserted at all; warnings are shown.
         TextCheck c;
         if (n.form == FormKind::kScript) check_text(r.work, n, r.check, &c);
-        for (const Diagnostic& d : c.diagnostics) {
-            if (d.error && p->failure.empty()) p->failure = format_diagnostic(c.path, d);
-            else if (!d.error) p->warnings.push_back(format_diagnostic(c.path, d));
-        }
+        for (const Diagnostic& d : c.diagnostics) p->messages.push_back(format_diagnostic(c.path, d));
         if (!c.failure.empty()) p->failure = c.failure;
+        else if (c.stats.errors > 0)
+            p->failure = "il testo " + c.path + " ha " + std::to_string(c.stats.errors) +
+                         (c.stats.errors == 1 ? " errore" : " errori") + " e non è inserito";
         if (!p->failure.empty()) return;
         std::string note;
         p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes, &note);
-        if (!note.empty()) p->warnings.push_back("avviso: " + note);
+        if (note.compare(0, 7, "avviso:") == 0) p->messages.push_back(note);
+        else p->info = note;
         p->size = p->bytes.size();
     });
 }
 
-void print_warnings(Progress& progress, const Prep& p) {
-    for (const std::string& w : p.warnings) progress.message(w);
-    for (const Prep& m : p.members) print_warnings(progress, m);
+void print_messages(Progress& progress, const Prep& p, bool quiet) {
+    for (const std::string& w : p.messages) progress.message(w);
+    if (!quiet && !p.info.empty()) progress.message(p.info);
+    for (const Prep& m : p.members) print_messages(progress, m, quiet);
+}
+
+// A failure of the game file path, named once.
+std::string naming(const std::string& path, const std::string& message) {
+    if (message.compare(0, path.size(), path) == 0 && message.size() > path.size() &&
+        (message[path.size()] == ':' || message[path.size()] == '/' || message[path.size()] == '.'))
+        return message;
+    return path + ": " + message;
 }
 
 bool subtree_failure(const Prep& p, std::string* why) {
@@ -388,7 +399,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
         return 2;
     }
-    for (const Prep& p : preps) print_warnings(progress, p);
+    for (const Prep& p : preps) print_messages(progress, p, o.verbosity == Verbosity::kQuiet);
     uint64_t total = 0;
     std::vector<std::string> plan_errors(tree.files.size());
     for (size_t i = 0; i < tree.files.size(); i++) {
@@ -408,7 +419,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
             progress.file_begun(n.path);
             std::string e = planned.empty() ? rebuild_file(r, n, p, out) : planned;
             if (e.empty()) r.rebuilt++;
-            else r.fail(n.path + ": " + e);
+            else r.fail(naming(n.path, e));
             progress.file_done(n.path);
         });
     }

@@ -217,7 +217,12 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     std::string t = text("work/a/ev.dat.txt");
     size_t end = t.rfind("</stanza>");
     ASSERT_NE(end, std::string::npos);
-    vt::write_file(p("work/a/ev.dat.txt"), t.substr(0, end));
+    // A character the table lacks besides, in a stanza otherwise untranslated.
+    t = t.substr(0, end);
+    size_t text = t.find("<text>");
+    ASSERT_NE(text, std::string::npos);
+    t.insert(text + 6, "Città ’ ");
+    vt::write_file(p("work/a/ev.dat.txt"), t);
     // A file already in the destination stays as it was; one that cannot
     // be written (a folder in its place) is a failure of its own.
     std::filesystem::create_directories(p("dest/a"));
@@ -225,16 +230,20 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     std::filesystem::create_directories(p("dest/c.bin"));
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("a/ev.dat.txt:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
-    // controlla names the same place; stato counts it.
+    // Every finding as controlla prints it, then the file named once.
     vt::RunResult c = run({"controlla", "work"});
     EXPECT_EQ(c.status, 2);
     EXPECT_NE(c.out.find("a/ev.dat.txt:50:1: errore: [1101] stanza non chiusa"), std::string::npos) << c.out;
-    EXPECT_NE(c.out.find("Officina controlla: 1 testi, 1 con errori"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("Officina controlla: 1 testi, 1 con errori, 3 errori, 4 avvisi"), std::string::npos) << c.out;
+    std::string findings = c.out.substr(0, c.out.find("Officina controlla"));
+    EXPECT_EQ(std::count(findings.begin(), findings.end(), '\n'), 7) << c.out;
+    EXPECT_EQ(r.out.find(findings), 0u) << r.out << "\n" << findings;
+    EXPECT_NE(r.out.find("\nerrore: a/ev.dat: il testo a/ev.dat.txt ha 3 errori e non è inserito\n"), std::string::npos)
+        << r.out;
     vt::RunResult s = run({"stato", "work", "--formato", "json"});
     EXPECT_EQ(s.status, 0);
-    EXPECT_NE(s.out.find("\"errori\": 2"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("\"errori\": 3"), std::string::npos) << s.out;
     EXPECT_NE(s.out.find("\"file\": \"a/ev.dat.txt\""), std::string::npos) << s.out;
     EXPECT_NE(r.out.find("errore: c.bin: Impossibile creare il file dest/c.bin"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2 non riusciti"), std::string::npos) << r.out;
@@ -325,14 +334,21 @@ TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
         std::string err;
         ASSERT_EQ(png_decode(b.data(), b.size(), &img, &err), 0) << png << err;
         EXPECT_EQ(img.channels, 4) << png;
-        img.pixels[0] = 255, img.pixels[1] = 0, img.pixels[2] = 255, img.pixels[3] = 255;  // magenta: not in the palette
+        if (std::string(png) == "work/gfx/sky.pvr.png")
+            img.pixels[0] = 255, img.pixels[1] = 0, img.pixels[2] = 255, img.pixels[3] = 255;  // magenta: not in the palette
+        else
+            std::copy(img.pixels.begin() + 4, img.pixels.begin() + 8, img.pixels.begin());  // a colour of the palette
         std::vector<uint8_t> out;
         ASSERT_EQ(png_encode(img, &out), 0);
         ot::write_file(p(png), out);
     }
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("avviso: gfx/sky.pvr.png: 1 pixel portati al colore piu' vicino della tavolozza"), std::string::npos)
+    EXPECT_NE(r.out.find("avviso: gfx/sky.pvr.png: 1 pixel portati al colore più vicino della tavolozza\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(("\n" + r.out).find("\na.afs/tex.pvr.gbix.pvr.png: 0 pixel portati al colore più vicino della tavolozza\n"),
+              std::string::npos)
         << r.out;
     Bytes back = ot::read_file(p("dest/gfx/sky.pvr"));
     ASSERT_EQ(back.size(), tex.size());
