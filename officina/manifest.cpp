@@ -136,6 +136,7 @@ std::string manifest_write(const WorkTree& t, std::string* out) {
     json files = json::array();
     for (const Node& n : t.files) files.push_back(node_json(n, nullptr));
     j["file"] = files;
+    if (!t.empty_folders.empty()) j["cartelle_vuote"] = t.empty_folders;
     try {
         *out = j.dump(1, '\t') + "\n";
     } catch (const std::exception&) {
@@ -157,6 +158,7 @@ std::string manifest_read(const std::string& text, WorkTree* t) {
         const json& files = j.at("file");
         t->files.resize(files.size());
         for (size_t i = 0; i < files.size(); i++) node_from(files[i], &t->files[i], 0);
+        if (j.contains("cartelle_vuote")) t->empty_folders = j.at("cartelle_vuote").get<std::vector<std::string>>();
     } catch (const std::exception& e) {
         return std::string("manifesto illeggibile: ") + e.what();
     }

@@ -328,8 +328,9 @@ std::vector<std::string> palette_candidates(const std::vector<std::string>& file
 
 int run_apri(const std::string& origin, const std::string& work, const RunOptions& o) {
     std::vector<std::string> files;
+    std::vector<std::string> empty_folders;
     bool single = false;
-    std::string err = list_origin(origin, work, &files, &single);
+    std::string err = list_origin(origin, work, &files, &empty_folders, &single);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
@@ -341,6 +342,14 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     }
     WorkTree tree;
     tree.single_file = single;
+    tree.empty_folders = empty_folders;
+    for (const std::string& f : empty_folders) {
+        std::string e = make_folders(join_path(work, f));
+        if (!e.empty()) {
+            con_printf("%s - Operazione non riuscita\n", e.c_str());
+            return 2;
+        }
+    }
     tree.origin = fs::absolute(fs::u8path(origin)).lexically_normal().u8string();
     tree.files.resize(files.size());
     uint64_t total = 0;

@@ -30,8 +30,9 @@ bool is_within(const fs::path& inner, const fs::path& outer) {
 }  // namespace
 
 std::string list_origin(const std::string& origin, const std::string& work, std::vector<std::string>* files,
-                        bool* single) {
+                        std::vector<std::string>* empty_folders, bool* single) {
     files->clear();
+    empty_folders->clear();
     std::error_code ec;
     fs::path root = fs::u8path(origin);
     fs::file_status st = fs::status(root, ec);
@@ -49,12 +50,16 @@ std::string list_origin(const std::string& origin, const std::string& work, std:
     if (ec) return "Impossibile leggere la cartella " + origin;
     for (; it != end; it.increment(ec)) {
         if (ec) return "Impossibile leggere la cartella " + origin;
-        if (it->is_regular_file(ec)) files->push_back(it->path().lexically_relative(root).generic_u8string());
+        std::string rel = it->path().lexically_relative(root).generic_u8string();
+        if (it->is_regular_file(ec)) files->push_back(rel);
+        else if (it->is_directory(ec) && fs::is_empty(it->path(), ec) && !ec) empty_folders->push_back(rel);
     }
     std::sort(files->begin(), files->end());
-    for (const std::string& f : *files)
-        if (f == kManifestName || f.compare(0, strlen(kHiddenDir), kHiddenDir) == 0)
-            return "L'origine contiene " + f + ", un nome riservato alla cartella di lavoro";
+    std::sort(empty_folders->begin(), empty_folders->end());
+    for (const std::vector<std::string>* list : {files, empty_folders})
+        for (const std::string& f : *list)
+            if (f == kManifestName || f.compare(0, strlen(kHiddenDir), kHiddenDir) == 0)
+                return "L'origine contiene " + f + ", un nome riservato alla cartella di lavoro";
     return "";
 }
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-// The regular files below origin (any depth, "/" between folders, sorted),
-// or origin itself when it is one file (*single set, files holds its name).
-// Refuses a work folder inside the origin or the origin inside it.
+// The regular files below origin (any depth, "/" between folders, sorted)
+// and the folders that hold nothing, or origin itself when it is one file
+// (*single set, files holds its name).  Refuses a work folder inside the
+// origin or the origin inside it.
 std::string list_origin(const std::string& origin, const std::string& work, std::vector<std::string>* files,
-                        bool* single);
+                        std::vector<std::string>* empty_folders, bool* single);
 
 // A work folder must be new or empty: apri never writes over a user's files.
 std::string prepare_work_folder(const std::string& work);

@@ -425,6 +425,10 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     }
     pool.wait(&files);
     progress.stop();
+    for (const std::string& f : tree.empty_folders) {
+        std::string e = make_folders(join_path(dest, f));
+        if (!e.empty()) r.fail(e);
+    }
     for (const std::string& f : pool.failures()) r.fail(f);
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())

@@ -41,6 +41,7 @@ struct WorkTree {
     bool single_file = false;  // the origin was one file, not a folder
     std::string origin;        // the origin as given, for the refusal to rebuild onto it
     std::vector<Node> files;   // the origin's files, by path
+    std::vector<std::string> empty_folders;  // the origin's folders that hold nothing, mirrored too
     int max_width = 0;         // longest text line the checks accept; 0: not checked
 };
 

@@ -438,12 +438,15 @@ TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
 // itself, and a work folder rebuilt beside itself.
 TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
     ot::write_file(p("gioco/a.afs"), ot::make_afs({ot::random_bytes(300, 1), ot::random_bytes(5000, 2)}, {}));
+    fs::create_directories(p("gioco/vuota/anche qui"));  // empty folders are mirrored too
     vt::RunResult r = run({"gioco"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(exists("gioco lavoro/officina.json"));
+    EXPECT_TRUE(fs::is_directory(p("gioco lavoro/vuota/anche qui")));
     r = run({"gioco lavoro"});
     ASSERT_EQ(r.status, 0) << r.out;
     expect_same_tree("gioco", "gioco lavoro tradotto", "dropped");
+    EXPECT_TRUE(fs::is_directory(p("gioco lavoro tradotto/vuota/anche qui")));
     EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
 }
 
