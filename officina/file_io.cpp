@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "hash.h"
 #include "platform.h"
 
 namespace fs = std::filesystem;
@@ -64,5 +65,48 @@ std::string write_whole(const std::string& path, const void* data, size_t n) {
         return "Impossibile scrivere il file " + path;
     }
     if (plat_output_commit(&o) != 0) return "Impossibile scrivere il file " + path;
+    return "";
+}
+
+std::string read_head(const std::string& path, size_t n, std::vector<unsigned char>* out) {
+    out->assign(n, 0);
+    FILE* f = plat_open_input(path.c_str());
+    if (f == nullptr) return "Impossibile aprire il file " + path;
+    size_t got = fread(out->data(), 1, n, f);
+    bool bad = ferror(f) != 0;
+    fclose(f);
+    out->resize(got);
+    return bad ? "Impossibile leggere il file " + path : "";
+}
+
+std::string copy_whole(const std::string& from, const std::string& to, uint64_t max, uint64_t* size, std::string* hash) {
+    std::string err = make_folders(parent_of(to));
+    if (!err.empty()) return err;
+    FILE* in = plat_open_input(from.c_str());
+    if (in == nullptr) return "Impossibile aprire il file " + from;
+    PlatOutput o;
+    if (plat_output_open(&o, to.c_str()) == nullptr) {
+        fclose(in);
+        return "Impossibile creare il file " + to;
+    }
+    std::vector<unsigned char> buf(1 << 20);
+    StreamHash h;
+    uint64_t total = 0;
+    size_t got;
+    while (err.empty() && (got = fread(buf.data(), 1, buf.size(), in)) > 0) {
+        total += got;
+        if (total > max) err = "Il file " + from + " supera la dimensione massima";
+        else if (plat_fwrite(buf.data(), 1, got, o.f) != got) err = "Impossibile scrivere il file " + to;
+        else h.add(buf.data(), got);
+    }
+    if (err.empty() && ferror(in)) err = "Impossibile leggere il file " + from;
+    fclose(in);
+    if (!err.empty()) {
+        plat_output_abandon(&o);
+        return err;
+    }
+    if (plat_output_commit(&o) != 0) return "Impossibile scrivere il file " + to;
+    *size = total;
+    *hash = h.hex();
     return "";
 }

@@ -16,6 +16,14 @@ std::string read_text(const std::string& path, uint64_t max, std::string* out);
 // @return "" or an Italian message naming the file.
 std::string write_whole(const std::string& path, const void* data, size_t n);
 
+// Copies a regular file of at most max bytes through a small buffer, as
+// write_whole puts it in place, and gives its size and content hash.
+// @return "" or an Italian message naming the file.
+std::string copy_whole(const std::string& from, const std::string& to, uint64_t max, uint64_t* size, std::string* hash);
+
+// Reads up to n bytes from the start of a file.  @return "" or a message.
+std::string read_head(const std::string& path, size_t n, std::vector<unsigned char>* out);
+
 // Creates a folder and those above it.  @return "" or a message.
 std::string make_folders(const std::string& path);
 

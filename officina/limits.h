@@ -11,5 +11,7 @@ constexpr long kMaxNodes = 2000000;                   // files and members of on
 constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;      // a 32-bit archive field's reach
 constexpr uint64_t kMaxExpanded = 64ull << 20;        // an L62C file expanded in memory
 constexpr uint64_t kMaxText = 256ull << 20;           // an editable text read back
+constexpr uint64_t kMemoryBudget = 1ull << 30;        // bytes of files apri's workers hold at once
+constexpr uint64_t kStreamAbove = 16ull << 20;        // a file of no known kind this large is copied, not read
 
 #endif

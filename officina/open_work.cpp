@@ -8,6 +8,7 @@
 #include <set>
 
 #include "afs_image.h"
+#include "budget.h"
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
@@ -356,6 +357,7 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     for (const std::string& f : files) total += file_size_of(single ? origin : join_path(origin, f));
     Progress progress(o.verbosity, o.terminal);
     progress.start(files.size(), total);
+    ByteBudget budget(kMemoryBudget);
     Pool pool(o.threads);
     OpenRun r;
     r.pool = &pool;
@@ -371,10 +373,22 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
         node->name = files[i];
         node->path = files[i];
         std::string src = single ? origin : join_path(origin, files[i]);
-        pool.run(&top, [&r, &pool, &progress, &files, &origin, single, top_names, node, src] {
+        pool.run(&top, [&r, &pool, &progress, &budget, &files, &origin, single, top_names, node, src] {
             progress.file_begun(node->path);
+            uint64_t size = file_size_of(src);
+            std::vector<unsigned char> head;
+            std::string e = read_head(src, 16, &head);
+            if (e.empty() && size > kStreamAbove && afs_member_type(head.data(), head.size()) == 0) {
+                // Nothing to open or edit in it: through a small buffer.
+                if (count_node(r)) e = copy_whole(src, join_path(r.work, node->path), kMaxFileSize, &node->size, &node->hash);
+                if (!e.empty()) r.fail(e);
+                progress.bytes_done(node->size);
+                progress.file_done(node->path);
+                return;
+            }
+            BudgetHold hold(&budget, size);
             auto bytes = std::make_shared<std::vector<unsigned char>>();
-            std::string e = read_whole(src, kMaxFileSize, bytes.get());
+            if (e.empty()) e = read_whole(src, kMaxFileSize, bytes.get());
             if (!e.empty()) {
                 r.fail(e);
                 return;

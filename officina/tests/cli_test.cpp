@@ -115,6 +115,11 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     seq.push_back(0x55);
     seq.push_back(0x66);
     ot::write_file(p("orig/seq.bin"), seq);
+    // A big file of no known kind, copied through a buffer.
+    Bytes movie((17u << 20) + 5, 0x3C);
+    movie[0] = 'x';
+    movie.back() = 0x99;
+    ot::write_file(p("orig/movie.bin"), movie);
     // A script whose dump text's name a file of the game holds already.
     ot::write_file(p("orig/b/ev.dat"), script);
     ot::write_file(p("orig/b/ev.dat.txt"), ot::random_bytes(20, 7));
@@ -135,6 +140,7 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     EXPECT_TRUE(exists("work1/scripts/ev.dat.txt"));
     EXPECT_FALSE(exists("work1/scripts/ev.dat"));
     EXPECT_TRUE(exists("work1/broken.afs"));
+    EXPECT_TRUE(ot::read_file(p("work1/movie.bin")) == movie);
     EXPECT_TRUE(exists("work1/seq.bin/001.l62c.txt"));
     EXPECT_TRUE(exists("work1/seq.bin/002.gbix.pvr.png"));
     r = run({"stato", "work1"});
