@@ -115,14 +115,21 @@ std::string image_to_bytes(const std::string& work, const Node& n, const std::st
                                                           pal.size(), out, &stats, &err);
     if (rc != 0) return form_path + ": " + err;
     // Every edited palette texture says how many of its pixels took the
-    // nearest colour: none is the news that the palette held them all.
+    // nearest colour (none is the news that the palette held them all), a
+    // VQ texture how close its new codebook comes to the picture.
     TextureInfo info;
     std::string ignored;
-    if (note != nullptr && n.form == FormKind::kTexture && read_texture_info(orig.data(), orig.size(), &info, &ignored) == 0 &&
-        info.index_bits > 0) {
+    if (note == nullptr || n.form != FormKind::kTexture || read_texture_info(orig.data(), orig.size(), &info, &ignored) != 0)
+        return "";
+    if (info.index_bits > 0) {
         uint64_t k = stats.pixels_mapped_to_nearest;
         *note = (k > 0 ? "avviso: " : "") + form_path + ": " + std::to_string(k) +
                 " pixel portati al colore più vicino della tavolozza";
+    } else if (info.vq) {
+        char db[64];
+        if (stats.psnr > 999) snprintf(db, sizeof db, "identica all'immagine");
+        else snprintf(db, sizeof db, "PSNR %.1f dB rispetto all'immagine", stats.psnr);
+        *note = form_path + ": texture VQ ricodificata, " + db;
     }
     return "";
 }

@@ -297,6 +297,7 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     r = run({"ricostruisci", "work", "dest"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("2 modificati"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("gfx.afs/002.pvmh/sea.pvrt.pvr.png: texture VQ ricodificata, PSNR "), std::string::npos) << r.out;
     Bytes afs = ot::read_file(p("dest/gfx.afs"));
     uint32_t o1 = read_le32(&afs[8]), s1 = read_le32(&afs[12]), o2 = read_le32(&afs[16]), s2 = read_le32(&afs[20]);
     ASSERT_EQ(s1, tex.size());
