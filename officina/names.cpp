@@ -48,9 +48,11 @@ std::string safe_name(const std::string& stored) {
     return out;
 }
 
-std::string numbered_name(size_t n) {
+std::string numbered_name(size_t n, size_t count) {
+    int width = 3;
+    for (size_t c = count; c >= 1000; c /= 10) width++;
     char buf[32];
-    snprintf(buf, sizeof buf, "%03zu", n);
+    snprintf(buf, sizeof buf, "%0*zu", width, n);
     return buf;
 }
 
@@ -64,12 +66,12 @@ std::vector<std::string> member_names(const std::vector<std::string>& stored, co
         const std::string& suffix = suffixes[i];
         std::string name;
         if (base.empty()) {
-            name = numbered_name(i + 1) + "." + (suffix.empty() ? std::string("unkn") : suffix);
+            name = numbered_name(i + 1, suffixes.size()) + "." + (suffix.empty() ? std::string("unkn") : suffix);
         } else {
             name = base;
             if (!suffix.empty() && !ends_with(name, "." + suffix)) name += "." + suffix;
         }
-        if (taken.count(lower(name)) != 0) name = numbered_name(i + 1) + "-" + name;
+        if (taken.count(lower(name)) != 0) name = numbered_name(i + 1, suffixes.size()) + "-" + name;
         taken.insert(lower(name));
         names[i] = name;
     }

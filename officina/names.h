@@ -12,8 +12,10 @@
 // nothing usable is left ("", ".", "..").
 std::string safe_name(const std::string& stored);
 
-// Member number n (from 1) with at least three digits: 001, 042, 1000.
-std::string numbered_name(size_t n);
+// Member number n (from 1) of a container of count members, with as many
+// digits as the count has and at least three, so that names sort in
+// archive order: 001, 042; 0042 and 1000 among 1200.
+std::string numbered_name(size_t n, size_t count);
 
 // The names of one container's members, in archive order: the safe stored
 // name (when there is one) or the number, then "." and the kind's suffix

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "names.h"
 
 namespace {
@@ -31,9 +33,11 @@ TEST(SafeName, KeepsPlainNamesAndDefusesTheRest) {
 }
 
 TEST(MemberNames, NumberedStoredSuffixedAndNeverClashing) {
-    EXPECT_EQ(numbered_name(1), "001");
-    EXPECT_EQ(numbered_name(999), "999");
-    EXPECT_EQ(numbered_name(1000), "1000");
+    struct Case {
+        size_t n, count;
+        const char* name;
+    } cases[] = {{1, 1, "001"}, {999, 999, "999"}, {42, 1200, "0042"}, {1000, 1000, "1000"}, {7, 123456, "000007"}};
+    for (const Case& c : cases) EXPECT_EQ(numbered_name(c.n, c.count), c.name) << c.n << " of " << c.count;
     std::vector<std::string> stored = {"", "ev.dat", "tex.gbix.pvr", "EV.DAT", "..", "readme"};
     std::vector<std::string> kinds = {"l62c", "l62c", "gbix.pvr", "l62c", "", ""};
     std::vector<std::string> expect = {"001.l62c", "ev.dat.l62c", "tex.gbix.pvr", "004-EV.DAT.l62c", "005.unkn", "readme"};
@@ -43,6 +47,9 @@ TEST(MemberNames, NumberedStoredSuffixedAndNeverClashing) {
     EXPECT_EQ(n[9], "010.unkn");
     EXPECT_EQ(n[99], "100.unkn");
     EXPECT_TRUE(n[10] < n[99]);
+    n = member_names({}, std::vector<std::string>(1200, ""));
+    EXPECT_TRUE(std::is_sorted(n.begin(), n.end())) << n[99] << " " << n[999];
+    EXPECT_EQ(n[1199], "1200.unkn");
 }
 
 }  // namespace
