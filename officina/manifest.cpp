@@ -1,6 +1,8 @@
 #include "work_tree.h"
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +27,46 @@ std::string palette_store(const std::string& path) { return std::string(kHiddenD
 
 namespace {
 
+bool valid_utf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = (unsigned char)s[i];
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size() || (len == 2 && c < 0xC2)) return false;
+        uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (size_t k = 1; k < len; k++) {
+            unsigned char t = (unsigned char)s[i + k];
+            if ((t >> 6) != 2) return false;
+            cp = cp << 6 | (t & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+// A name the file system gave in bytes that are no UTF-8 (Linux allows
+// any): kept whole as hex digits beside a readable form, so the rebuild
+// finds the very file again.
+json name_json(const std::string& s) {
+    if (valid_utf8(s)) return s;
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : s) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    return json{{"byte", hex}};
+}
+
+std::string name_from(const json& j) {
+    if (j.is_string()) return j.get<std::string>();
+    std::string hex = j.at("byte").get<std::string>(), out;
+    if (hex.size() % 2 != 0) throw std::runtime_error("nome in esadecimale di lunghezza dispari");
+    for (size_t i = 0; i < hex.size(); i += 2) out += (char)std::stoi(hex.substr(i, 2), nullptr, 16);
+    return out;
+}
+
 const char* kind_word(NodeKind k) {
     switch (k) {
     case NodeKind::kAfs: return "afs";
@@ -37,15 +79,15 @@ const char* kind_word(NodeKind k) {
 // offset: where a member lies in its container (null for a file of the origin).
 json node_json(const Node& n, const uint64_t* offset) {
     json j;
-    j["nome"] = n.name;
-    j["percorso"] = n.path;
+    j["nome"] = name_json(n.name);
+    j["percorso"] = name_json(n.path);
     j["genere"] = kind_word(n.kind);
     j["tipo"] = n.type;
     if (offset != nullptr) j["offset"] = *offset;
     j["dimensione"] = n.size;
     j["hash"] = n.hash;
     if (n.has_stored) {
-        j["nome_archivio"] = n.stored_name;
+        j["nome_archivio"] = name_json(n.stored_name);
         char date[48];
         snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", n.date[0], n.date[1], n.date[2], n.date[3],
                  n.date[4], n.date[5]);
@@ -76,8 +118,8 @@ json node_json(const Node& n, const uint64_t* offset) {
 
 void node_from(const json& j, Node* n, int depth) {
     if (depth > 64) throw std::runtime_error("annidamento eccessivo");
-    n->name = j.at("nome").get<std::string>();
-    n->path = j.at("percorso").get<std::string>();
+    n->name = name_from(j.at("nome"));
+    n->path = name_from(j.at("percorso"));
     std::string kind = j.at("genere").get<std::string>();
     n->kind = kind == "afs"        ? NodeKind::kAfs
               : kind == "sequenza" ? NodeKind::kSequence
@@ -88,7 +130,7 @@ void node_from(const json& j, Node* n, int depth) {
     n->hash = j.at("hash").get<std::string>();
     if (j.contains("nome_archivio")) {
         n->has_stored = true;
-        n->stored_name = j.at("nome_archivio").get<std::string>();
+        n->stored_name = name_from(j.at("nome_archivio"));
         unsigned d[6] = {};
         sscanf(j.at("data").get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]);
         for (int k = 0; k < 6; k++) n->date[k] = (uint16_t)d[k];
@@ -130,17 +172,21 @@ void node_from(const json& j, Node* n, int depth) {
 std::string manifest_write(const WorkTree& t, std::string* out) {
     json j;
     j["officina"] = t.version;
-    j["origine"] = t.origin;
+    j["origine"] = name_json(t.origin);
     j["origine_file"] = t.single_file;
     j["larghezza_massima"] = t.max_width;
     json files = json::array();
     for (const Node& n : t.files) files.push_back(node_json(n, nullptr));
     j["file"] = files;
-    if (!t.empty_folders.empty()) j["cartelle_vuote"] = t.empty_folders;
+    if (!t.empty_folders.empty()) {
+        json folders = json::array();
+        for (const std::string& f : t.empty_folders) folders.push_back(name_json(f));
+        j["cartelle_vuote"] = folders;
+    }
     try {
         *out = j.dump(1, '\t') + "\n";
     } catch (const std::exception&) {
-        // A stored name that is not UTF-8.
+        // A note that quotes a name of no UTF-8.
         *out = j.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
     }
     return "";
@@ -152,13 +198,14 @@ std::string manifest_read(const std::string& text, WorkTree* t) {
         json j = json::parse(text);
         t->version = j.at("officina").get<int>();
         if (t->version != 1) return "versione del formato non supportata";
-        t->origin = j.at("origine").get<std::string>();
+        t->origin = name_from(j.at("origine"));
         t->single_file = j.at("origine_file").get<bool>();
         t->max_width = j.value("larghezza_massima", 0);
         const json& files = j.at("file");
         t->files.resize(files.size());
         for (size_t i = 0; i < files.size(); i++) node_from(files[i], &t->files[i], 0);
-        if (j.contains("cartelle_vuote")) t->empty_folders = j.at("cartelle_vuote").get<std::vector<std::string>>();
+        if (j.contains("cartelle_vuote"))
+            for (const json& f : j.at("cartelle_vuote")) t->empty_folders.push_back(name_from(f));
     } catch (const std::exception& e) {
         return std::string("manifesto illeggibile: ") + e.what();
     }

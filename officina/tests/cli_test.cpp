@@ -457,6 +457,23 @@ TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
     EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
 }
 
+// File and folder names with accents, spaces and (where the system allows
+// them) bytes of no UTF-8 come back the same.
+TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
+    std::vector<std::string> names = {"Dati di gioco/città vecchia.afs", "Testi/è un copione.dat"};
+#ifndef _WIN32
+    names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
+#endif
+    for (const std::string& n : names)
+        ot::write_file(p("orig/" + n), n.find(".dat") != std::string::npos ? ot::sample_script()
+                                                                          : ot::make_afs({ot::random_bytes(50, 2)}, {}));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    EXPECT_TRUE(exists("work/Testi/è un copione.dat.txt"));
+    vt::RunResult r = run({"ricostruisci", "work", "dest", "-q"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_same_tree("orig", "dest", "names");
+}
+
 TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
     ot::write_file(p("orig/x.bin"), ot::random_bytes(10, 1));
     ot::write_file(p("full/keep.txt"), ot::random_bytes(10, 2));
