@@ -30,7 +30,7 @@ std::string make_folders(const std::string& path) {
 
 std::string read_whole(const std::string& path, uint64_t max, std::vector<unsigned char>* out) {
     out->clear();
-    FILE* f = plat_open_input(path.c_str());
+    FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
     if (f == nullptr) return "Impossibile aprire il file " + path;
     std::string err;
     unsigned char buf[65536];
@@ -59,7 +59,7 @@ std::string write_whole(const std::string& path, const void* data, size_t n) {
     std::string err = make_folders(parent_of(path));
     if (!err.empty()) return err;
     PlatOutput o;
-    if (plat_output_open(&o, path.c_str()) == nullptr) return "Impossibile creare il file " + path;
+    if (plat_output_open(&o, plat_name_from_utf8(path).c_str()) == nullptr) return "Impossibile creare il file " + path;
     if (n > 0 && plat_fwrite(data, 1, n, o.f) != n) {
         plat_output_abandon(&o);
         return "Impossibile scrivere il file " + path;
@@ -70,7 +70,7 @@ std::string write_whole(const std::string& path, const void* data, size_t n) {
 
 std::string read_head(const std::string& path, size_t n, std::vector<unsigned char>* out) {
     out->assign(n, 0);
-    FILE* f = plat_open_input(path.c_str());
+    FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
     if (f == nullptr) return "Impossibile aprire il file " + path;
     size_t got = fread(out->data(), 1, n, f);
     bool bad = ferror(f) != 0;
@@ -82,10 +82,10 @@ std::string read_head(const std::string& path, size_t n, std::vector<unsigned ch
 std::string copy_whole(const std::string& from, const std::string& to, uint64_t max, uint64_t* size, std::string* hash) {
     std::string err = make_folders(parent_of(to));
     if (!err.empty()) return err;
-    FILE* in = plat_open_input(from.c_str());
+    FILE* in = plat_open_input(plat_name_from_utf8(from).c_str());
     if (in == nullptr) return "Impossibile aprire il file " + from;
     PlatOutput o;
-    if (plat_output_open(&o, to.c_str()) == nullptr) {
+    if (plat_output_open(&o, plat_name_from_utf8(to).c_str()) == nullptr) {
         fclose(in);
         return "Impossibile creare il file " + to;
     }

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         return finish(1);
     }
     std::error_code ec;
-    bool dropped = argc == 2 && argv[1][0] != '-' && std::filesystem::is_directory(std::filesystem::u8path(argv[1]), ec);
+    bool dropped = argc == 2 && argv[1][0] != '-' &&
+                   std::filesystem::is_directory(std::filesystem::u8path(plat_name_to_utf8(argv[1])), ec);
     CLI::App app{kBanner};
     app.set_help_flag();
     app.allow_windows_style_options(false);
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
         print_usage();
         return 1;
     }
+    // Every name is kept in UTF-8, as the manifest and the console have them.
+    for (std::string& w : words) w = plat_name_to_utf8(w);
     if (help || words.empty() || words[0] == "aiuto") {
         print_usage();
         return help || (!words.empty() && words[0] == "aiuto" && words.size() == 1) ? 0 : 1;

@@ -181,7 +181,7 @@ private:
 };
 
 std::string copy_file(Sink& s, const std::string& path, uint64_t size) {
-    FILE* in = plat_open_input(path.c_str());
+    FILE* in = plat_open_input(plat_name_from_utf8(path).c_str());
     if (in == nullptr) return "Impossibile aprire il file " + path;
     std::vector<unsigned char> buf(1 << 16);
     uint64_t left = size;
@@ -342,7 +342,7 @@ std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::strin
     std::string err = make_folders(parent_of(dest));
     if (!err.empty()) return err;
     PlatOutput o;
-    if (plat_output_open(&o, dest.c_str()) == nullptr) return "Impossibile creare il file " + dest;
+    if (plat_output_open(&o, plat_name_from_utf8(dest).c_str()) == nullptr) return "Impossibile creare il file " + dest;
     Sink s(o.f);
     try {
         err = write_node(r, s, n, p);

@@ -42,6 +42,11 @@ int plat_seek64(FILE* f, unsigned long long offset);
 // Nonzero when the console was opened for this program alone (a double
 // click, a folder dropped on it) and closes when it ends.
 int plat_console_is_own();
+// A name as the C runtime and the command line give it (on Windows in the
+// ANSI code page) in UTF-8, and back; a name that has no form in the code
+// page comes back empty.  For a program that keeps every name in UTF-8.
+std::string plat_name_to_utf8(const std::string& name);
+std::string plat_name_from_utf8(const std::string& utf8);
 
 // ---- text files ------------------------------------------------------------
 // Text files are opened in binary mode; these calls give them the text-mode

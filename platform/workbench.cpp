@@ -30,3 +30,7 @@ int plat_seek64(FILE* f, unsigned long long offset) { return fseeko(f, (off_t)of
 
 int plat_console_is_own() { return 0; }
 #endif
+
+std::string plat_name_to_utf8(const std::string& name) { return plat_path(name.c_str()).u8string(); }
+
+std::string plat_name_from_utf8(const std::string& utf8) { return plat_path_name(std::filesystem::u8path(utf8)); }

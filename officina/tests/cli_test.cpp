@@ -465,13 +465,13 @@ TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
     names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
 #endif
     for (const std::string& n : names)
-        ot::write_file(p("orig/" + n), n.find(".dat") != std::string::npos ? ot::sample_script()
-                                                                          : ot::make_afs({ot::random_bytes(50, 2)}, {}));
-    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
-    EXPECT_TRUE(exists("work/Testi/è un copione.dat.txt"));
-    vt::RunResult r = run({"ricostruisci", "work", "dest", "-q"});
+        ot::write_file(p("gioco è/" + n), n.find(".dat") != std::string::npos ? ot::sample_script()
+                                                                             : ot::make_afs({ot::random_bytes(50, 2)}, {}));
+    ASSERT_EQ(run({"apri", p("gioco è"), p("lavoro città"), "-q"}).status, 0);
+    EXPECT_TRUE(exists("lavoro città/Testi/è un copione.dat.txt"));
+    vt::RunResult r = run({"ricostruisci", p("lavoro città"), p("tradotto sì"), "-q"});
     ASSERT_EQ(r.status, 0) << r.out;
-    expect_same_tree("orig", "dest", "names");
+    expect_same_tree("gioco è", "tradotto sì", "names");
 }
 
 TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
