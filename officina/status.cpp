@@ -79,8 +79,10 @@ int run_stato(const std::string& work, const RunOptions& o) {
         return 2;
     }
     std::vector<TextCheck> checks = check_all(work, tree, o.max_width >= 0 ? o.max_width : tree.max_width);
-    // Least finished first; equal ones by name.
+    // Least finished first (a text that cannot be read before all); equal
+    // ones by name.
     std::stable_sort(checks.begin(), checks.end(), [](const TextCheck& a, const TextCheck& b) {
+        if (a.failure.empty() != b.failure.empty()) return !a.failure.empty();
         double pa = percent(a.stats.changed, a.stats.text_lines), pb = percent(b.stats.changed, b.stats.text_lines);
         return pa != pb ? pa < pb : a.path < b.path;
     });

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
 #include "cp1252.h"
@@ -258,6 +259,50 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     for (const auto& f : tree("dest")) left.push_back(f.first);
     EXPECT_EQ(left, (std::vector<std::string>{"a/ev.dat", "b.afs"})) << "no fresh file is left behind";
     EXPECT_TRUE(ot::read_file(p("dest/b.afs")) == ot::read_file(p("orig/b.afs")));
+}
+
+// stato: the figures of every text, the least finished first (one that
+// cannot be read before all), the images, as a table and as JSON.
+TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
+    for (const char* f : {"orig/a.dat", "orig/b.dat", "orig/c.dat"}) ot::write_file(p(f), ot::sample_script());
+    ot::write_file(p("orig/t.pvr"), ot::make_texture(0x01, 0x01, 4, 4, ot::random_bytes(32, 6), true));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    std::string t = text("work/b.dat.txt");
+    size_t at = t.find("<text>");
+    ASSERT_NE(at, std::string::npos);
+    t.insert(at + 6, "Perché ");
+    vt::write_file(p("work/b.dat.txt"), t);
+    fs::remove(p("work/c.dat.txt"));
+    vt::RunResult r = run({"stato", "work", "--formato", "json"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    nlohmann::json j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["testi"].size(), 3u) << r.out;
+    struct Row {
+        const char* file;
+        int righe, tradotte, uguali;
+        double percentuale;
+    } rows[] = {{"c.dat.txt", 0, 0, 0, 100}, {"a.dat.txt", 13, 0, 13, 0}, {"b.dat.txt", 13, 1, 12, 100.0 / 13}};
+    for (size_t i = 0; i < 3; i++) {
+        const nlohmann::json& row = j["testi"][i];
+        EXPECT_EQ(row["file"], rows[i].file) << i;
+        EXPECT_EQ(row["righe"], rows[i].righe) << rows[i].file;
+        EXPECT_EQ(row["tradotte"], rows[i].tradotte) << rows[i].file;
+        EXPECT_EQ(row["uguali"], rows[i].uguali) << rows[i].file;
+        EXPECT_NEAR(row["percentuale"].get<double>(), rows[i].percentuale, 1e-9) << rows[i].file;
+    }
+    EXPECT_TRUE(j["testi"][0].contains("problema"));
+    EXPECT_EQ(j["totale"]["righe"], 26);
+    EXPECT_EQ(j["totale"]["tradotte"], 1);
+    EXPECT_EQ(j["totale"]["errori"], 1);
+    EXPECT_EQ(j["immagini"]["totale"], 1);
+    EXPECT_EQ(j["immagini"]["modificate"], 0);
+    r = run({"stato", "work"});
+    size_t c = r.out.find("\nc.dat.txt "), a = r.out.find("\na.dat.txt "), b = r.out.find("\nb.dat.txt ");
+    EXPECT_TRUE(c != std::string::npos && c < a && a < b && b != std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nb.dat.txt                                          5      13         1      12"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("   7.7%\n"), std::string::npos) << r.out;
 }
 
 // Textures, fonts and the textures of a pack become PNGs; an edited one goes
