@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunOptions o;
     o.threads = 2;
     o.verbosity = Verbosity::kQuiet;
-    if (run_apri("game.bin", "work", o) != 0) abort();
+    // A container past a bound fails the run but stays whole in a usable
+    // work folder: the rebuild must give the bytes back all the same.
+    if (run_apri("game.bin", "work", o) != 0 && !std::filesystem::exists("work/officina.json")) abort();
     if (run_ricostruisci("work", "again.bin", o) != 0) abort();
     FILE* f = fopen("again.bin", "rb");
     if (f == nullptr) abort();
