@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -471,12 +472,17 @@ TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
         {"more members than the bound", ot::make_afs(std::vector<Bytes>(many), {8 + 8 * many, 1, ot::AfsShape::kNoNames}),
          "errore: x.afs: archivio AFS lasciato intero: troppi membri (200001, al massimo 200000)\n"},
     };
+    // Windows takes paths of at most 260 characters, fewer than 32 levels
+    // of folders: there the deep archive fails to be written, also status 2.
+    const char* prefix = getenv("VEST_RUN_PREFIX");
+    bool short_paths = prefix != nullptr && *prefix != '\0';
     for (const Case& c : cases) {
         start_over();
         ot::write_file(p("orig/x.afs"), c.bytes);
         ot::write_file(p("orig/s/ev.dat"), ot::sample_script());
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
         EXPECT_EQ(r.status, 2) << c.what;
+        if (short_paths && c.bytes == deep) continue;
         EXPECT_EQ(r.out.rfind("errore: x.afs", 0), 0u) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find("con file oltre i limiti lasciati interi - Operazione non riuscita"), std::string::npos) << r.out;
@@ -506,15 +512,15 @@ TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
 // them) bytes of no UTF-8 come back the same.
 TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
     std::vector<std::string> names = {"Dati di gioco/città vecchia.afs", "Testi/è un copione.dat"};
-#ifndef _WIN32
-    names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
-#endif
+    // Names of no UTF-8 exist on Linux only (not under Wine either).
+    const char* prefix = getenv("VEST_RUN_PREFIX");
+    if (prefix == nullptr || *prefix == '\0') names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
     for (const std::string& n : names)
         ot::write_file(p("gioco è/" + n), n.find(".dat") != std::string::npos ? ot::sample_script()
                                                                              : ot::make_afs({ot::random_bytes(50, 2)}, {}));
-    ASSERT_EQ(run({"apri", p("gioco è"), p("lavoro città"), "-q"}).status, 0);
+    ASSERT_EQ(run({"apri", "gioco è", "lavoro città", "-q"}).status, 0);
     EXPECT_TRUE(exists("lavoro città/Testi/è un copione.dat.txt"));
-    vt::RunResult r = run({"ricostruisci", p("lavoro città"), p("tradotto sì"), "-q"});
+    vt::RunResult r = run({"ricostruisci", "lavoro città", "tradotto sì", "-q"});
     ASSERT_EQ(r.status, 0) << r.out;
     expect_same_tree("gioco è", "tradotto sì", "names");
 }
