@@ -189,6 +189,11 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
+    // The lines left untranslated in the translated stanza: warnings, printed
+    // as controlla prints them, and the file rebuilt all the same.
+    EXPECT_EQ(r.out.find(wide.out.substr(0, wide.out.find("Officina controlla"))), 0u) << r.out << wide.out;
+    EXPECT_NE(wide.out.find("ev.afs/ev.dat.l62c.txt:"), std::string::npos) << wide.out;
+    EXPECT_NE(wide.out.find(": avviso: "), std::string::npos) << wide.out;
     Bytes out = ot::read_file(p("dest/ev.afs"));
     ASSERT_GE(out.size(), 8192u);
     EXPECT_EQ(read_le32(&out[4]), 3u);
