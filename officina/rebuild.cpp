@@ -122,14 +122,11 @@ std::string naming(const std::string& path, const std::string& message) {
     return path + ": " + message;
 }
 
+// Every failure below p, in member order, joined into *why.
 bool subtree_failure(const Prep& p, std::string* why) {
-    if (!p.failure.empty()) {
-        *why = p.failure;
-        return true;
-    }
-    for (const Prep& m : p.members)
-        if (subtree_failure(m, why)) return true;
-    return false;
+    if (!p.failure.empty()) *why += (why->empty() ? "" : "; ") + p.failure;
+    for (const Prep& m : p.members) subtree_failure(m, why);
+    return !why->empty();
 }
 
 // Sizes and plans, members before their containers.

@@ -311,6 +311,26 @@ TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
     EXPECT_NE(r.out.find("   7.7%\n"), std::string::npos) << r.out;
 }
 
+// Two refused texts of one archive: both named on its one failure line,
+// the archive not written.
+TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
+    Bytes script = ot::compress(ot::sample_script());
+    ot::write_file(p("orig/x.afs"), ot::make_afs({script, script}, {}));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    for (const char* f : {"work/x.afs/001.l62c.txt", "work/x.afs/002.l62c.txt"}) {
+        std::string t = text(f);
+        vt::write_file(p(f), t.substr(0, t.rfind("</stanza>")));
+    }
+    vt::RunResult r = run({"ricostruisci", "work", "dest", "-q"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("\nerrore: x.afs: il testo x.afs/001.l62c.txt ha 2 errori e non è inserito; il testo "
+                         "x.afs/002.l62c.txt ha 2 errori e non è inserito\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
+    EXPECT_FALSE(exists("dest/x.afs"));
+}
+
 // Textures, fonts and the textures of a pack become PNGs; an edited one goes
 // back into its place, every other byte stays.
 TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
