@@ -110,7 +110,7 @@ std::string layout_plan(const Layout& l, const std::vector<uint64_t>& new_sizes,
     for (size_t i = 0; i < l.sizes.size(); i++) {
         if (l.sizes[i] > 0) continue;
         uint64_t o = l.offsets[i];
-        if (new_sizes[i] > 0) return "un membro vuoto non puo' ricevere dati";
+        if (new_sizes[i] > 0) return "un membro vuoto non può ricevere dati";
         if (o < l.header_size || o > l.file_size) {
             out->offsets[i] = o;
             continue;
