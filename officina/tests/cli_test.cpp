@@ -536,7 +536,8 @@ TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
 // File and folder names with accents, spaces and (where the system allows
 // them) bytes of no UTF-8 come back the same.
 TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
-    std::vector<std::string> names = {"Dati di gioco/città vecchia.afs", "Testi/è un copione.dat"};
+    std::vector<std::string> names = {"Dati di gioco/città vecchia.afs", "Testi/è un copione.dat",
+                                      "日本語/ゲーム.afs"};  // no form in a Western code page
     // Names of no UTF-8 exist on Linux only (not under Wine either).
     const char* prefix = getenv("VEST_RUN_PREFIX");
     if (prefix == nullptr || *prefix == '\0') names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
