@@ -378,10 +378,13 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
             uint64_t size = file_size_of(src);
             std::vector<unsigned char> head;
             std::string e = read_head(src, 16, &head);
-            if (e.empty() && size > kStreamAbove && afs_member_type(head.data(), head.size()) == 0) {
-                // Nothing to open or edit in it: through a small buffer.
-                if (count_node(r)) e = copy_whole(src, join_path(r.work, node->path), kMaxFileSize, &node->size, &node->hash);
+            bool known = afs_member_type(head.data(), head.size()) != 0;
+            if (e.empty() && size > kStreamAbove && (!known || size > kMaxFileSize)) {
+                // Nothing to open or edit in it, or too big for the 32-bit
+                // fields of what it would open to: through a small buffer.
+                if (count_node(r)) e = copy_whole(src, join_path(r.work, node->path), UINT64_MAX, &node->size, &node->hash);
                 if (!e.empty()) r.fail(e);
+                else if (known) r.over_limit(node, "file di oltre 4 GiB lasciato intero");
                 progress.bytes_done(node->size);
                 progress.file_done(node->path);
                 return;
