@@ -14,8 +14,8 @@ namespace {
 const char kBanner[] = "L62C Vestria 2 file extractor/compressor 0.5beta by Quon";
 const char kFailed[] = " - Operazione non riuscita\n";
 // The compressor's output stream buffer: the file grows in large writes.
-// The expander hands over whole buffers of its own and its stream keeps
-// none, which spares a copy of every byte.
+// The expander reads and writes whole buffers of its own and its streams
+// keep none, which spares a copy of every byte.
 constexpr size_t kWriteBuffer = 1 << 20;
 constexpr size_t kUnbuffered = 0;
 
@@ -65,8 +65,12 @@ int run_job(const char* origine, const char* destinazione, size_t write_buffer, 
     return run_file_job(
         job,
         [&](FILE* src, FILE* dst) {
-            if (write_buffer == kUnbuffered) setvbuf(dst, nullptr, _IONBF, 0);
-            else if (buffer) setvbuf(dst, buffer.get(), _IOFBF, write_buffer);
+            if (write_buffer == kUnbuffered) {
+                setvbuf(src, nullptr, _IONBF, 0);
+                setvbuf(dst, nullptr, _IONBF, 0);
+            } else if (buffer) {
+                setvbuf(dst, buffer.get(), _IOFBF, write_buffer);
+            }
             const Report console = con_report();
             return worker(src, dst, &console);
         },
