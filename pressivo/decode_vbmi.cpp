@@ -23,6 +23,27 @@ namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 
+// For four items' lengths less one, three bits each (the first item's
+// lowest): byte j is the item (0 to 3) that byte j of their output belongs
+// to, for the up to 20 bytes they produce.
+struct HalfItems {
+    unsigned char k[4096][32];
+    constexpr HalfItems() : k() {
+        for (unsigned i = 0; i < 4096; i++) {
+            unsigned j = 0;
+            for (unsigned item = 0; item < 4; item++) {
+                const unsigned len = ((i >> (3 * item)) & 7) + 1;
+                for (unsigned t = 0; t < len && j < 32; t++) k[i][j++] = (unsigned char)item;
+            }
+        }
+    }
+};
+constexpr HalfItems kHalfItems;
+
+inline __m512i half_items(uint64_t lengths) {
+    return _mm512_maskz_loadu_epi8(0xFFFFFFFFull, kHalfItems.k[lengths]);
+}
+
 // Byte j of the result: table[idx[j] & 63].  The zero-masking form with
 // every lane selected, whose unused source is defined.
 inline __m512i permute(__m512i idx, __m512i table) { return _mm512_maskz_permutexvar_epi8(~0ull, idx, table); }
@@ -49,19 +70,18 @@ size_t decode(unsigned char* out, const unsigned char* g, size_t count) {
         const uint64_t match = _pdep_u64(g[0], kOnes) * 0xFF;  // FF in the bytes of match items
         const uint64_t lens = ((((items & (3 * kOnes)) + kOnes) & match) + kOnes);
         const uint64_t ends = lens * kOnes;  // byte k: where item k ends
-        const uint64_t starts = ends - lens;
         const unsigned total = (unsigned)(ends >> 56);
         const uint64_t dists = (((items >> 2) & (0x3F * kOnes)) + kOnes) & match;  // D, 0 for a literal
 
-        // k(j): the item that output byte j belongs to, by a binary search
-        // over the starts, all bytes at once.
-        const __m512i start_v = _mm512_zextsi128_si512(_mm_cvtsi64_si128((long long)starts));
-        __m512i k = _mm512_maskz_mov_epi8(
-            _mm512_cmple_epu8_mask(permute(_mm512_set1_epi8(4), start_v), iota), _mm512_set1_epi8(4));
-        __m512i probe = _mm512_add_epi8(k, _mm512_set1_epi8(2));
-        k = _mm512_mask_mov_epi8(k, _mm512_cmple_epu8_mask(permute(probe, start_v), iota), probe);
-        probe = _mm512_add_epi8(k, _mm512_set1_epi8(1));
-        k = _mm512_mask_mov_epi8(k, _mm512_cmple_epu8_mask(permute(probe, start_v), iota), probe);
+        // k(j): the item that output byte j belongs to, read for each half
+        // of the group from the table of its four lengths; the second
+        // half's items follow where the first half's output ends.
+        const uint64_t codes = lens - kOnes;  // each item's length less one, 0 to 4
+        const unsigned first_total = (unsigned)(ends >> 24) & 0xFF;
+        const __m512i first = half_items(_pext_u64(codes, 0x07070707ull));
+        const __m512i second = half_items(_pext_u64(codes, 0x0707070700000000ull));
+        const __m512i moved = permute(_mm512_sub_epi8(iota, _mm512_set1_epi8((char)first_total)), second);
+        const __m512i k = _mm512_mask_add_epi8(first, ~0ull << first_total, moved, _mm512_set1_epi8(4));
 
         const __m512i d = permute(k, _mm512_zextsi128_si512(_mm_cvtsi64_si128((long long)dists)));
         const __m512i literal = permute(k, _mm512_zextsi128_si512(_mm_cvtsi64_si128((long long)items)));

@@ -33,10 +33,12 @@ int VEST_estraiL62C(FILE* src, FILE* dst, const Report* report, ExpandReport* fo
     if (memcmp(header + kTagOffset, kTag, sizeof kTag) != 0) return kNotL62C;
     const uint32_t expanded_length = check_header(header, report, &rep);
 
-    Expansion x;
-    expansion_start(&x, expanded_length, ExpandSink{write_to_file, dst});
+    // On the heap: the staging buffer is large for a stack.
+    std::unique_ptr<Expansion> expansion(new (std::nothrow) Expansion);
     std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kReadBlock]);
-    if (block == nullptr) return kNoMemory;
+    if (expansion == nullptr || block == nullptr) return kNoMemory;
+    Expansion& x = *expansion;
+    expansion_start(&x, expanded_length, ExpandSink{write_to_file, dst});
     while (!x.finished) {
         const size_t got = fread(block.get(), 1, kReadBlock, src);
         if (!expansion_feed(&x, block.get(), got)) return kWriteFailed;

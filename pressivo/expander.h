@@ -17,9 +17,12 @@ struct ExpandSink {
 // last 64 expanded bytes) with the new bytes behind them.  The bytes behind
 // the history are handed to the sink whenever a group leaves more than
 // kFlushAbove in the buffer; a group adds at most 8 * 5 bytes, so the
-// buffer never overflows between two checks.
-constexpr size_t kStageSize = 32768;
-constexpr size_t kFlushAbove = 32727;
+// buffer never overflows between two checks.  The sink writes them to the
+// file straight from here, so the buffer is as large as a write that costs
+// the system little per byte, and small enough to stay in the processor's
+// second-level cache.
+constexpr size_t kStageSize = 262144;
+constexpr size_t kFlushAbove = kStageSize - 41;
 static_assert(kFlushAbove + kItemsPerGroup * kMaxMatch < kStageSize, "a group must always fit behind the threshold");
 // Room behind the buffer for whole-vector stores; never part of the output.
 constexpr size_t kStageSlack = 64;

@@ -13,8 +13,11 @@ namespace {
 
 const char kBanner[] = "L62C Vestria 2 file extractor/compressor 0.5beta by Quon";
 const char kFailed[] = " - Operazione non riuscita\n";
-// The output stream's buffer: the file grows in large writes.
+// The compressor's output stream buffer: the file grows in large writes.
+// The expander reads and writes whole buffers of its own and its streams
+// keep none, which spares a copy of every byte.
 constexpr size_t kWriteBuffer = 1 << 20;
+constexpr size_t kUnbuffered = 0;
 
 void print_usage() {
     con_printf(
@@ -55,14 +58,19 @@ int finish_run(int result, const char* origine, const char* destinazione) {
 // The destination is written beside its place and put there only when
 // complete: a failed run leaves a file that was there as it was.
 template <class Worker>
-int run_job(const char* origine, const char* destinazione, Worker worker) {
+int run_job(const char* origine, const char* destinazione, size_t write_buffer, Worker worker) {
     const FileJob job = {origine, destinazione, JobOutput::kReplaceWhenDone, 2, kWriteFailed};
     // Outlives the stream, which run_file_job closes before it returns.
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
+    std::unique_ptr<char[]> buffer(write_buffer == kUnbuffered ? nullptr : new (std::nothrow) char[write_buffer]);
     return run_file_job(
         job,
         [&](FILE* src, FILE* dst) {
-            if (buffer) setvbuf(dst, buffer.get(), _IOFBF, kWriteBuffer);
+            if (write_buffer == kUnbuffered) {
+                setvbuf(src, nullptr, _IONBF, 0);
+                setvbuf(dst, nullptr, _IONBF, 0);
+            } else if (buffer) {
+                setvbuf(dst, buffer.get(), _IOFBF, write_buffer);
+            }
             const Report console = con_report();
             return worker(src, dst, &console);
         },
@@ -70,11 +78,12 @@ int run_job(const char* origine, const char* destinazione, Worker worker) {
 }
 
 int run_expand(const char* origine, const char* destinazione) {
-    return run_job(origine, destinazione, [](FILE* s, FILE* d, const Report* r) { return VEST_estraiL62C(s, d, r); });
+    return run_job(origine, destinazione, kUnbuffered,
+                   [](FILE* s, FILE* d, const Report* r) { return VEST_estraiL62C(s, d, r); });
 }
 
 int run_compress(const char* origine, const char* destinazione) {
-    return run_job(origine, destinazione, VEST_comprimiL62C);
+    return run_job(origine, destinazione, kWriteBuffer, VEST_comprimiL62C);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "expand.h"
+#include "expander.h"
 #include "files.h"
 #include "l62c_layout.h"
 #include "l62c_test_util.h"
@@ -183,37 +184,41 @@ TEST(Expander, NotL62CAndShortHeaders) {
 }
 
 // Groups of eight D=1 L=5 matches over the zero history: 40 bytes each.
-// After 817 of them the buffer holds 64 + 32680 bytes, past 32727.
 std::string zero_groups(size_t n) {
     std::string body;
     for (size_t i = 0; i < n; i++) body += bytes({0xFF, 3, 3, 3, 3, 3, 3, 3, 3});
     return body;
 }
 
+// The fewest such groups after which the staging buffer (64 bytes of
+// history first) holds more than kFlushAbove bytes and is written out.
+constexpr size_t kGroupsToFlush = (kFlushAbove - kWindow) / 40 + 1;
+constexpr size_t kFirstPiece = kGroupsToFlush * 40;
+
 TEST(Expander, StagingBufferFlushes) {
     // written inside the loop; the final write has nothing left and makes
     // no call, so a single allowed write is enough
     plat_fail_writes_after(1);
-    pt::Run once = pt::expand(pt::l62c_file(32680, zero_groups(817)));
+    pt::Run once = pt::expand(pt::l62c_file(kFirstPiece, zero_groups(kGroupsToFlush)));
     plat_fail_writes_after(-1);
     EXPECT_EQ(once.result, kOk);
-    EXPECT_EQ(once.out, std::string(32680, '\0'));
+    EXPECT_EQ(once.out, std::string(kFirstPiece, '\0'));
 
     // one byte more needs another group and the final write
     plat_fail_writes_after(1);
-    pt::Run twice = pt::expand(pt::l62c_file(32681, zero_groups(818)));
+    pt::Run twice = pt::expand(pt::l62c_file(kFirstPiece + 1, zero_groups(kGroupsToFlush + 1)));
     plat_fail_writes_after(-1);
     EXPECT_EQ(twice.result, kWriteFailed);
-    EXPECT_EQ(twice.out, std::string(32680, '\0')) << "the first piece is written whole";
+    EXPECT_EQ(twice.out, std::string(kFirstPiece, '\0')) << "the first piece is written whole";
 
-    pt::Run whole = pt::expand(pt::l62c_file(32681, zero_groups(818)));
+    pt::Run whole = pt::expand(pt::l62c_file(kFirstPiece + 1, zero_groups(kGroupsToFlush + 1)));
     EXPECT_EQ(whole.result, kOk);
-    EXPECT_EQ(whole.out, std::string(32680 + 5, '\0'));  // the last match is written whole
+    EXPECT_EQ(whole.out, std::string(kFirstPiece + 5, '\0'));  // the last match is written whole
 }
 
 TEST(Expander, WriteFailures) {
     plat_fail_writes_after(0);
-    pt::Run in_loop = pt::expand(pt::l62c_file(32680, zero_groups(817)));
+    pt::Run in_loop = pt::expand(pt::l62c_file(kFirstPiece, zero_groups(kGroupsToFlush)));
     plat_fail_writes_after(0);
     pt::Run at_end = pt::expand(pt::l62c_file(8, bytes({0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'})));
     plat_fail_writes_after(-1);
