@@ -325,6 +325,21 @@ std::vector<std::string> palette_candidates(const std::vector<std::string>& file
     return out;
 }
 
+// A big file with nothing to open or edit in it, or too big for the 32-bit
+// fields of what it would open to, goes through a small buffer instead of
+// memory.  @return whether it did (or failed trying).
+bool streamed(OpenRun& r, const std::string& src, Node* node) {
+    std::vector<unsigned char> head;
+    std::string e = read_head(src, 16, &head);
+    bool known = afs_member_type(head.data(), head.size()) != 0;
+    if (e.empty() && known && file_size_of(src) <= kMaxFileSize) return false;
+    if (e.empty() && count_node(r)) e = copy_whole(src, join_path(r.work, node->path), UINT64_MAX, &node->size, &node->hash);
+    if (!e.empty()) r.fail(e);
+    else if (known) r.over_limit(node, "file di oltre 4 GiB lasciato intero");
+    r.progress->bytes_done(node->size);
+    return true;
+}
+
 }  // namespace
 
 int run_apri(const std::string& origin, const std::string& work, const RunOptions& o) {
@@ -376,22 +391,13 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
         pool.run(&top, [&r, &pool, &progress, &budget, &files, &origin, single, top_names, node, src] {
             progress.file_begun(node->path);
             uint64_t size = file_size_of(src);
-            std::vector<unsigned char> head;
-            std::string e = read_head(src, 16, &head);
-            bool known = afs_member_type(head.data(), head.size()) != 0;
-            if (e.empty() && size > kStreamAbove && (!known || size > kMaxFileSize)) {
-                // Nothing to open or edit in it, or too big for the 32-bit
-                // fields of what it would open to: through a small buffer.
-                if (count_node(r)) e = copy_whole(src, join_path(r.work, node->path), UINT64_MAX, &node->size, &node->hash);
-                if (!e.empty()) r.fail(e);
-                else if (known) r.over_limit(node, "file di oltre 4 GiB lasciato intero");
-                progress.bytes_done(node->size);
+            if (size > kStreamAbove && streamed(r, src, node)) {
                 progress.file_done(node->path);
                 return;
             }
             BudgetHold hold(&budget, size);
             auto bytes = std::make_shared<std::vector<unsigned char>>();
-            if (e.empty()) e = read_whole(src, kMaxFileSize, bytes.get());
+            std::string e = read_whole(src, kMaxFileSize, bytes.get());
             if (!e.empty()) {
                 r.fail(e);
                 return;
