@@ -400,6 +400,7 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
             std::string e = read_whole(src, kMaxFileSize, bytes.get());
             if (!e.empty()) {
                 r.fail(e);
+                progress.file_done(node->path);
                 return;
             }
             // A palette file beside a texture, in the same folder.
