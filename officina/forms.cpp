@@ -171,7 +171,11 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, const
         return;
     }
     if (type == "l62c") {
-        if (n < kL62cHeader || read_be32(d + 12) > kMaxExpanded) return;
+        if (n < kL62cHeader) return;
+        if (read_be32(d + 12) > kMaxExpanded) {
+            out->note = "file L62C di oltre " + std::to_string(kMaxExpanded >> 20) + " MiB una volta espanso: non aperto";
+            return;
+        }
         std::vector<unsigned char> plain;
         if (l62c_expand_bytes(d, n, &plain) != 0 || !looks_like_script(plain.data(), plain.size())) return;
         probe_script(plain.data(), plain.size(), out);

@@ -444,6 +444,7 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         const char* what;
         Bytes bytes;
         const char* warning;  // "" when the file is no container at all
+        const char* note = "";  // what stato says of it besides
     };
     auto with = [&](size_t at, uint32_t v) {
         Bytes b = good;
@@ -451,6 +452,8 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         return b;
     };
     Bytes cut(good.begin(), good.begin() + 2500);
+    Bytes claims_4gib = ot::compress(ot::sample_script());
+    write_be32(&claims_4gib[12], 0xFFFFFF00u);
     Bytes pvmh = {'P', 'V', 'M', 'H', 8, 0, 0, 0, 0, 0, 5, 0, 0, 0};
     std::vector<Case> cases = {
         {"lying count", with(4, 100000), "archivio AFS lasciato intero: la tabella dei membri esce dal file"},
@@ -460,6 +463,7 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         {"lying count", with(4, 300000), "archivio AFS lasciato intero: la tabella dei membri esce dal file"},
         {"pack cut short", pvmh, "pacchetto PVMH lasciato intero"},
         {"wrong magic", with(0, 0x00534641 + 1), ""},
+        {"L62C file claiming 4 GiB", claims_4gib, "", "file L62C di oltre 64 MiB una volta espanso: non aperto"},
         {"three bytes", Bytes{'A', 'F', 'S'}, ""},
     };
     for (const Case& c : cases) {
@@ -474,6 +478,7 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         EXPECT_TRUE(ot::read_file(p("work/x.afs")) == c.bytes) << c.what;
         vt::RunResult st = run({"stato", "work"});
         EXPECT_NE(st.out.find(c.warning), std::string::npos) << c.what << "\n" << st.out;
+        if (*c.note != '\0') EXPECT_NE(st.out.find(c.note), std::string::npos) << c.what << "\n" << st.out;
         ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0) << c.what;
         EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == c.bytes) << c.what;
     }
