@@ -478,7 +478,9 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         EXPECT_TRUE(ot::read_file(p("work/x.afs")) == c.bytes) << c.what;
         vt::RunResult st = run({"stato", "work"});
         EXPECT_NE(st.out.find(c.warning), std::string::npos) << c.what << "\n" << st.out;
-        if (*c.note != '\0') EXPECT_NE(st.out.find(c.note), std::string::npos) << c.what << "\n" << st.out;
+        if (*c.note != '\0') {
+            EXPECT_NE(st.out.find(c.note), std::string::npos) << c.what << "\n" << st.out;
+        }
         ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0) << c.what;
         EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == c.bytes) << c.what;
     }
