@@ -1,0 +1,460 @@
+// Acceptance runs of the workbench on generated game trees, as a translation
+// team uses it: open a tree, edit what is editable, rebuild, and look at the
+// result only with the single-file programs and plain byte comparisons.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+// ---- generators of game files ----------------------------------------
+
+std::string random_bytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = (char)(rng() & 0xFF);
+    return s;
+}
+
+// Bytes of no known kind: a lower-case letter first, so no magic matches.
+std::string plain_member(size_t n, uint32_t seed) {
+    std::string s = random_bytes(n, seed);
+    if (!s.empty()) s[0] = (char)('a' + seed % 26);
+    return s;
+}
+
+struct AfsShape {
+    uint32_t header_block;  // offset of the first member
+    uint32_t align;         // 1: members packed back to back, no fill
+    bool names;             // a name table after the members
+    bool names_ptr_at_block_end;  // its pointer in the last 8 bytes of the header block
+};
+
+uint32_t round_up(uint32_t v, uint32_t a) { return a <= 1 ? v : (v + a - 1) / a * a; }
+
+struct NameEntry {
+    std::string name;
+    uint16_t date[6];
+    uint32_t size;
+};
+
+std::string make_afs(const std::vector<std::string>& members, const AfsShape& shape,
+                     const std::vector<std::string>& names = {}) {
+    const uint32_t n = (uint32_t)members.size();
+    std::vector<uint32_t> offsets;
+    uint32_t pos = shape.header_block;
+    for (const auto& m : members) {
+        offsets.push_back(pos);
+        pos = round_up(pos + (uint32_t)m.size(), shape.align);
+    }
+    uint32_t table_at = pos;
+    if (shape.names) pos = round_up(pos + 48 * n, shape.align);
+    std::string out(pos, '\0');
+    out.replace(0, 4, std::string("AFS\0", 4));
+    vt::put_le32(out, 4, n);
+    for (uint32_t i = 0; i < n; i++) {
+        vt::put_le32(out, 8 + 8 * i, offsets[i]);
+        vt::put_le32(out, 12 + 8 * i, (uint32_t)members[i].size());
+        out.replace(offsets[i], members[i].size(), members[i]);
+    }
+    if (shape.names) {
+        uint32_t ptr = shape.names_ptr_at_block_end ? shape.header_block - 8 : 8 + 8 * n;
+        vt::put_le32(out, ptr, table_at);
+        vt::put_le32(out, ptr + 4, 48 * n);
+        for (uint32_t i = 0; i < n; i++) {
+            uint32_t e = table_at + 48 * i;
+            std::string name = i < names.size() ? names[i] : "member" + std::to_string(i);
+            out.replace(e, std::min<size_t>(name.size(), 32), name.substr(0, 32));
+            uint16_t date[6] = {(uint16_t)(2001 + i % 20), (uint16_t)(1 + i % 12), (uint16_t)(1 + i % 28),
+                                (uint16_t)(i % 24), (uint16_t)(i % 60), (uint16_t)((i * 7) % 60)};
+            for (int k = 0; k < 6; k++) vt::put_le16(out, e + 32 + 2 * k, date[k]);
+            vt::put_le32(out, e + 44, (uint32_t)members[i].size());
+        }
+    }
+    return out;
+}
+
+struct AfsEntry {
+    uint32_t offset, size;
+};
+
+std::vector<AfsEntry> afs_entries(const std::string& a) {
+    std::vector<AfsEntry> v;
+    if (a.size() < 8 || a.compare(0, 4, std::string("AFS\0", 4)) != 0) return v;
+    uint32_t n = vt::get_le32(a, 4);
+    for (uint32_t i = 0; i < n && 16 + 8 * i <= a.size(); i++)
+        v.push_back({vt::get_le32(a, 8 + 8 * i), vt::get_le32(a, 12 + 8 * i)});
+    return v;
+}
+
+std::string afs_member(const std::string& a, size_t i) {
+    auto e = afs_entries(a);
+    if (i >= e.size() || (uint64_t)e[i].offset + e[i].size > a.size()) return "<missing>";
+    return a.substr(e[i].offset, e[i].size);
+}
+
+// A script file: a 256-byte header, the script block, then data behind the
+// block that one header word points to. Two stanzas; stanza 0 holds a
+// pointer to the start of stanza 1. Text bytes are the game's (ASCII, 0x81
+// for è).
+std::string make_script(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+    auto pad8 = [](std::string s) {
+        while (s.size() % 8) s.push_back('\0');
+        return s;
+    };
+    std::string s1 = pad8("\x17\x01" + c + "\x1F" + d + std::string("\x17\x00", 2));
+    std::string s0_body = "\x17\x01" + a + "\x1F" + b + "\x1B" + std::string("\x17\x00", 2);
+    std::string s0 = pad8(s0_body + std::string("\x03\x10\x00\x00", 4));
+    vt::put_le16(s0, s0_body.size() + 2, (uint16_t)s0.size());  // pointer target: start of stanza 1
+    std::string block;
+    vt::put_le32(block, 0, 16);
+    block += vt::bytes({0x00, 0x01, 0x00, 0x00, 0x00, 0x02});
+    vt::put_le16(block, 10, (uint16_t)(s0.size() / 8));
+    vt::put_le32(block, 12, 0xFFFFFFFFu);
+    block += s0 + s1;
+    const uint32_t at = 256;
+    std::string file(at, '\0');
+    for (size_t i = 0; i < at; i++) file[i] = (char)(i * 7 + 3);
+    for (uint32_t w = 132; w <= 204; w += 8) vt::put_le32(file, w, 0);
+    vt::put_le32(file, 120, (uint32_t)block.size());
+    vt::put_le32(file, 124, at);
+    vt::put_le32(file, 132, at + (uint32_t)block.size());
+    vt::put_le32(file, 232, at + (uint32_t)block.size() + 8);
+    return file + block + "TRAILER-DATA-0123";
+}
+
+std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint32_t seed, bool gbix = true) {
+    std::string t;
+    if (gbix) {
+        t = "GBIX";
+        vt::put_le32(t, 4, 8);
+        vt::put_le32(t, 8, seed);
+        vt::put_le32(t, 12, 0);
+    }
+    size_t h = t.size();
+    t += "PVRT";
+    size_t data = (size_t)side * side * bytes_per_texel;
+    vt::put_le32(t, h + 4, (uint32_t)(8 + data));
+    t += std::string(1, (char)pixfmt) + std::string(1, (char)datafmt) + std::string(2, '\0');
+    vt::put_le16(t, h + 12, (uint16_t)side);
+    vt::put_le16(t, h + 14, (uint16_t)side);
+    return t + random_bytes(data, seed);
+}
+
+// A 128 x 128 VQ texture as the game's packs hold it: header, codebook,
+// indices.
+std::string vq_texture(uint32_t seed) {
+    std::string t = "PVRT";
+    vt::put_le32(t, 4, 6152);
+    t += std::string("\x01\x03\x00\x00", 4);
+    vt::put_le16(t, 12, 128);
+    vt::put_le16(t, 14, 128);
+    return t + random_bytes(2048 + 4096, seed);
+}
+
+constexpr uint32_t kPackHeader = 88;  // the data area begins at 8 + 88
+
+std::string make_pvmh(const std::vector<std::string>& names, const std::vector<std::string>& textures) {
+    std::string p = "PVMH";
+    vt::put_le32(p, 4, kPackHeader);
+    vt::put_le16(p, 8, 0x000F);
+    vt::put_le32(p, 10, (uint32_t)names.size());
+    p.resize(8 + kPackHeader, '\0');
+    for (size_t i = 0; i < names.size(); i++) {
+        p.replace(14 + 38 * i, names[i].size(), names[i]);
+        p.replace(14 + 38 * i + 28, 10, "\x01\x03\x80\x00" "gbix" "\x00\x00");
+    }
+    for (size_t i = 0; i < textures.size(); i++) {
+        p += textures[i];
+        p += "SLOT-END-" + std::to_string(i) + "-XXXXXX";
+        p.resize(8 + kPackHeader + 6176 * (i + 1), 'z');
+    }
+    return p;
+}
+
+
+// ---- trees, texts and images ------------------------------------------
+
+Tree read_tree(const std::string& root) {
+    Tree t;
+    std::error_code ec;
+    if (!fs::exists(root)) return t;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file()) t[fs::relative(it->path(), root).generic_string()] = vt::read_file(it->path().string());
+    return t;
+}
+
+// Every entry (files and folders) with its modification time, to prove a
+// tree was not touched.
+std::map<std::string, int64_t> stamps(const std::string& root) {
+    std::map<std::string, int64_t> m;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (lstat(e.path().c_str(), &st) == 0)
+            m[fs::relative(e.path(), root).generic_string()] = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return m;
+}
+
+void put_tree(const std::string& root, const Tree& t) {
+    for (const auto& [rel, bytes] : t) {
+        fs::create_directories(fs::path(root + "/" + rel).parent_path());
+        vt::write_file(root + "/" + rel, bytes);
+    }
+}
+
+std::string names_of(const Tree& t) {
+    std::string s;
+    for (const auto& kv : t) s += kv.first + "\n";
+    return s;
+}
+
+// Files of a tree below `folder` (relative), sorted.
+std::vector<std::string> files_below(const Tree& t, const std::string& folder) {
+    std::vector<std::string> v;
+    for (const auto& kv : t)
+        if (kv.first.compare(0, folder.size() + 1, folder + "/") == 0) v.push_back(kv.first.substr(folder.size() + 1));
+    return v;
+}
+
+std::string find_one(const Tree& t, const std::string& folder, const std::string& starts, const std::string& ends) {
+    std::string hit;
+    for (const auto& n : files_below(t, folder))
+        if (n.find('/') == std::string::npos && n.compare(0, starts.size(), starts) == 0 && n.size() >= ends.size() &&
+            n.compare(n.size() - ends.size(), ends.size(), ends) == 0)
+            hit = folder + "/" + n;
+    return hit;
+}
+
+std::string replace_once(std::string s, const std::string& from, const std::string& to) {
+    size_t p = s.find(from);
+    EXPECT_NE(p, std::string::npos) << "not in the text: " << from;
+    if (p != std::string::npos) s.replace(p, from.size(), to);
+    return s;
+}
+
+std::string lf_only(const std::string& s) {
+    std::string o;
+    for (char c : s)
+        if (c != '\r') o += c;
+    return o;
+}
+
+std::string cp1252_to_utf8(const std::string& s) {
+    std::string o;
+    for (unsigned char c : s) {
+        if (c < 0x80) {
+            o += (char)c;
+        } else {
+            o += (char)(0xC0 | (c >> 6));
+            o += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return o;
+}
+
+// 1-based line and column of the first byte of `what` in `text` (ASCII
+// before it).
+std::pair<int, int> line_col(const std::string& text, const std::string& what) {
+    size_t p = text.find(what);
+    EXPECT_NE(p, std::string::npos) << what;
+    if (p == std::string::npos) return {0, 0};
+    int line = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < p; i++)
+        if (text[i] == '\n') line++, start = i + 1;
+    return {line, (int)(p - start) + 1};
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+};
+
+Image decode_png(const std::string& png) {
+    Image im;
+    int comp = 0;
+    unsigned char* px = stbi_load_from_memory((const unsigned char*)png.data(), (int)png.size(), &im.w, &im.h, &comp, 4);
+    if (px != nullptr) {
+        im.rgba.assign(px, px + (size_t)im.w * im.h * 4);
+        stbi_image_free(px);
+    }
+    return im;
+}
+
+void append_bytes(void* ctx, void* data, int size) { ((std::string*)ctx)->append((const char*)data, (size_t)size); }
+
+// The image saved again by another writer, as an editor would: other bytes,
+// the same pixels.
+std::string encode_png(const Image& im, int comp = 4) {
+    std::vector<unsigned char> px;
+    for (size_t i = 0; i < (size_t)im.w * im.h; i++)
+        for (int k = 0; k < comp; k++) px.push_back(im.rgba[i * 4 + (comp == 1 ? 0 : k)]);
+    std::string out;
+    stbi_write_png_to_func(append_bytes, &out, im.w, im.h, comp, px.data(), im.w * comp);
+    return out;
+}
+
+void set_pixel(Image& im, int x, int y, uint32_t rgba) {
+    for (int k = 0; k < 4; k++) im.rgba[((size_t)y * im.w + x) * 4 + k] = (unsigned char)(rgba >> (24 - 8 * k));
+}
+
+// Data position of texel (x, y) in a twiddled square texture.
+uint32_t twiddle(uint32_t x, uint32_t y) {
+    uint32_t t = 0;
+    for (int b = 0; b < 16; b++) t |= ((y >> b) & 1u) << (2 * b) | ((x >> b) & 1u) << (2 * b + 1);
+    return t;
+}
+
+bool font_bit(const std::string& tilemap, size_t s) { return ((unsigned char)tilemap[s / 8] >> (7 - s % 8)) & 1; }
+
+// ---- the fixture ------------------------------------------------------
+
+class OfficinaAcceptance : public vt::CliFixture {
+protected:
+    OfficinaAcceptance() : vt::CliFixture("Officina") {}
+
+    std::string p(const std::string& rel) const { return dir.path(rel); }
+
+    // Runs a tool and expects status 0.
+    vt::RunResult ok(const std::vector<std::string>& args, const std::string& what = "") {
+        vt::RunResult r = run(args);
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.out;
+        return r;
+    }
+    vt::RunResult other(const std::string& tool, const std::vector<std::string>& args) {
+        vt::RunResult r = vt::run_tool(tool, args, dir.dir());
+        EXPECT_EQ(r.status, 0) << tool << "\n" << r.out;
+        return r;
+    }
+    std::string compress(const std::string& plain) {
+        vt::write_file(p("plain.tmp"), plain);
+        other("Pressivo", {"-c", "plain.tmp", "packed.tmp"});
+        std::string packed = vt::read_file(p("packed.tmp"));
+        fs::remove(p("plain.tmp"));
+        fs::remove(p("packed.tmp"));
+        return packed;
+    }
+    std::string expand(const std::string& packed) {
+        vt::write_file(p("packed.tmp"), packed);
+        other("Pressivo", {"-e", "packed.tmp", "plain.tmp"});
+        std::string plain = vt::read_file(p("plain.tmp"));
+        fs::remove(p("plain.tmp"));
+        fs::remove(p("packed.tmp"));
+        return plain;
+    }
+    // The members every generated archive mixes: a script file, a texture,
+    // an L62C script, an empty member.
+    std::vector<std::string> mixed_members(uint32_t seed) {
+        std::string s = make_script("Ciao " + std::to_string(seed), "come stai?", "Benvenuto \x81", "Seconda riga");
+        return {s, texture(0x01, 0x01, 8, 2, seed), compress(make_script("Compresso", "riga", "altra", "fine")), ""};
+    }
+    // The dump text of a script file as the single-file dumper writes it.
+    std::string dump(const std::string& script) {
+        vt::write_file(p("s.tmp"), script);
+        other("Scribant", {"-e", "s.tmp", "d.tmp"});
+        std::string text = vt::read_file(p("d.tmp"));
+        for (const char* f : {"s.tmp", "d.tmp", "s.tmp.log"}) fs::remove(p(f));
+        return text;
+    }
+};
+
+// Exact exit statuses of the command line itself.
+TEST_F(OfficinaAcceptance, CommandLineStatuses) {
+    vt::write_file(p("one.bin"), "abc");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"aiuto"}, 0},
+        {{"-h"}, 0},
+        {{"frulla", "a", "b"}, 1},
+        {{"apri", "one.bin"}, 1},
+        {{"ricostruisci", "lav"}, 1},
+        {{"apri", "one.bin", "lav", "troppo"}, 1},
+        {{"-j", "zero", "apri", "one.bin", "lav"}, 1},
+        {{"controlla", "manca"}, 2},
+        {{"apri", "manca", "lav2"}, 2},
+    };
+    for (const auto& c : cases) {
+        vt::RunResult r = run(c.args);
+        std::string what;
+        for (const auto& a : c.args) what += a + " ";
+        EXPECT_EQ(r.status, c.status) << what << "\n" << r.out;
+    }
+    EXPECT_NE(run({"aiuto"}).out.find("ricostruisci"), std::string::npos);
+    EXPECT_FALSE(fs::exists(p("lav2/officina.json")));
+}
+
+
+struct Variant {
+    const char* what;
+    AfsShape shape;
+    size_t plain_members;  // added after the mixed ones
+    bool nested;           // the archive goes inside another one
+};
+
+const Variant kVariants[] = {
+    {"header block of 2048, members on 2048", {2048, 2048, false, false}, 2, false},
+    {"name table after the members", {2048, 2048, true, false}, 3, false},
+    {"header block of 512 KiB, name table pointer at its end", {0x80000, 2048, true, true}, 2, false},
+    {"520 members", {8192, 2048, true, false}, 516, false},
+    {"tightly packed members", {0, 1, true, false}, 6, false},
+    {"nested archive with names inside one without", {2048, 16, true, false}, 2, true},
+};
+
+std::string variant_archive(const Variant& v, std::vector<std::string> members) {
+    for (size_t i = 0; i < v.plain_members; i++) members.push_back(plain_member(1 + (i * 37) % 300, (uint32_t)i + 10));
+    AfsShape shape = v.shape;
+    if (shape.header_block == 0) shape.header_block = 8 + 8 * (uint32_t)members.size() + 8;
+    std::string a = make_afs(members, shape);
+    if (v.nested) a = make_afs({plain_member(100, 1), a, make_script("Fuori", "b", "c", "d")}, {2048, 2048, false, false});
+    return a;
+}
+
+// With no edit, the rebuilt game is the original byte for byte, and the
+// original is never written, for every shape of archive real games have.
+TEST_F(OfficinaAcceptance, UneditedTreeRebuildsByteForByte) {
+    for (const auto& v : kVariants) {
+        SCOPED_TRACE(v.what);
+        start_over();
+        Tree orig = {{"game/x.afs", variant_archive(v, mixed_members(3))},
+                     {"scripts/ev.dat", make_script("Una", "Due", "Tre", "Quattro")},
+                     {"readme.bin", plain_member(5000, 77)}};
+        put_tree(p("orig"), orig);
+        auto before = stamps(p("orig"));
+        ok({"-q", "apri", "orig", "lav"}, "apri");
+        EXPECT_TRUE(fs::exists(p("lav/officina.json")));
+        EXPECT_TRUE(fs::is_directory(p("lav/game/x.afs"))) << names_of(read_tree(p("lav")));
+        ok({"-q", "ricostruisci", "lav", "dest"}, "ricostruisci");
+        Tree dest = read_tree(p("dest"));
+        EXPECT_EQ(names_of(dest), names_of(orig));
+        for (const auto& [rel, bytes] : orig) EXPECT_TRUE(dest[rel] == bytes) << rel << " differs";
+        EXPECT_EQ(stamps(p("orig")), before) << "ORIGINE was written";
+        EXPECT_EQ(read_tree(p("orig")), orig);
+    }
+}
+
+}  // namespace
