@@ -457,4 +457,175 @@ TEST_F(OfficinaAcceptance, UneditedTreeRebuildsByteForByte) {
     }
 }
 
+// Entries directly in a folder of LAVORO, sorted.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> v;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(folder, ec)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+
+// The work folder mirrors the game tree: containers become folders, members
+// keep the archive's order under their stored names made safe or their
+// numbers, scripts become UTF-8 dump texts beside nothing else.
+TEST_F(OfficinaAcceptance, WorkFolderMirrorsTheTreeWithItsNamingRules) {
+    std::string script = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
+    std::string plain = plain_member(300, 5);
+    std::vector<std::string> num = {script, texture(0x01, 0x01, 8, 2, 9), plain,
+                                    compress(make_script("Compresso", "riga", "altra", "fine")), ""};
+    std::vector<std::string> named = {script, plain_member(10, 1), plain_member(11, 2), plain_member(12, 3),
+                                      plain_member(13, 4), plain};
+    std::vector<std::string> stored = {"ev01.dat", "a:b\\c/d", "..", "CON", "nul.txt", "plain.bin"};
+    Tree orig = {{"game/num.afs", make_afs(num, {2048, 2048, false, false})},
+                 {"game/named.afs", make_afs(named, {2048, 2048, true, false}, stored)},
+                 {"game/outer.afs", make_afs({plain, make_afs(num, {2048, 2048, false, false})}, {2048, 2048, false, false})},
+                 {"scripts/ev.dat", script}};
+    put_tree(p("orig"), orig);
+    auto before = stamps(p("orig"));
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    SCOPED_TRACE(names_of(lav));
+    std::string expected_text = cp1252_to_utf8(lf_only(dump(script)));
+
+    ASSERT_TRUE(lav.count("scripts/ev.dat.txt"));
+    EXPECT_EQ(lf_only(lav["scripts/ev.dat.txt"]), expected_text);
+    EXPECT_FALSE(lav.count("scripts/ev.dat")) << "the editable form stands in the place of the script";
+
+    auto e = entries(p("lav/game/num.afs"));
+    ASSERT_EQ(e.size(), num.size());
+    for (size_t i = 0; i < e.size(); i++) {
+        char n[8];
+        snprintf(n, sizeof n, "%03zu", i + 1);
+        EXPECT_TRUE(starts_with(e[i], n) && (e[i].size() == 3 || e[i][3] == '.')) << e[i];
+    }
+    EXPECT_EQ(e[1], "002.gbix.pvr.png");
+    EXPECT_EQ(lf_only(lav["game/num.afs/" + e[0]]), expected_text) << e[0];
+    EXPECT_TRUE(e[0].size() > 4 && e[0].substr(e[0].size() - 4) == ".txt") << e[0];
+    EXPECT_EQ(lav["game/num.afs/" + e[2]], plain) << "a member of no known kind stays as it is";
+    EXPECT_TRUE(e[3].size() > 4 && e[3].substr(e[3].size() - 4) == ".txt") << "compressed script: " << e[3];
+
+    auto n = entries(p("lav/game/named.afs"));
+    ASSERT_EQ(n.size(), named.size());
+    EXPECT_FALSE(find_one(lav, "game/named.afs", "ev01.dat", ".txt").empty());
+    EXPECT_EQ(lav[find_one(lav, "game/named.afs", "plain.bin", "")], plain);
+    for (const auto& name : n) {
+        EXPECT_EQ(name.find_first_of(":\\/"), std::string::npos) << name;
+        EXPECT_NE(name.find_first_not_of('.'), std::string::npos) << name;
+        std::string base = name.substr(0, name.find('.'));
+        for (auto& c : base) c = (char)toupper((unsigned char)c);
+        EXPECT_TRUE(base != "CON" && base != "NUL") << "device name kept: " << name;
+    }
+
+    EXPECT_TRUE(fs::is_directory(p("lav/game/outer.afs/002.afs"))) << "nested archive";
+    EXPECT_EQ(entries(p("lav/game/outer.afs/002.afs")).size(), num.size());
+    EXPECT_EQ(stamps(p("orig")), before) << "ORIGINE was written";
+}
+
+std::string without_fill(std::string dump_text) {
+    for (size_t at; (at = dump_text.find("{00}")) != std::string::npos;) dump_text.erase(at, 4);
+    return dump_text;
+}
+
+// Rewrites a dump text of LAVORO with one change, saved with LF or CR LF
+// line ends as an editor may.
+void edit_text(const std::string& path, const std::string& from, const std::string& to, bool crlf_ends) {
+    ASSERT_TRUE(fs::exists(path)) << path;
+    std::string t = replace_once(lf_only(vt::read_file(path)), from, to);
+    vt::write_file(path, crlf_ends ? vt::crlf(t) : t);
+}
+
+// The name table an archive points to from just after its entries.
+std::string name_table(const std::string& a) {
+    uint32_t n = vt::get_le32(a, 4);
+    uint32_t at = vt::get_le32(a, 8 + 8 * n), size = vt::get_le32(a, 12 + 8 * n);
+    return (uint64_t)at + size <= a.size() ? a.substr(at, size) : "<outside>";
+}
+
+// Edited dump texts, in plain script files, in an archive of 300 named
+// members, in an L62C member and in a tightly packed archive, end up in the
+// rebuilt game; every archive keeps the original's shape; LAVORO alone is
+// enough; -j 1 and -j 8 write the same bytes.
+TEST_F(OfficinaAcceptance, EditedTextsEndUpInTheRebuiltGame) {
+    std::string ev = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
+    std::string ev2 = make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga");
+    std::string c = make_script("Ciao C", "riga C", "terza C", "quarta C");
+    std::string d = make_script("Compresso", "riga D", "terza D", "quarta D");
+    std::string e = make_script("Ciao E", "riga E", "terza E", "quarta E");
+    std::vector<std::string> big, big_names;
+    for (size_t i = 0; i < 300; i++) {
+        big.push_back(plain_member(50 + i % 70, (uint32_t)i));
+        big_names.push_back("m" + std::to_string(i) + ".bin");
+    }
+    big[289] = c, big_names[289] = "ev_c.dat";
+    big[5] = compress(d), big_names[5] = "ev_d.l62c";
+    std::vector<std::string> tight = {plain_member(7, 1), e, plain_member(3, 2), plain_member(1, 3)};
+    Tree orig = {{"scripts/ev.dat", ev},
+                 {"scripts/ev2.dat", ev2},
+                 {"game/big.afs", make_afs(big, {4096, 2048, true, false}, big_names)},
+                 {"game/tight.afs", make_afs(tight, {8 + 8 * 4 + 8, 1, true, false}, {"a.bin", "ev_e.dat", "b", "c"})},
+                 {"readme.bin", plain_member(3000, 8)}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Salve, \xC3\xA8 un piacere davvero", false);
+    edit_text(p("lav/scripts/ev2.dat.txt"), "Seconda riga", "Riga pi\xC3\xB9 lunga di prima, \xC3\xA0\xC3\xA8\xC3\xAC\xC3\xB2\xC3\xB9", true);
+    edit_text(p("lav/" + find_one(lav, "game/big.afs", "ev_c.dat", ".txt")), "Ciao C", "Ok", false);
+    edit_text(p("lav/" + find_one(lav, "game/big.afs", "ev_d.l62c", ".txt")), "Compresso", "Compresso e tradotto", true);
+    edit_text(p("lav/" + find_one(lav, "game/tight.afs", "ev_e.dat", ".txt")), "Ciao E", "Ciao E, tradotto molto pi\xC3\xB9 a lungo", false);
+    fs::rename(p("orig"), p("orig.moved"));
+
+    ok({"-q", "-j", "1", "ricostruisci", "lav", "dest1"}, "-j 1");
+    ok({"-q", "-j", "8", "ricostruisci", "lav", "dest8"}, "-j 8");
+    Tree out = read_tree(p("dest1"));
+    EXPECT_TRUE(out == read_tree(p("dest8"))) << "-j 1 and -j 8 wrote different bytes";
+    EXPECT_EQ(names_of(out), names_of(orig));
+    EXPECT_EQ(out["readme.bin"], orig["readme.bin"]);
+
+    struct Edited {
+        const char* what;
+        std::string rebuilt, original, from, to;
+    } edited[] = {
+        {"plain script, LF", out["scripts/ev.dat"], ev, "Ciao viaggiatore", "Salve, \xE8 un piacere davvero"},
+        {"plain script, CR LF", out["scripts/ev2.dat"], ev2, "Seconda riga", "Riga pi\xF9 lunga di prima, \xE0\xE8\xEC\xF2\xF9"},
+        {"member 290", afs_member(out["game/big.afs"], 289), c, "Ciao C", "Ok"},
+        {"L62C member", expand(afs_member(out["game/big.afs"], 5)), d, "Compresso", "Compresso e tradotto"},
+        {"tightly packed member", afs_member(out["game/tight.afs"], 1), e, "Ciao E", "Ciao E, tradotto molto pi\xF9 a lungo"},
+    };
+    for (const auto& x : edited) {
+        SCOPED_TRACE(x.what);
+        // The stanza's zero fill follows the new length; the rest is the
+        // untranslated dump with just the edit.
+        EXPECT_EQ(without_fill(dump(x.rebuilt)), without_fill(replace_once(dump(x.original), x.from, x.to)));
+        EXPECT_EQ(x.rebuilt.substr(x.rebuilt.size() < 17 ? 0 : x.rebuilt.size() - 17), "TRAILER-DATA-0123")
+            << "the data behind the script block";
+    }
+
+    std::string was = orig["game/big.afs"], now = out["game/big.afs"];
+    auto we = afs_entries(was), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 300u);
+    EXPECT_EQ(ne[0].offset, we[0].offset) << "header block size";
+    std::string wt = name_table(was), nt = name_table(now);
+    ASSERT_EQ(nt.size(), wt.size());
+    for (size_t i = 0; i < 300; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ne[i].offset % 2048, 0u);
+        if (i != 289 && i != 5) EXPECT_TRUE(afs_member(now, i) == afs_member(was, i));
+        EXPECT_EQ(nt.substr(48 * i, 44), wt.substr(48 * i, 44)) << "name and date";
+        EXPECT_EQ(vt::get_le32(nt, 48 * i + 44), ne[i].size) << "size in the name table";
+    }
+    EXPECT_EQ(now.size() % 2048, 0u);
+    EXPECT_EQ(now.compare(8 + 8 * 300 + 8, 4096 - (8 + 8 * 300 + 8), std::string(4096 - (8 + 8 * 300 + 8), '\0')), 0);
+
+    was = orig["game/tight.afs"], now = out["game/tight.afs"];
+    we = afs_entries(was), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 4u);
+    EXPECT_EQ(ne[0].offset, we[0].offset);
+    for (size_t i = 0; i + 1 < 4; i++) EXPECT_EQ(ne[i + 1].offset, ne[i].offset + ne[i].size) << "packed back to back";
+    for (size_t i : {0, 2, 3}) EXPECT_EQ(afs_member(now, i), afs_member(was, i));
+    EXPECT_EQ(name_table(now).substr(48, 44), name_table(was).substr(48, 44));
+}
+
 }  // namespace
