@@ -628,4 +628,115 @@ TEST_F(OfficinaAcceptance, EditedTextsEndUpInTheRebuiltGame) {
     EXPECT_EQ(name_table(now).substr(48, 44), name_table(was).substr(48, 44));
 }
 
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+std::string where(const std::string& file, int line, int col) {
+    std::string w = file + ":";
+    if (line > 0) w += std::to_string(line) + ":";
+    if (line > 0 && col > 0) w += std::to_string(col) + ": ";
+    return w;
+}
+
+// A text with an error stops only its own file: status 2, the file and the
+// line named, nothing of that file in DESTINAZIONE, every other file
+// rebuilt (one with only warnings among them).
+TEST_F(OfficinaAcceptance, TextWithAnErrorStopsOnlyItsOwnFile) {
+    std::string ev = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
+    std::string ev2 = make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga");
+    Tree orig = {{"scripts/ev.dat", ev},
+                 {"scripts/ev2.dat", ev2},
+                 {"game/x.afs", make_afs(mixed_members(4), {2048, 2048, true, false})},
+                 {"readme.bin", plain_member(3000, 8)}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    std::string text = lf_only(vt::read_file(p("lav/scripts/ev.dat.txt")));
+    auto [line, col] = line_col(text, "Ciao viaggiatore");
+    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Ci\xE2\x80\x99" "ao viaggiatore", true);
+    edit_text(p("lav/scripts/ev2.dat.txt"), "Seconda riga", "Riga tradotta", false);
+
+    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(contains(r.out, "ev.dat.txt:" + std::to_string(line))) << r.out;
+    Tree out = read_tree(p("dest"));
+    Tree want = orig;
+    want.erase("scripts/ev.dat");
+    EXPECT_EQ(names_of(out), names_of(want)) << "a file of the failed text, or a half-written one, was left";
+    EXPECT_EQ(out["game/x.afs"], orig["game/x.afs"]);
+    EXPECT_EQ(out["readme.bin"], orig["readme.bin"]);
+    EXPECT_TRUE(contains(dump(out["scripts/ev2.dat"]), "\r\nRiga tradotta\r\n")) << "the file with warnings is rebuilt";
+
+    r = run({"controlla", "lav"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(contains(r.out, where("scripts/ev.dat.txt", line, col + 2))) << r.out;
+    EXPECT_TRUE(contains(r.out, "U+2019")) << r.out;
+}
+
+// One case per problem a translator makes in a dump text: exit status of
+// controlla and where it points.
+TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {
+    put_tree(p("orig"), {{"scripts/ev.dat", make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga")}});
+    ok({"-q", "apri", "orig", "lav"});
+    const std::string file = p("lav/scripts/ev.dat.txt");
+    const std::string t = lf_only(vt::read_file(file));
+    const std::string ref = "<ref type=\"10\" num=\"0000\"/>\n";
+    auto at = [&](const std::string& what, int extra) {
+        auto lc = line_col(t, what);
+        return std::make_pair(lc.first, lc.second + extra);
+    };
+    auto to_1252 = [](const std::string& u) {
+        std::string o;
+        for (size_t i = 0; i < u.size(); i++) {
+            unsigned char c = (unsigned char)u[i];
+            if (c == 0xC3 && i + 1 < u.size()) o += (char)(((unsigned char)u[++i] & 0x3F) | 0xC0);
+            else o += (char)c;
+        }
+        return o;
+    };
+    auto to_utf16 = [](const std::string& ascii) {
+        std::string o = "\xFF\xFE";
+        for (char c : ascii) o += std::string(1, c) + '\0';
+        return o;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+        std::pair<int, int> line_col;  // 0: not looked at
+        const char* also;              // a further word the message holds
+        int first_line = 0;            // no message may point above it
+    } cases[] = {
+        {"unedited", t, 0, {0, 0}, ""},
+        {"clean edit, byte-order mark, CR LF", "\xEF\xBB\xBF" + vt::crlf(replace_once(t, "Ciao viaggiatore", "Salve, \xC3\xA8 tardi")), 0, {0, 0}, ""},
+        {"right single quote", replace_once(t, "Ciao viaggiatore", "Ci\xE2\x80\x99" "ao viaggiatore"), 2, at("Ciao viaggiatore", 2), "U+2019"},
+        {"ellipsis", replace_once(t, "come stai?", "come stai\xE2\x80\xA6"), 2, at("come stai?", 9), "U+2026"},
+        {"accent the table lacks", replace_once(t, "Seconda riga", "Seconda r\xC3\xB4ga"), 2, at("Seconda riga", 9), "U+00F4"},
+        {"<wait> for <wait/>", replace_once(t, "<wait/>", "<wait>"), 2, at("<wait/>", 0), "<wait/>"},
+        {"misspelt closing tag", replace_once(t, "</text>", "</txet>"), 2, at("</text>", 0), ""},
+        {"attribute of the wrong width", replace_once(t, "num=\"0000\"/>{", "num=\"000\"/>{"), 2, {at("<ptr", 0).first, 0}, ""},
+        {"missing quote", replace_once(t, "<ptr type=\"10\"", "<ptr type=\"10"), 2, {at("<ptr", 0).first, 0}, ""},
+        {"<text> deleted", replace_once(t, "<text>Benvenuto", "Benvenuto"), 2, {at("<text>Benvenuto", 0).first, 0}, "",
+         at("<stanza label=\"0002\">", 0).first},
+        {"ref mark deleted", replace_once(t, ref, ""), 2, {0, 0}, ""},
+        {"ref mark duplicated", replace_once(t, ref, ref + ref), 2, {0, 0}, ""},
+        {"numStanze changed", replace_once(t, "numStanze=\"0002\"", "numStanze=\"0003\""), 2, {1, 0}, ""},
+        {"stanza label changed", replace_once(t, "label=\"0002\"", "label=\"0003\""), 2, {at("label=\"0002\"", 0).first, 0}, ""},
+        {"saved as Windows-1252", to_1252(t), 2, {0, 0}, "1252"},
+        {"saved as UTF-16", to_utf16(replace_once(t, "Benvenuto \xC3\xA8", "Benvenuto e")), 2, {0, 0}, "UTF-16"},
+        {"warning: an untouched line in a translated stanza", replace_once(t, "Ciao viaggiatore", "Salve"), 0,
+         {at("come stai?", 0).first, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::write_file(file, c.text);
+        vt::RunResult r = run({"controlla", "lav"});
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (c.line_col.first > 0 || c.status == 2)
+            EXPECT_TRUE(contains(r.out, where("scripts/ev.dat.txt", c.line_col.first, c.line_col.second))) << r.out;
+        EXPECT_TRUE(contains(r.out, c.also)) << r.out;
+        const std::string head = "scripts/ev.dat.txt:";
+        for (size_t k = r.out.find(head); k != std::string::npos; k = r.out.find(head, k + 1))
+            EXPECT_GE(atoi(r.out.c_str() + k + head.size()), c.first_line) << "a message points outside the stanza\n" << r.out;
+    }
+}
+
 }  // namespace
