@@ -119,12 +119,14 @@ std::string afs_member(const std::string& a, size_t i) {
 // block that one header word points to. Two stanzas; stanza 0 holds a
 // pointer to the start of stanza 1. Text bytes are the game's (ASCII, 0x81
 // for è).
-std::string make_script(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+std::string make_script(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
+                        bool pad_last = true) {
     auto pad8 = [](std::string s) {
         while (s.size() % 8) s.push_back('\0');
         return s;
     };
-    std::string s1 = pad8("\x17\x01" + c + "\x1F" + d + std::string("\x17\x00", 2));
+    auto last = [&](std::string s) { return pad_last ? pad8(s) : s; };
+    std::string s1 = last("\x17\x01" + c + "\x1F" + d + std::string("\x17\x00", 2));
     std::string s0_body = "\x17\x01" + a + "\x1F" + b + "\x1B" + std::string("\x17\x00", 2);
     std::string s0 = pad8(s0_body + std::string("\x03\x10\x00\x00", 4));
     vt::put_le16(s0, s0_body.size() + 2, (uint16_t)s0.size());  // pointer target: start of stanza 1
@@ -737,6 +739,69 @@ TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {
         for (size_t k = r.out.find(head); k != std::string::npos; k = r.out.find(head, k + 1))
             EXPECT_GE(atoi(r.out.c_str() + k + head.size()), c.first_line) << "a message points outside the stanza\n" << r.out;
     }
+}
+
+// Finds, anywhere in a JSON document, the object that names `file`.
+const nlohmann::json* object_naming(const nlohmann::json& j, const std::string& file) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.value().is_string() && it.value().get<std::string>().find(file) != std::string::npos) return &j;
+    }
+    if (j.is_structured())
+        for (const auto& v : j)
+            if (const nlohmann::json* hit = object_naming(v, file)) return hit;
+    return nullptr;
+}
+
+// stato counts what was translated, file by file, least finished first,
+// in a table and as JSON, and says which file failed its round-trip proof.
+TEST_F(OfficinaAcceptance, StatoFigures) {
+    Tree orig = {{"scripts/ev.dat", make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga")},
+                 {"scripts/ev2.dat", make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga")},
+                 {"scripts/bad.dat", make_script("Senza", "riempimento", "alla", "fine!", false)}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    EXPECT_TRUE(fs::exists(p("lav/scripts/bad.dat"))) << "a file that fails the proof stays as it is";
+    EXPECT_FALSE(fs::exists(p("lav/scripts/bad.dat.txt"))) << "a file that fails the proof is not offered";
+    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Salve", false);
+    for (auto [from, to] : {std::pair<const char*, const char*>{"Ciao due", "Salve due"}, {"come va?", "come butta?"},
+                            {"Benvenuto due", "Ben arrivato"}})
+        edit_text(p("lav/scripts/ev2.dat.txt"), from, to, false);
+
+    vt::RunResult table = run({"stato", "lav"});
+    EXPECT_EQ(table.status, 0) << table.out;
+    size_t one = table.out.find("scripts/ev.dat.txt"), three = table.out.find("scripts/ev2.dat.txt");
+    ASSERT_NE(one, std::string::npos) << table.out;
+    ASSERT_NE(three, std::string::npos) << table.out;
+    EXPECT_LT(one, three) << "the least finished first\n" << table.out;
+    EXPECT_TRUE(contains(table.out, "25")) << "1 of 4 lines as a percentage\n" << table.out;
+    EXPECT_TRUE(contains(table.out, "75")) << "3 of 4 lines as a percentage\n" << table.out;
+    EXPECT_TRUE(contains(table.out, "bad.dat")) << "the failed proof\n" << table.out;
+
+    vt::RunResult json = run({"stato", "lav", "--formato", "json"});
+    EXPECT_EQ(json.status, 0) << json.out;
+    nlohmann::json j = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << json.out;
+    struct Want {
+        const char* file;
+        int changed, lines;
+    } wants[] = {{"scripts/ev.dat.txt", 1, 4}, {"scripts/ev2.dat.txt", 3, 4}};
+    for (const auto& w : wants) {
+        SCOPED_TRACE(w.file);
+        const nlohmann::json* o = object_naming(j, w.file);
+        ASSERT_NE(o, nullptr) << json.out;
+        EXPECT_EQ(o->value("stanze", -1), 2) << o->dump();
+        EXPECT_EQ(o->value("righe", -1), w.lines) << o->dump();
+        EXPECT_EQ(o->value("tradotte", -1), w.changed) << o->dump();
+        EXPECT_EQ(o->value("uguali", -1), w.lines - w.changed) << o->dump();
+        EXPECT_EQ(o->value("errori", -1), 0) << o->dump();
+        EXPECT_EQ(o->value("avvisi", -1), 1) << "one untouched line in a translated stanza\n" << o->dump();
+    }
+    ASSERT_TRUE(j.contains("totale")) << json.out;
+    EXPECT_EQ(j["totale"].value("righe", -1), 8);
+    EXPECT_EQ(j["totale"].value("tradotte", -1), 4);
+    EXPECT_DOUBLE_EQ(j["totale"].value("percentuale", -1.0), 50.0);
+    EXPECT_NE(object_naming(j, "bad.dat"), nullptr) << json.out;
 }
 
 }  // namespace
