@@ -237,6 +237,7 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
             return;
         }
         node->note = "pacchetto PVMH lasciato intero: " + why;
+        r.progress->message("avviso: " + node->path + ": " + node->note);
     }
     AfsImage parts;
     if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, t, &parts)) {

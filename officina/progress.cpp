@@ -1,6 +1,7 @@
 #include "progress.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform.h"
 
@@ -49,9 +50,11 @@ void Progress::message(const std::string& line) {
     fflush(stdout);
 }
 
+// Blanks over the line drawn last: every console understands a carriage
+// return, not all of them an erase sequence.
 void Progress::clear_locked() {
     if (!drawn_) return;
-    printf("\r\033[K");
+    printf("\r%*s\r", (int)drawn_width_, "");
     drawn_ = false;
 }
 
@@ -66,9 +69,13 @@ void Progress::draw_locked() {
     }
     std::string cur = current_;
     if (cur.size() > 40) cur = "..." + cur.substr(cur.size() - 37);
-    printf("\r\033[K%llu/%llu file, %s di %s, mancano %s  %s", (unsigned long long)files_done_,
-           (unsigned long long)files_total_, mib(done).c_str(), mib(bytes_total_).c_str(), left.c_str(), cur.c_str());
+    char line[160];
+    snprintf(line, sizeof line, "%llu/%llu file, %s di %s, mancano %s  %s", (unsigned long long)files_done_,
+             (unsigned long long)files_total_, mib(done).c_str(), mib(bytes_total_).c_str(), left.c_str(), cur.c_str());
+    size_t width = strlen(line);
+    printf("\r%s%*s", line, width < drawn_width_ ? (int)(drawn_width_ - width) : 0, "");
     fflush(stdout);
+    drawn_width_ = width > drawn_width_ ? width : drawn_width_;
     drawn_ = true;
 }
 

@@ -39,6 +39,7 @@ private:
     std::condition_variable cv_;
     bool stopping_ = false;
     bool drawn_ = false;
+    size_t drawn_width_ = 0;
     uint64_t files_total_ = 0, bytes_total_ = 0, files_done_ = 0;
     std::atomic<uint64_t> bytes_done_{0};
     std::string current_;

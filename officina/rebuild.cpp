@@ -296,7 +296,7 @@ std::string verify(FILE* f, uint64_t base, const Node& n, const Prep& p) {
     if (p.source != Prep::kContainer || n.kind == NodeKind::kPvmh) return "";
     if (n.kind == NodeKind::kAfs) {
         std::vector<unsigned char> table(kTableOffset + kEntrySize * n.members.size());
-        if (fseek(f, (long)base, SEEK_SET) != 0 || fread(table.data(), 1, table.size(), f) != table.size())
+        if (plat_seek64(f, base) != 0 || fread(table.data(), 1, table.size(), f) != table.size())
             return "non rileggibile";
         if (memcmp(table.data(), kAfsMagic, kMagicSize) != 0 || read_le32(table.data() + 4) != n.members.size())
             return "intestazione diversa da quella prevista";
@@ -310,7 +310,7 @@ std::string verify(FILE* f, uint64_t base, const Node& n, const Prep& p) {
     for (size_t i = 0; i < n.members.size(); i++) {
         uint64_t at = base + p.plan.offsets[i], left = p.sizes[i];
         StreamHash h;
-        if (left > 0 && fseek(f, (long)at, SEEK_SET) != 0) return "non rileggibile";
+        if (left > 0 && plat_seek64(f, at) != 0) return "non rileggibile";
         while (left > 0) {
             size_t want = left > buf.size() ? buf.size() : (size_t)left;
             if (fread(buf.data(), 1, want, f) != want) return "membro " + n.members[i].name + " non rileggibile";

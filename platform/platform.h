@@ -32,6 +32,9 @@ Report con_report();
 // Nonzero when standard output is a terminal, where a progress line may be
 // redrawn in place.
 int plat_stdout_is_terminal();
+// Moves a stream to a 64-bit offset from its start (the C runtime's fseek
+// takes a long, 32 bits on Windows).  @return 0 on success.
+int plat_seek64(FILE* f, unsigned long long offset);
 // Nonzero when the console was opened for this program alone (a double
 // click, a folder dropped on it) and closes when it ends.
 int plat_console_is_own();

@@ -40,6 +40,7 @@ uint64_t make_tree(const std::string& root, uint64_t mib) {
             names.push_back("m" + std::to_string(i) + (i % 50 == 0 ? ".dat" : ".bin"));
         }
         ot::AfsSpec spec;
+        spec.header = archive % 3 == 0 ? 512 * 1024 : 8192;
         spec.names = archive % 2 == 0 ? ot::AfsSpec::kAfterTable : ot::AfsSpec::kNoNames;
         ot::Bytes afs = ot::make_afs(members, spec, names);
         ot::write_file(root + "/disc/arc" + std::to_string(archive) + ".afs", afs);

@@ -271,6 +271,49 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     EXPECT_NE(st.out.find("Immagini: 4, modificate 2"), std::string::npos) << st.out;
 }
 
+// Damaged archives and packs stay whole files, each with its own warning,
+// and come back byte for byte.
+TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
+    Bytes good = ot::make_afs({ot::random_bytes(100, 1), ot::random_bytes(3000, 2)}, {});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* warning;  // "" when the file is no container at all
+    };
+    auto with = [&](size_t at, uint32_t v) {
+        Bytes b = good;
+        write_le32(&b[at], v);
+        return b;
+    };
+    Bytes cut(good.begin(), good.begin() + 2500);
+    Bytes pvmh = {'P', 'V', 'M', 'H', 8, 0, 0, 0, 0, 0, 5, 0, 0, 0};
+    std::vector<Case> cases = {
+        {"lying count", with(4, 100000), "archivio AFS lasciato intero: la tabella dei membri esce dal file"},
+        {"offset past the end", with(16, 0x7FFFF000), "archivio AFS lasciato intero: un membro esce dal file"},
+        {"truncated", cut, "archivio AFS lasciato intero: un membro esce dal file"},
+        {"overlap", with(16, 2048 + 50), "archivio AFS lasciato intero: membri sovrapposti"},
+        {"too many members", with(4, 300000), "archivio AFS lasciato intero: troppi membri"},
+        {"pack cut short", pvmh, "pacchetto PVMH lasciato intero"},
+        {"wrong magic", with(0, 0x00534641 + 1), ""},
+        {"three bytes", Bytes{'A', 'F', 'S'}, ""},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        ot::write_file(p("orig/x.afs"), c.bytes);
+        vt::RunResult r = run({"apri", "orig", "work", "-q"});
+        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        // One line: the warning, whose reason may go on after the prefix.
+        std::string warning = *c.warning == '\0' ? "" : std::string("avviso: x.afs: ") + c.warning;
+        EXPECT_EQ(r.out.substr(0, warning.size()), warning) << c.what;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), warning.empty() ? 0 : 1) << c.what << "\n" << r.out;
+        EXPECT_TRUE(ot::read_file(p("work/x.afs")) == c.bytes) << c.what;
+        vt::RunResult st = run({"stato", "work"});
+        EXPECT_NE(st.out.find(c.warning), std::string::npos) << c.what << "\n" << st.out;
+        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0) << c.what;
+        EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == c.bytes) << c.what;
+    }
+}
+
 // A folder given alone, as a drop onto the program gives it: opened beside
 // itself, and a work folder rebuilt beside itself.
 TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
