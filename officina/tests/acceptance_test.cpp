@@ -147,7 +147,8 @@ std::string make_script(const std::string& a, const std::string& b, const std::s
     return file + block + "TRAILER-DATA-0123";
 }
 
-std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint32_t seed, bool gbix = true) {
+std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint32_t seed, bool gbix = true,
+                    int height = 0) {
     std::string t;
     if (gbix) {
         t = "GBIX";
@@ -157,11 +158,12 @@ std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint
     }
     size_t h = t.size();
     t += "PVRT";
-    size_t data = (size_t)side * side * bytes_per_texel;
+    if (height == 0) height = side;
+    size_t data = (size_t)side * height * bytes_per_texel;
     vt::put_le32(t, h + 4, (uint32_t)(8 + data));
     t += std::string(1, (char)pixfmt) + std::string(1, (char)datafmt) + std::string(2, '\0');
     vt::put_le16(t, h + 12, (uint16_t)side);
-    vt::put_le16(t, h + 14, (uint16_t)side);
+    vt::put_le16(t, h + 14, (uint16_t)height);
     return t + random_bytes(data, seed);
 }
 
@@ -186,7 +188,7 @@ std::string make_pvmh(const std::vector<std::string>& names, const std::vector<s
     p.resize(8 + kPackHeader, '\0');
     for (size_t i = 0; i < names.size(); i++) {
         p.replace(14 + 38 * i, names[i].size(), names[i]);
-        p.replace(14 + 38 * i + 28, 10, "\x01\x03\x80\x00" "gbix" "\x00\x00");
+        p.replace(14 + 38 * i + 28, 10, std::string("\x01\x03\x80\x00" "gbix" "\x00\x00", 10));
     }
     for (size_t i = 0; i < textures.size(); i++) {
         p += textures[i];
@@ -802,6 +804,202 @@ TEST_F(OfficinaAcceptance, StatoFigures) {
     EXPECT_EQ(j["totale"].value("tradotte", -1), 4);
     EXPECT_DOUBLE_EQ(j["totale"].value("percentuale", -1.0), 50.0);
     EXPECT_NE(object_naming(j, "bad.dat"), nullptr) << json.out;
+}
+
+uint32_t u16_at(const std::string& s, size_t at) { return (unsigned char)s[at] | (unsigned char)s[at + 1] << 8; }
+
+// A 16-bit texel as 8-bit RGBA, each channel's high bits repeated.
+uint32_t expand16(int pixfmt, uint32_t v) {
+    auto x5 = [](uint32_t c) { return c << 3 | c >> 2; };
+    uint32_t r, g, b, a = 255;
+    if (pixfmt == 0x00) {
+        a = v & 0x8000 ? 255 : 0, r = x5(v >> 10 & 31), g = x5(v >> 5 & 31), b = x5(v & 31);
+    } else if (pixfmt == 0x01) {
+        r = x5(v >> 11), g = (v >> 5 & 63) << 2 | (v >> 5 & 63) >> 4, b = x5(v & 31);
+    } else {
+        a = (v >> 12) * 17, r = (v >> 8 & 15) * 17, g = (v >> 4 & 15) * 17, b = (v & 15) * 17;
+    }
+    return r << 24 | g << 16 | b << 8 | a;
+}
+
+uint32_t pixel(const Image& im, int x, int y) {
+    const unsigned char* q = &im.rgba[((size_t)y * im.w + x) * 4];
+    return (uint32_t)q[0] << 24 | q[1] << 16 | q[2] << 8 | q[3];
+}
+
+struct TextureCase {
+    const char* what;
+    int pixfmt, datafmt, w, h, bpt;
+    uint32_t paint;      // RGBA put at (3, 5)
+    uint32_t expected;   // the texel value it must become
+};
+
+const TextureCase kTextures[] = {
+    {"RGB565 twiddled", 0x01, 0x01, 8, 8, 2, 0xFF0000FF, 0xF800},
+    {"ARGB1555 twiddled", 0x00, 0x01, 8, 8, 2, 0x00FF00FF, 0x83E0},
+    {"ARGB4444 twiddled", 0x02, 0x01, 16, 16, 2, 0xFF0000FF, 0xFF00},
+    {"RGB565 rectangle", 0x01, 0x09, 16, 8, 2, 0x0000FFFF, 0x001F},
+    {"8-bit palette twiddled, no palette beside it", 0x06, 0x07, 8, 8, 1, 0xC8C8C8FF, 200},
+};
+
+size_t texel_at(const TextureCase& c, int x, int y) {
+    size_t i = c.datafmt == 0x09 ? (size_t)y * c.w + x : twiddle(x, y);
+    return 32 + i * c.bpt;
+}
+
+uint32_t texel_rgba(const TextureCase& c, const std::string& t, int x, int y) {
+    size_t at = texel_at(c, x, y);
+    if (c.bpt == 1) {
+        uint32_t g = (unsigned char)t[at];
+        return g << 24 | g << 16 | g << 8 | 255;
+    }
+    return expand16(c.pixfmt, u16_at(t, at));
+}
+
+// Every texture kind as a PNG of its pixels; the PNG saved again unedited
+// gives the very bytes back; one painted pixel changes just its texel.
+TEST_F(OfficinaAcceptance, TexturesAsPngBothWays) {
+    Tree orig;
+    for (size_t i = 0; i < std::size(kTextures); i++) {
+        const auto& c = kTextures[i];
+        orig["textures/t" + std::to_string(i) + ".pvr"] = texture(c.pixfmt, c.datafmt, c.w, c.bpt, 40 + (uint32_t)i, true, c.h);
+    }
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    for (int round = 0; round < 2; round++) {
+        for (size_t i = 0; i < std::size(kTextures); i++) {
+            const auto& c = kTextures[i];
+            SCOPED_TRACE(c.what);
+            std::string png = p("lav/textures/t" + std::to_string(i) + ".pvr.png");
+            ASSERT_TRUE(fs::exists(png)) << names_of(read_tree(p("lav")));
+            Image im = decode_png(vt::read_file(png));
+            ASSERT_EQ(im.w, c.w);
+            ASSERT_EQ(im.h, c.h);
+            const std::string& t = orig["textures/t" + std::to_string(i) + ".pvr"];
+            if (round == 0) {
+                for (int y = 0; y < c.h; y++)
+                    for (int x = 0; x < c.w; x++) ASSERT_EQ(pixel(im, x, y), texel_rgba(c, t, x, y)) << x << "," << y;
+            } else {
+                set_pixel(im, 3, 5, c.paint);
+            }
+            vt::write_file(png, encode_png(im, c.bpt == 1 ? 1 : 4));
+        }
+        std::string dest = round == 0 ? "dest" : "dest2";
+        ok({"-q", "ricostruisci", "lav", dest});
+        Tree out = read_tree(p(dest));
+        for (size_t i = 0; i < std::size(kTextures); i++) {
+            const auto& c = kTextures[i];
+            SCOPED_TRACE(c.what);
+            std::string name = "textures/t" + std::to_string(i) + ".pvr";
+            std::string want = orig[name];
+            if (round == 1) {
+                size_t at = texel_at(c, 3, 5);
+                want[at] = (char)(c.expected & 0xFF);
+                if (c.bpt == 2) want[at + 1] = (char)(c.expected >> 8);
+            }
+            EXPECT_EQ(vt::hex(out[name]), vt::hex(want)) << (round == 0 ? "unedited PNG saved again" : "one pixel painted");
+        }
+    }
+}
+
+// Both fonts as a sheet of white glyphs on black at their sizes; a font's
+// length alone, without a font's name, is not enough.
+TEST_F(OfficinaAcceptance, FontsAsPngBothWays) {
+    struct Font {
+        const char* name;
+        size_t length;
+        int w, h;
+        int x, y;  // a pixel to flip
+    } fonts[] = {{"fonts/eng24.fnt", 12288, 384, 256, 17, 0}, {"fonts/24.fnt", 25920, 576, 360, 30, 21}};
+    Tree orig = {{"data/eng24.bin", random_bytes(12288, 6)}};
+    for (const auto& f : fonts) orig[f.name] = random_bytes(f.length, (uint32_t)f.length);
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    EXPECT_EQ(vt::read_file(p("lav/data/eng24.bin")), orig["data/eng24.bin"]);
+    EXPECT_FALSE(fs::exists(p("lav/data/eng24.bin.png")));
+    for (int round = 0; round < 2; round++) {
+        for (const auto& f : fonts) {
+            SCOPED_TRACE(f.name);
+            std::string png = p("lav/" + std::string(f.name) + ".png");
+            ASSERT_TRUE(fs::exists(png));
+            Image im = decode_png(vt::read_file(png));
+            ASSERT_EQ(im.w, f.w);
+            ASSERT_EQ(im.h, f.h);
+            if (round == 0) {
+                for (int y = 0; y < f.h; y++)
+                    for (int x = 0; x < f.w; x++)
+                        ASSERT_EQ(pixel(im, x, y), font_bit(orig[f.name], (size_t)y * f.w + x) ? 0xFFFFFFFFu : 0x000000FFu)
+                            << x << "," << y;
+            } else {
+                set_pixel(im, f.x, f.y, pixel(im, f.x, f.y) == 0xFFFFFFFFu ? 0x000000FF : 0xFFFFFFFF);
+            }
+            vt::write_file(png, encode_png(im, 1));
+        }
+        std::string dest = round == 0 ? "dest" : "dest2";
+        ok({"-q", "ricostruisci", "lav", dest});
+        for (const auto& f : fonts) {
+            SCOPED_TRACE(f.name);
+            std::string want = orig[f.name];
+            if (round == 1) {
+                size_t s = (size_t)f.y * f.w + f.x;
+                want[s / 8] = (char)(want[s / 8] ^ (0x80 >> (s % 8)));
+            }
+            EXPECT_TRUE(vt::read_file(p(dest + "/" + f.name)) == want) << (round == 0 ? "unedited sheet saved again" : "one pixel flipped");
+        }
+        EXPECT_EQ(vt::read_file(p(dest + "/data/eng24.bin")), orig["data/eng24.bin"]);
+    }
+}
+
+// A 128 x 128 VQ texture as 8-bit RGBA: each index picks four codebook
+// texels, top left, bottom left, top right, bottom right.
+Image decode_vq(const std::string& t) {
+    Image im;
+    im.w = im.h = 128;
+    im.rgba.resize(128 * 128 * 4);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) {
+            unsigned idx = (unsigned char)t[16 + 2048 + twiddle(x / 2, y / 2)];
+            set_pixel(im, x, y, expand16(0x01, u16_at(t, 16 + 8 * idx + 2 * ((x & 1) << 1 | (y & 1)))));
+        }
+    return im;
+}
+
+// A PVMH pack opens as a folder of its textures and is rebuilt in place:
+// one texture painted over, the other saved again, every other byte kept.
+TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
+    std::vector<std::string> tex = {vq_texture(1), vq_texture(2)};
+    Tree orig = {{"tex/pack.pvm", make_pvmh({"tex_a", "tex_b"}, tex)}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    std::string a = find_one(lav, "tex/pack.pvm", "tex_a", ".png"), b = find_one(lav, "tex/pack.pvm", "tex_b", ".png");
+    ASSERT_FALSE(a.empty()) << names_of(lav) << run({"stato", "lav"}).out;
+    ASSERT_FALSE(b.empty()) << names_of(lav);
+    Image ia = decode_png(lav[a]), ib = decode_png(lav[b]);
+    ASSERT_EQ(ia.w, 128);
+    ASSERT_EQ(ia.h, 128);
+    EXPECT_TRUE(ia.rgba == decode_vq(tex[0]).rgba) << "the PNG shows the texture's pixels";
+    EXPECT_TRUE(ib.rgba == decode_vq(tex[1]).rgba);
+
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/tex/pack.pvm")) == orig["tex/pack.pvm"]);
+
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) set_pixel(ia, x, y, 0x0000FFFF);
+    vt::write_file(p("lav/" + a), encode_png(ia, 3));
+    vt::write_file(p("lav/" + b), encode_png(ib, 4));
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string was = orig["tex/pack.pvm"], now = vt::read_file(p("dest2/tex/pack.pvm"));
+    ASSERT_EQ(now.size(), was.size());
+    const size_t slot0 = 8 + kPackHeader, slot1 = slot0 + 6176;
+    EXPECT_EQ(now.substr(0, slot0 + 16), was.substr(0, slot0 + 16)) << "header, entries and the texture's own header";
+    EXPECT_EQ(now.substr(slot0 + 6160, 16), was.substr(slot0 + 6160, 16)) << "end of the slot";
+    Image painted = decode_vq(now.substr(slot0, 6160));
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) ASSERT_EQ(pixel(painted, x, y), 0x0000FFFFu) << x << "," << y;
+    EXPECT_EQ(now.substr(slot1, 16), was.substr(slot1, 16));
+    EXPECT_TRUE(decode_vq(now.substr(slot1, 6160)).rgba == ib.rgba) << "the texture saved again keeps its pixels";
+    EXPECT_EQ(now.substr(slot1 + 6160), was.substr(slot1 + 6160));
 }
 
 }  // namespace
