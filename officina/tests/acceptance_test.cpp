@@ -1002,4 +1002,122 @@ TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
     EXPECT_EQ(now.substr(slot1 + 6160), was.substr(slot1 + 6160));
 }
 
+// Damaged game files are kept as they are: no crash, and the tree still
+// rebuilds byte for byte.
+TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
+    std::string afs_past_end = make_afs({plain_member(100, 1), plain_member(50, 2)}, {2048, 2048, false, false});
+    vt::put_le32(afs_past_end, 16, (uint32_t)afs_past_end.size() + 4096);
+    std::string afs_lying_count = make_afs({plain_member(100, 1)}, {2048, 2048, false, false});
+    vt::put_le32(afs_lying_count, 4, 0x7FFFFFFF);
+    std::string script_outside = make_script("a", "b", "c", "d");
+    vt::put_le32(script_outside, 120, 0x00FFFFFF);
+    std::string texture_short = texture(0x01, 0x01, 64, 2, 3).substr(0, 500);
+    std::string texture_odd = texture(0x01, 0x01, 8, 2, 3);
+    vt::put_le16(texture_odd, 28, 12), vt::put_le16(texture_odd, 30, 12);
+    std::string l62c_short = compress(make_script("a", "b", "c", "d")).substr(0, 40);
+    std::string afs_loop = make_afs({plain_member(10, 1)}, {2048, 2048, false, false});
+    vt::put_le32(afs_loop, 8, 0);
+    vt::put_le32(afs_loop, 12, (uint32_t)afs_loop.size());
+    std::string pvmh_lying = make_pvmh({"a"}, {vq_texture(3)});
+    vt::put_le32(pvmh_lying, 10, 5000);
+    struct Case {
+        const char* what;
+        std::string name, bytes;
+    } cases[] = {
+        {"archive member past the end", "x.afs", afs_past_end},
+        {"archive with a lying count", "y.afs", afs_lying_count},
+        {"script block outside the file", "ev.dat", script_outside},
+        {"texture shorter than its header says", "t.pvr", texture_short},
+        {"texture side not a power of two", "u.pvr", texture_odd},
+        {"cut L62C file", "c.l62c", l62c_short},
+        {"pack with a lying count", "p.pvm", pvmh_lying},
+        {"font name, wrong length", "eng24.fnt", random_bytes(12287, 4)},
+        {"nothing but a magic", "m.afs", std::string("AFS\0", 4)},
+        {"member that is the whole archive", "loop.afs", afs_loop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_over();
+        put_tree(p("orig"), {{"d/" + c.name, c.bytes}, {"d/ok.bin", "fine"}});
+        vt::RunResult r = run({"-q", "apri", "orig", "lav"});
+        ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status << "\n" << r.out;
+        if (r.status == 2) continue;
+        ok({"-q", "ricostruisci", "lav", "dest"});
+        EXPECT_TRUE(vt::read_file(p("dest/d/" + c.name)) == c.bytes);
+        EXPECT_EQ(vt::read_file(p("dest/d/ok.bin")), "fine");
+    }
+}
+
+// Archives nested deeper than any game nests them: apri stops at its bound
+// with a clear error naming the file, instead of crashing.
+TEST_F(OfficinaAcceptance, NestingBeyondTheBoundEndsInAnError) {
+    std::string a = plain_member(10, 1);
+    for (int level = 0; level < 300; level++) a = make_afs({a}, {2048, 2048, false, false});
+    put_tree(p("orig"), {{"deep.afs", a}});
+    vt::RunResult r = run({"-q", "apri", "orig", "lav"});
+    EXPECT_EQ(r.status, 2) << r.out.substr(0, 2000);
+    EXPECT_TRUE(contains(r.out, "deep.afs")) << r.out.substr(0, 2000);
+    if (fs::exists(p("lav/officina.json"))) {
+        run({"-q", "ricostruisci", "lav", "dest"});
+        EXPECT_TRUE(vt::read_file(p("dest/deep.afs")) == a) << "what was opened still rebuilds exactly";
+    }
+}
+
+// Off a terminal: no carriage returns; the files are listed only with -v;
+// the summary comes either way.
+TEST_F(OfficinaAcceptance, ProgressOffATerminal) {
+    put_tree(p("orig"), {{"a/uno.bin", "1"}, {"a/due.bin", "2"}, {"ev.dat", make_script("a", "b", "c", "d")}});
+    vt::RunResult quiet = ok({"apri", "orig", "lav"});
+    vt::RunResult listed = ok({"-v", "apri", "orig", "lav2"});
+    vt::RunResult rebuilt = ok({"-v", "ricostruisci", "lav", "dest"});
+    for (const auto* r : {&quiet, &listed, &rebuilt}) EXPECT_EQ(r->out.find('\r'), std::string::npos) << r->out;
+    EXPECT_FALSE(contains(quiet.out, "uno.bin")) << quiet.out;
+    for (const char* f : {"uno.bin", "due.bin", "ev.dat"}) {
+        EXPECT_TRUE(contains(listed.out, f)) << listed.out;
+        EXPECT_TRUE(contains(rebuilt.out, f)) << rebuilt.out;
+    }
+    EXPECT_FALSE(quiet.out.empty());
+}
+
+// A PNG of another size is refused with both sizes named; that texture is
+// not written, everything else is.
+TEST_F(OfficinaAcceptance, PngOfAnotherSizeIsRefused) {
+    Tree orig = {{"t.pvr", texture(0x01, 0x01, 8, 2, 5)}, {"ok.bin", "fine"}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    Image big;
+    big.w = 16, big.h = 8;
+    big.rgba.assign(16 * 8 * 4, 0x80);
+    vt::write_file(p("lav/t.pvr.png"), encode_png(big));
+    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(contains(r.out, "16") && contains(r.out, "8")) << r.out;
+    EXPECT_EQ(names_of(read_tree(p("dest"))), "ok.bin\n");
+}
+
+// Packs of other games hold textures of their own lengths one after
+// another: read by their chunk lengths and rebuilt the same way.
+TEST_F(OfficinaAcceptance, PackOfVaryingTextureSizes) {
+    std::string small = texture(0x01, 0x01, 8, 2, 1, false), large = texture(0x01, 0x01, 32, 2, 2, false);
+    std::string pack = make_pvmh({"small", "large"}, {});
+    pack += small + large;
+    put_tree(p("orig"), {{"p.pvm", pack}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    std::string png = find_one(lav, "p.pvm", "small", ".png");
+    ASSERT_FALSE(png.empty()) << names_of(lav) << run({"stato", "lav"}).out;
+    ASSERT_FALSE(find_one(lav, "p.pvm", "large", ".png").empty()) << names_of(lav);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/p.pvm")) == pack);
+    Image im = decode_png(lav[png]);
+    ASSERT_EQ(im.w, 8);
+    set_pixel(im, 3, 5, 0xFF0000FF);
+    vt::write_file(p("lav/" + png), encode_png(im));
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string want = pack;
+    size_t at = 8 + kPackHeader + 16 + 2 * twiddle(3, 5);
+    want[at] = 0x00, want[at + 1] = (char)0xF8;
+    EXPECT_EQ(vt::hex(vt::read_file(p("dest2/p.pvm"))), vt::hex(want));
+}
+
 }  // namespace
