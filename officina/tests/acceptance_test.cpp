@@ -1120,4 +1120,38 @@ TEST_F(OfficinaAcceptance, PackOfVaryingTextureSizes) {
     EXPECT_EQ(vt::hex(vt::read_file(p("dest2/p.pvm"))), vt::hex(want));
 }
 
+// The original folder is never written: not as the work folder's home, not
+// as the destination of a rebuild.
+TEST_F(OfficinaAcceptance, OriginalFolderIsNeverWritten) {
+    Tree orig = {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}, {"x.afs", make_afs(mixed_members(2), {2048, 2048, false, false})}};
+    put_tree(p("orig"), orig);
+    auto before = stamps(p("orig"));
+    vt::RunResult inside = run({"-q", "apri", "orig", "orig/lav"});
+    EXPECT_EQ(inside.status, 2) << "a work folder inside ORIGINE\n" << inside.out;
+    EXPECT_EQ(stamps(p("orig")), before);
+    fs::remove_all(p("orig/lav"));
+    before = stamps(p("orig"));
+    ok({"-q", "apri", "orig", "lav"});
+    edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve", false);
+    vt::RunResult over = run({"-q", "ricostruisci", "lav", "orig"});
+    EXPECT_EQ(over.status, 2) << "rebuilding over ORIGINE\n" << over.out;
+    EXPECT_EQ(read_tree(p("orig")), orig);
+    EXPECT_EQ(stamps(p("orig")), before);
+}
+
+// Opening on one thread or eight writes the same work folder.
+TEST_F(OfficinaAcceptance, OpeningWritesTheSameWhateverTheThreads) {
+    std::vector<std::string> members = mixed_members(7);
+    for (int i = 0; i < 40; i++) members.push_back(i % 3 ? plain_member(100 + i, i) : make_script("T" + std::to_string(i), "b", "c", "d"));
+    put_tree(p("orig"), {{"a.afs", make_afs(members, {2048, 2048, true, false})},
+                         {"b.afs", make_afs(members, {8192, 16, false, false})},
+                         {"fonts/eng24.fnt", random_bytes(12288, 1)},
+                         {"ev.dat", make_script("a", "b", "c", "d")}});
+    ok({"-q", "-j", "1", "apri", "orig", "lav1"});
+    ok({"-q", "-j", "8", "apri", "orig", "lav8"});
+    Tree one = read_tree(p("lav1")), eight = read_tree(p("lav8"));
+    EXPECT_EQ(names_of(one), names_of(eight));
+    for (const auto& [rel, bytes] : one) EXPECT_TRUE(eight[rel] == bytes) << rel;
+}
+
 }  // namespace
