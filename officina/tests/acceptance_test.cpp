@@ -1154,4 +1154,74 @@ TEST_F(OfficinaAcceptance, OpeningWritesTheSameWhateverTheThreads) {
     for (const auto& [rel, bytes] : one) EXPECT_TRUE(eight[rel] == bytes) << rel;
 }
 
+// Edits deep inside nested containers: the inner archive, the texture and
+// the pack are rebuilt inside out, each in the shape of its original, the
+// members behind a grown one moved on, every untouched member unchanged.
+TEST_F(OfficinaAcceptance, NestedContainersRebuiltInsideOut) {
+    std::string ev = make_script("Ciao dentro", "riga due", "riga tre", "riga quattro");
+    std::vector<std::string> inner = {plain_member(5, 1), ev, plain_member(2, 2)};
+    std::string inner_afs = make_afs(inner, {8 + 8 * 3 + 8, 1, true, false}, {"a", "ev.dat", "b"});
+    std::string tex = texture(0x01, 0x01, 8, 2, 11);
+    std::string pack = make_pvmh({"tex_a", "tex_b"}, {vq_texture(4), vq_texture(5)});
+    std::vector<std::string> outer = {plain_member(100, 3), inner_afs, tex, pack, plain_member(4000, 4)};
+    std::string outer_afs = make_afs(outer, {4096, 2048, true, false}, {"p", "inner.afs", "t.pvr", "pack.pvm", "q"});
+    put_tree(p("orig"), {{"game/outer.afs", outer_afs}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    std::string inner_dir = find_one(lav, "game/outer.afs", "inner.afs", "");
+    ASSERT_TRUE(inner_dir.empty()) << "the nested archive is a folder, not a file";
+    ASSERT_TRUE(fs::is_directory(p("lav/game/outer.afs/inner.afs"))) << names_of(lav);
+    std::string long_line(5000, 'x');
+    edit_text(p("lav/" + find_one(lav, "game/outer.afs/inner.afs", "ev.dat", ".txt")), "Ciao dentro", long_line, false);
+    std::string tex_png = find_one(lav, "game/outer.afs", "t.pvr", ".png");
+    ASSERT_FALSE(tex_png.empty()) << names_of(lav);
+    Image im = decode_png(lav[tex_png]);
+    set_pixel(im, 3, 5, 0xFF0000FF);
+    vt::write_file(p("lav/" + tex_png), encode_png(im));
+    std::string pack_dir;
+    for (const auto& kv : lav)
+        if (starts_with(kv.first, "game/outer.afs/pack.pvm") && kv.first.find('/', 15) != std::string::npos)
+            pack_dir = kv.first.substr(0, kv.first.find('/', 15));
+    std::string vq_png = find_one(lav, pack_dir, "tex_b", ".png");
+    ASSERT_FALSE(vq_png.empty()) << names_of(lav);
+    Image vq = decode_png(lav[vq_png]);
+    // Row of blocks 3 becomes a copy of row 0: no block the codebook lacks.
+    for (int y = 6; y < 8; y++)
+        for (int x = 0; x < 128; x++) set_pixel(vq, x, y, pixel(vq, x, y - 6));
+    vt::write_file(p("lav/" + vq_png), encode_png(vq));
+
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    std::string now = vt::read_file(p("dest/game/outer.afs"));
+    auto oe = afs_entries(outer_afs), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 5u);
+    EXPECT_EQ(ne[0].offset, 4096u);
+    for (const auto& e : ne) EXPECT_EQ(e.offset % 2048, 0u);
+    EXPECT_GT(ne[2].offset, oe[2].offset) << "members behind the grown archive move on";
+    EXPECT_EQ(afs_member(now, 0), outer[0]);
+    EXPECT_EQ(afs_member(now, 4), outer[4]);
+    EXPECT_EQ(name_table(now).substr(48, 44), name_table(outer_afs).substr(48, 44));
+    EXPECT_EQ(vt::get_le32(name_table(now), 48 + 44), ne[1].size);
+
+    std::string in = afs_member(now, 1);
+    auto ie = afs_entries(in);
+    ASSERT_EQ(ie.size(), 3u);
+    EXPECT_EQ(ie[0].offset, afs_entries(inner_afs)[0].offset);
+    EXPECT_EQ(ie[1].offset, ie[0].offset + ie[0].size);
+    EXPECT_EQ(ie[2].offset, ie[1].offset + ie[1].size);
+    EXPECT_EQ(afs_member(in, 0), inner[0]);
+    EXPECT_EQ(afs_member(in, 2), inner[2]);
+    EXPECT_EQ(without_fill(dump(afs_member(in, 1))), without_fill(replace_once(dump(ev), "Ciao dentro", long_line)));
+
+    std::string want_tex = tex;
+    want_tex[32 + 2 * twiddle(3, 5)] = 0x00, want_tex[33 + 2 * twiddle(3, 5)] = (char)0xF8;
+    EXPECT_EQ(vt::hex(afs_member(now, 2)), vt::hex(want_tex));
+
+    std::string new_pack = afs_member(now, 3);
+    ASSERT_EQ(new_pack.size(), pack.size());
+    const size_t slot1 = 8 + kPackHeader + 6176;
+    EXPECT_EQ(new_pack.substr(0, slot1 + 16), pack.substr(0, slot1 + 16)) << "the first texture and all headers";
+    EXPECT_TRUE(decode_vq(new_pack.substr(slot1, 6160)).rgba == vq.rgba) << "blocks the codebook can hold come back exactly";
+    EXPECT_EQ(new_pack.substr(slot1 + 6160), pack.substr(slot1 + 6160));
+}
+
 }  // namespace
