@@ -1,7 +1,9 @@
 // vest_demo BIN_DIR WORK_DIR: runs the translation pass on a sample archive
-// with the programs in BIN_DIR, inside WORK_DIR.  Exit status 0 when every
+// with the programs in BIN_DIR, then the workbench road on a sample game
+// folder, inside WORK_DIR.  Exit status 0 when every
 // check held, 1 otherwise.
 #include "pass.h"
+#include "workbench_road.h"
 #include "platform.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +11,7 @@ int main(int argc, char** argv) {
         con_printf("usage: vest_demo PROGRAM_FOLDER WORK_FOLDER\n");
         return 1;
     }
-    return demo::runPass(argv[1], argv[2]) == demo::kPassHeld ? 0 : 1;
+    bool single = demo::runPass(argv[1], argv[2]) == demo::kPassHeld;
+    bool road = demo::runWorkbenchRoad(argv[1], argv[2]) == demo::kPassHeld;
+    return single && road ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "check_dump.h"
 #include "cp1252.h"
@@ -66,16 +67,16 @@ bool named_font(const std::string& name) {
            (l.size() >= 4 && l.compare(l.size() - 4, 4, ".fnt") == 0);
 }
 
-void probe_texture(const unsigned char* d, size_t n, FormProbe* out) {
+void probe_texture(const unsigned char* d, size_t n, Palette pal, FormProbe* out) {
     Image img, back;
     std::string err;
     std::vector<uint8_t> png, again;
-    if (texture_to_image(d, n, nullptr, 0, &img, &err) != 0) {
+    if (texture_to_image(d, n, pal.data, pal.size, &img, &err) != 0) {
         out->note = "texture non convertibile: " + err;
         return;
     }
     if (png_encode(img, &png) != 0 || png_decode(png.data(), png.size(), &back, &err) != 0 ||
-        image_to_texture(d, n, back, nullptr, 0, &again, nullptr, &err) != 0 || again.size() != n ||
+        image_to_texture(d, n, back, pal.data, pal.size, &again, nullptr, &err) != 0 || again.size() != n ||
         !std::equal(again.begin(), again.end(), d)) {
         out->note = "la texture riconvertita dal PNG non ridà gli stessi byte";
         return;
@@ -100,15 +101,21 @@ void probe_font(const unsigned char* d, size_t n, FormProbe* out) {
 
 // An edited PNG back to the texture or font it stands for.
 std::string image_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& png,
-                           std::vector<unsigned char>* out) {
-    std::vector<unsigned char> orig;
+                           std::vector<unsigned char>* out, std::string* note) {
+    std::vector<unsigned char> orig, pal;
     std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig);
+    if (err.empty() && n.has_palette) err = read_whole(join_path(work, palette_store(n.path)), kMaxFileSize, &pal);
     if (!err.empty()) return err;
     Image img;
     if (png_decode((const uint8_t*)png.data(), png.size(), &img, &err) != 0) return form_path + ": " + err;
+    TextureStats stats;
     int rc = n.form == FormKind::kFont ? image_to_font(img, orig.size(), out, &err)
-                                       : image_to_texture(orig.data(), orig.size(), img, nullptr, 0, out, nullptr, &err);
+                                       : image_to_texture(orig.data(), orig.size(), img, pal.empty() ? nullptr : pal.data(),
+                                                          pal.size(), out, &stats, &err);
     if (rc != 0) return form_path + ": " + err;
+    if (note != nullptr && stats.pixels_mapped_to_nearest > 0)
+        *note = form_path + ": " + std::to_string(stats.pixels_mapped_to_nearest) +
+                " pixel portati al colore piu' vicino della tavolozza";
     return "";
 }
 
@@ -130,10 +137,18 @@ bool looks_like_script(const unsigned char* d, size_t n) {
     return true;
 }
 
-void probe_form(const unsigned char* d, size_t n, const std::string& type, const std::string& name, FormProbe* out) {
+bool palette_for(const std::string& texture_name, const std::string& candidate_name, const unsigned char* candidate,
+                 size_t n) {
+    if (n < 4 || memcmp(candidate, "PVPL", 4) != 0) return false;
+    std::string base = lower(texture_name.substr(0, texture_name.find('.')));
+    return !base.empty() && lower(candidate_name.substr(0, candidate_name.find('.'))) == base;
+}
+
+void probe_form(const unsigned char* d, size_t n, const std::string& type, const std::string& name, Palette palette,
+                FormProbe* out) {
     *out = FormProbe();
     if (type == "gbix.pvr" || type == "pvrt.pvr") {
-        probe_texture(d, n, out);
+        probe_texture(d, n, palette, out);
         return;
     }
     if (type.empty() && is_font_size(n) && named_font(name)) {
@@ -152,9 +167,10 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, const
 }
 
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
-                          std::vector<unsigned char>* out) {
+                          std::vector<unsigned char>* out, std::string* note) {
     out->clear();
-    if (n.form == FormKind::kTexture || n.form == FormKind::kFont) return image_to_bytes(work, n, form_path, text, out);
+    if (n.form == FormKind::kTexture || n.form == FormKind::kFont)
+        return image_to_bytes(work, n, form_path, text, out, note);
     std::string cp;
     if (!dump_text_for_insert(text, &cp)) return form_path + ": carattere che il gioco non conosce";
     std::vector<unsigned char> orig;

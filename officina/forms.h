@@ -16,9 +16,23 @@ struct FormProbe {
     std::string note;  // why there is none, for a file that looked like one
 };
 
+// A palette file (PVPL) beside a texture: the bytes it was shown with.
+struct Palette {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+};
+
 // Tries the forms for the n bytes of a file whose content suffix is type;
-// name decides whether a file of a font's length is taken for one.
-void probe_form(const unsigned char* d, size_t n, const std::string& type, const std::string& name, FormProbe* out);
+// name decides whether a file of a font's length is taken for one; a
+// palette texture is shown in the colours of palette when one is given.
+void probe_form(const unsigned char* d, size_t n, const std::string& type, const std::string& name, Palette palette,
+                FormProbe* out);
+
+// The palette a texture is shown with: a PVPL file whose name begins like
+// the texture's, up to the first dot.  @return whether name and candidate
+// go together.
+bool palette_for(const std::string& texture_name, const std::string& candidate_name, const unsigned char* candidate,
+                 size_t n);
 
 // The edited form back to the file's bytes: for a text Windows-1252, the
 // inserter into the untranslated script kept in the work folder, L62C
@@ -26,8 +40,10 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, const
 // or font in the original's formats.
 // @return "" or an Italian message naming form_path (and the line, where
 // known).
+// *note: what the conversion changed that the user should know (pixels
+// taken to the nearest colour of a palette); may be null.
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
-                          std::vector<unsigned char>* out);
+                          std::vector<unsigned char>* out, std::string* note);
 
 // A script file as the dumper reads it: the block inside the file, its
 // stanza table in order.  Cheap; the round trip decides.

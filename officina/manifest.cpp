@@ -1,8 +1,11 @@
 #include "work_tree.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
-using nlohmann::json;
+// Keys in the order written, so that the file reads top down.
+using json = nlohmann::ordered_json;
 
 const char* const kManifestName = "officina.json";
 const char* const kHiddenDir = ".officina";
@@ -18,6 +21,7 @@ std::string form_suffix(FormKind f) {
 std::string original_store(const std::string& path) { return std::string(kHiddenDir) + "/originali/" + path; }
 std::string skeleton_store(const std::string& path) { return std::string(kHiddenDir) + "/scheletri/" + path + ".scheletro"; }
 std::string text_store(const std::string& path) { return std::string(kHiddenDir) + "/testi/" + path + ".txt"; }
+std::string palette_store(const std::string& path) { return std::string(kHiddenDir) + "/tavolozze/" + path + ".pvpl"; }
 
 namespace {
 
@@ -30,17 +34,22 @@ const char* kind_word(NodeKind k) {
     }
 }
 
-json node_json(const Node& n) {
+// offset: where a member lies in its container (null for a file of the origin).
+json node_json(const Node& n, const uint64_t* offset) {
     json j;
     j["nome"] = n.name;
     j["percorso"] = n.path;
     j["genere"] = kind_word(n.kind);
     j["tipo"] = n.type;
+    if (offset != nullptr) j["offset"] = *offset;
     j["dimensione"] = n.size;
     j["hash"] = n.hash;
     if (n.has_stored) {
         j["nome_archivio"] = n.stored_name;
-        j["data"] = n.date;
+        char date[48];
+        snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", n.date[0], n.date[1], n.date[2], n.date[3],
+                 n.date[4], n.date[5]);
+        j["data"] = date;
     }
     if (n.kind != NodeKind::kFile) {
         const Layout& l = n.layout;
@@ -52,17 +61,14 @@ json node_json(const Node& n) {
             lay["tabella_nomi"] = {{"puntatore", n.names_pointer}, {"offset", l.names_offset}, {"dimensione", l.names_size}};
         else
             lay["tabella_nomi"] = nullptr;
-        json places = json::array();
-        for (size_t i = 0; i < l.sizes.size(); i++) places.push_back({l.offsets[i], l.sizes[i]});
-        lay["membri"] = places;
         j["disposizione"] = lay;
         json members = json::array();
-        for (const Node& m : n.members) members.push_back(node_json(m));
+        for (size_t i = 0; i < n.members.size(); i++) members.push_back(node_json(n.members[i], &l.offsets[i]));
         j["membri"] = members;
     }
     if (n.form != FormKind::kNone) {
         const char* kind = n.form == FormKind::kScript ? "testo" : n.form == FormKind::kTexture ? "texture" : "font";
-        j["forma"] = {{"genere", kind}, {"compresso", n.compressed}, {"hash", n.form_hash}};
+        j["forma"] = {{"genere", kind}, {"compresso", n.compressed}, {"tavolozza", n.has_palette}, {"hash", n.form_hash}};
     }
     if (!n.note.empty()) j["nota"] = n.note;
     return j;
@@ -83,7 +89,9 @@ void node_from(const json& j, Node* n, int depth) {
     if (j.contains("nome_archivio")) {
         n->has_stored = true;
         n->stored_name = j.at("nome_archivio").get<std::string>();
-        n->date = j.at("data").get<AfsDate>();
+        unsigned d[6] = {};
+        sscanf(j.at("data").get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]);
+        for (int k = 0; k < 6; k++) n->date[k] = (uint16_t)d[k];
     }
     if (n->kind != NodeKind::kFile) {
         const json& lay = j.at("disposizione");
@@ -98,19 +106,20 @@ void node_from(const json& j, Node* n, int depth) {
             l.names_offset = names.at("offset").get<uint64_t>();
             l.names_size = names.at("dimensione").get<uint64_t>();
         }
-        for (const json& p : lay.at("membri")) {
-            l.offsets.push_back(p.at(0).get<uint64_t>());
-            l.sizes.push_back(p.at(1).get<uint64_t>());
-        }
         const json& members = j.at("membri");
         n->members.resize(members.size());
-        for (size_t i = 0; i < members.size(); i++) node_from(members[i], &n->members[i], depth + 1);
-        if (n->members.size() != l.sizes.size()) throw std::runtime_error("membri e disposizione non corrispondono");
+        for (size_t i = 0; i < members.size(); i++) {
+            node_from(members[i], &n->members[i], depth + 1);
+            l.offsets.push_back(members[i].at("offset").get<uint64_t>());
+            l.sizes.push_back(n->members[i].size);
+        }
+        if (l.sizes.size() != lay.at("voci").get<uint64_t>()) throw std::runtime_error("membri e voci non corrispondono");
     }
     if (j.contains("forma")) {
         std::string form = j.at("forma").at("genere").get<std::string>();
         n->form = form == "testo" ? FormKind::kScript : form == "texture" ? FormKind::kTexture : FormKind::kFont;
         n->compressed = j.at("forma").at("compresso").get<bool>();
+        n->has_palette = j.at("forma").value("tavolozza", false);
         n->form_hash = j.at("forma").at("hash").get<std::string>();
     }
     if (j.contains("nota")) n->note = j.at("nota").get<std::string>();
@@ -125,7 +134,7 @@ std::string manifest_write(const WorkTree& t, std::string* out) {
     j["origine_file"] = t.single_file;
     j["larghezza_massima"] = t.max_width;
     json files = json::array();
-    for (const Node& n : t.files) files.push_back(node_json(n));
+    for (const Node& n : t.files) files.push_back(node_json(n, nullptr));
     j["file"] = files;
     try {
         *out = j.dump(1, '\t') + "\n";

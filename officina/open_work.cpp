@@ -1,5 +1,7 @@
 // apri: the origin's files taken apart into the work folder.
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -54,10 +56,17 @@ std::string lower(const std::string& s) {
 
 // A leaf: its editable form (with the original kept aside), or the bytes
 // as they are.
-void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings) {
+// One more file or member; past the bound the run fails, once.
+bool count_node(OpenRun& r) {
+    long count = ++r.nodes;
+    if (count == kMaxNodes + 1) r.fail("Troppi file e membri: oltre " + std::to_string(kMaxNodes));
+    return count <= kMaxNodes;
+}
+
+void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings, Palette pal) {
     node->hash = hash_bytes(d, n);
     FormProbe probe;
-    probe_form(d, n, node->type, node->name, &probe);
+    probe_form(d, n, node->type, node->name, pal, &probe);
     if (probe.kind != FormKind::kNone && siblings->count(lower(node->name + form_suffix(probe.kind))) != 0) {
         probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è gia' preso da un altro file";
         probe.kind = FormKind::kNone;
@@ -74,6 +83,10 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
         if (err.empty()) err = write_whole(join_path(r.work, original_store(node->path)), d, n);
         if (err.empty() && probe.kind == FormKind::kScript)
             err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
+        if (err.empty() && probe.kind == FormKind::kTexture && pal.data != nullptr) {
+            node->has_palette = true;
+            err = write_whole(join_path(r.work, palette_store(node->path)), pal.data, pal.size);
+        }
         if (probe.kind == FormKind::kScript) r.forms++;
         else r.images++;
     }
@@ -82,7 +95,24 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
 }
 
 void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
-               const Names& siblings, int depth);
+               const Names& siblings, Palette pal, int depth);
+
+// The palette of member i among members (names, bytes): one PVPL member
+// whose name begins like member i's.
+Palette member_palette(const std::vector<std::string>& names, const std::vector<size_t>& palettes, size_t i,
+                       const unsigned char* d, const Layout& l) {
+    for (size_t j : palettes)
+        if (j != i && palette_for(names[i], names[j], d + l.offsets[j], (size_t)l.sizes[j]))
+            return Palette{d + l.offsets[j], (size_t)l.sizes[j]};
+    return Palette{};
+}
+
+std::vector<size_t> palette_members(const unsigned char* d, const Layout& l) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < l.sizes.size(); i++)
+        if (l.sizes[i] >= 4 && memcmp(d + l.offsets[i], "PVPL", 4) == 0) out.push_back(i);
+    return out;
+}
 
 // An archive (or a file of resources one after another) becomes a folder
 // of its members; the bytes between them are kept aside for the rebuild.
@@ -99,6 +129,7 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
         suffixes[i] = t == 0 ? "" : afs_suffix[t];
     }
     std::vector<std::string> names = member_names(img.names, suffixes);
+    std::vector<size_t> palettes = palette_members(d, l);
     auto folder = std::make_shared<std::set<std::string>>();
     for (const std::string& s : names) folder->insert(lower(s));
     Names taken = folder;
@@ -133,7 +164,7 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
             m.date = img.dates[i];
         }
         const unsigned char* md = l.sizes[i] == 0 ? d : d + l.offsets[i];
-        open_node(r, g, buf, md, (size_t)l.sizes[i], &m, taken, depth + 1);
+        open_node(r, g, buf, md, (size_t)l.sizes[i], &m, taken, member_palette(names, palettes, i, d, l), depth + 1);
     }
 }
 
@@ -176,6 +207,7 @@ void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         l.sizes.push_back(e.size);
     }
     std::vector<std::string> names = member_names(stored, suffixes);
+    std::vector<size_t> palettes = palette_members(d, l);
     auto folder = std::make_shared<std::set<std::string>>();
     for (const std::string& s : names) folder->insert(lower(s));
     Names taken = folder;
@@ -202,17 +234,15 @@ void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         const unsigned char* md = d + entries[i].offset;
         size_t ms = (size_t)entries[i].size;
         // Textures only: a pack holds nothing that opens further.
-        r.nodes++;
-        r.pool->run(g, [&r, buf, md, ms, m, taken] { open_leaf(r, md, ms, m, taken); });
+        if (!count_node(r)) return;
+        Palette pal = member_palette(names, palettes, i, d, l);
+        r.pool->run(g, [&r, buf, md, ms, m, taken, pal] { open_leaf(r, md, ms, m, taken, pal); });
     }
 }
 
 void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
-               const Names& siblings, int depth) {
-    if (++r.nodes > kMaxNodes) {
-        if (r.nodes == kMaxNodes + 1) r.fail("Troppi file e membri: oltre " + std::to_string(kMaxNodes));
-        return;
-    }
+               const Names& siblings, Palette pal, int depth) {
+    if (!count_node(r)) return;
     node->size = n;
     int t = afs_member_type(d, n);
     node->type = t == 0 ? "" : afs_suffix[t];
@@ -244,7 +274,31 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         open_regions(r, g, buf, d, n, node, NodeKind::kSequence, parts, depth);
         return;
     }
-    r.pool->run(g, [&r, buf, d, n, node, siblings] { open_leaf(r, d, n, node, siblings); });
+    r.pool->run(g, [&r, buf, d, n, node, siblings, pal] { open_leaf(r, d, n, node, siblings, pal); });
+}
+
+std::string base_name(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The other files of path's folder whose names begin like its own, up to
+// the first dot: where a palette for it would be.
+std::vector<std::string> palette_candidates(const std::vector<std::string>& files, const std::string& path) {
+    std::vector<std::string> out;
+    std::string dir = parent_of(path), base = base_name(path);
+    base = lower(base.substr(0, base.find('.')));
+    if (base.empty()) return out;
+    auto first = std::lower_bound(files.begin(), files.end(), join_path(dir, base.substr(0, 0)));
+    for (auto it = first; it != files.end(); ++it) {
+        if (parent_of(*it) != dir) {
+            if (it->compare(0, dir.size(), dir) != 0) break;
+            continue;
+        }
+        std::string b = base_name(*it);
+        if (*it != path && lower(b.substr(0, b.find('.'))) == base) out.push_back(*it);
+    }
+    return out;
 }
 
 }  // namespace
@@ -285,7 +339,7 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
         node->name = files[i];
         node->path = files[i];
         std::string src = single ? origin : join_path(origin, files[i]);
-        pool.run(&top, [&r, &pool, &progress, top_names, node, src] {
+        pool.run(&top, [&r, &pool, &progress, &files, &origin, single, top_names, node, src] {
             progress.file_begun(node->path);
             auto bytes = std::make_shared<std::vector<unsigned char>>();
             std::string e = read_whole(src, kMaxFileSize, bytes.get());
@@ -293,15 +347,31 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
                 r.fail(e);
                 return;
             }
+            // A palette file beside a texture, in the same folder.
+            auto pal_bytes = std::make_shared<std::vector<unsigned char>>();
+            Palette pal;
+            int kind = afs_member_type(bytes->data(), bytes->size());
+            std::vector<std::string> candidates;
+            if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->path);
+            for (const std::string& other : candidates) {
+                std::vector<unsigned char> b;
+                if (read_whole(join_path(origin, other), 1 << 20, &b).empty() &&
+                    palette_for(base_name(node->path), base_name(other), b.data(), b.size())) {
+                    *pal_bytes = std::move(b);
+                    pal = Palette{pal_bytes->data(), pal_bytes->size()};
+                    break;
+                }
+            }
             Pool::Group g;
             Buffer buf = bytes;
-            open_node(r, &g, buf, bytes->data(), bytes->size(), node, top_names, 0);
+            open_node(r, &g, buf, bytes->data(), bytes->size(), node, top_names, pal, 0);
             pool.wait(&g);
             progress.file_done(node->path);
         });
     }
     pool.wait(&top);
     progress.stop();
+    for (const std::string& f : pool.failures()) r.fail(f);
     if (r.failures.empty()) {
         std::string json;
         manifest_write(tree, &json);

@@ -1,5 +1,8 @@
 #include "pool.h"
 
+#include <new>
+#include <stdexcept>
+
 Pool::Pool(int threads) {
     for (int i = 1; i < threads; i++) threads_.emplace_back([this] { worker(); });
 }
@@ -31,8 +34,16 @@ bool Pool::run_one(std::unique_lock<std::mutex>& lock, Group* only) {
     Task t = std::move(*it);
     queue_.erase(it);
     lock.unlock();
-    t.fn();
+    std::string failed;
+    try {
+        t.fn();
+    } catch (const std::bad_alloc&) {
+        failed = "Errore nell'allocazione della memoria";
+    } catch (const std::exception& e) {
+        failed = e.what();
+    }
     lock.lock();
+    if (!failed.empty()) failures_.push_back(failed);
     t.group->pending--;
     cv_.notify_all();
     return true;
@@ -43,6 +54,11 @@ void Pool::wait(Group* g) {
     while (g->pending > 0) {
         if (!run_one(lock, g)) cv_.wait(lock);
     }
+}
+
+std::vector<std::string> Pool::failures() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return failures_;
 }
 
 void Pool::worker() {

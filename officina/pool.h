@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     Pool& operator=(const Pool&) = delete;
     void run(Group* g, std::function<void()> task);
     void wait(Group* g);
+    // What the tasks that ended in an exception (memory ran out) said;
+    // read once every group is done.
+    std::vector<std::string> failures();
 
 private:
     struct Task {
@@ -36,6 +40,7 @@ private:
     std::deque<Task> queue_;
     bool stop_ = false;
     std::vector<std::thread> threads_;
+    std::vector<std::string> failures_;
 };
 
 #endif

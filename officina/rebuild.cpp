@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "afs_image.h"
 #include "afs_layout.h"
@@ -98,7 +99,9 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         }
         if (!c.failure.empty()) p->failure = c.failure;
         if (!p->failure.empty()) return;
-        p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes);
+        std::string note;
+        p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes, &note);
+        if (!note.empty()) p->warnings.push_back("avviso: " + note);
         p->size = p->bytes.size();
     });
 }
@@ -330,7 +333,13 @@ std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::strin
     PlatOutput o;
     if (plat_output_open(&o, dest.c_str()) == nullptr) return "Impossibile creare il file " + dest;
     Sink s(o.f);
-    err = write_node(r, s, n, p);
+    try {
+        err = write_node(r, s, n, p);
+    } catch (const std::bad_alloc&) {
+        // The fresh file must not stay beside the destination.
+        plat_output_abandon(&o);
+        return "Errore nell'allocazione della memoria";
+    }
     if (err.empty() && (!s.ok() || fflush(o.f) != 0)) err = "Impossibile scrivere il file " + dest;
     if (err.empty() && !any_edit(*p) && p->written_hash != n.hash)
         err = dest + ": il file ricostruito senza modifiche differisce dall'originale";
@@ -372,6 +381,13 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     Pool::Group conversions;
     for (size_t i = 0; i < tree.files.size(); i++) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
+    // A conversion cut short by an exception left no usable bytes: write nothing.
+    std::vector<std::string> broken = pool.failures();
+    if (!broken.empty()) {
+        for (const std::string& f : broken) con_printf("errore: %s\n", f.c_str());
+        con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
+        return 2;
+    }
     for (const Prep& p : preps) print_warnings(progress, p);
     uint64_t total = 0;
     std::vector<std::string> plan_errors(tree.files.size());
@@ -398,6 +414,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     }
     pool.wait(&files);
     progress.stop();
+    for (const std::string& f : pool.failures()) r.fail(f);
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
         con_printf("Officina ricostruisci: %lu file, %ld modificati, %ld ricostruiti, %lu non riusciti\n",

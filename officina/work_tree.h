@@ -31,6 +31,7 @@ struct Node {
     // The editable form, when the round trip held.
     FormKind form = FormKind::kNone;
     bool compressed = false;  // the script is the expansion of an L62C file
+    bool has_palette = false; // the texture was shown through the palette kept aside
     std::string form_hash;
     std::string note;  // why the file has no editable form or was not opened
 };
@@ -50,6 +51,7 @@ std::string form_suffix(FormKind f);     // ".txt", ".png"
 std::string original_store(const std::string& path);  // .officina/originali/<path>
 std::string skeleton_store(const std::string& path);  // .officina/scheletri/<path>.scheletro
 std::string text_store(const std::string& path);      // .officina/testi/<path>.txt
+std::string palette_store(const std::string& path);   // .officina/tavolozze/<path>.pvpl
 
 // @return "" or an Italian reason.
 std::string manifest_write(const WorkTree& t, std::string* json);

@@ -81,8 +81,10 @@ TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
         ot::write_file(p("orig/readme.bin"), ot::random_bytes(100, 1));
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
         ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, "") << c.what;  // quiet: nothing when all went well
         r = run({"ricostruisci", "work", "dest", "-q"});
         ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, "") << c.what;
         expect_same_tree("orig", "dest", c.what);
         if (c.names && c.count > 0) {
             EXPECT_TRUE(exists("work/data/a.afs/file0.bin")) << c.what;
@@ -115,8 +117,12 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     ot::write_file(p("orig/seq.bin"), seq);
     vt::RunResult r1 = run({"apri", "orig", "work1", "-j", "1", "-q"});
     ASSERT_EQ(r1.status, 0) << r1.out;
-    vt::RunResult r = run({"apri", "orig", "work8", "-j", "8"});
+    vt::RunResult r = run({"apri", "orig", "work8", "-j", "8", "-v"});
     ASSERT_EQ(r.status, 0) << r.out;
+    // Off a terminal: one line per file, no carriage return.
+    for (const char* f : {"\nouter.afs\n", "\nscripts/ev.dat\n", "\nseq.bin\n"})
+        EXPECT_NE(("\n" + r.out).find(f), std::string::npos) << f << "\n" << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
     EXPECT_NE(r.out.find("4 testi e 1 immagini modificabili"), std::string::npos) << r.out;
     expect_same_tree("work1", "work8", "work folders");
     EXPECT_TRUE(exists("work1/outer.afs/inner.afs/001.l62c.txt"));
@@ -269,6 +275,46 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     EXPECT_TRUE(ot::read_file(p("dest/font/eng24.fnt")) == font);
     vt::RunResult st = run({"stato", "work"});
     EXPECT_NE(st.out.find("Immagini: 4, modificate 2"), std::string::npos) << st.out;
+}
+
+// A palette texture with a palette file of the same name beside it comes
+// out in colour, inside an archive and in a folder; a colour the palette
+// lacks goes to the nearest one, and the run says how many pixels did.
+TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
+    Bytes idx = ot::random_bytes(64, 3);
+    for (auto& b : idx) b &= 15;
+    Bytes tex = ot::make_texture(0x06, 0x07, 8, 8, idx, true);  // 8-bit palette, twiddled
+    Bytes pal = {'P', 'V', 'P', 'L', 40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 16, 0};
+    for (int i = 0; i < 16; i++) {
+        uint16_t rgb565 = (uint16_t)((i * 2) << 11 | (i * 4) << 5 | (31 - i * 2));
+        pal.push_back((unsigned char)rgb565);
+        pal.push_back((unsigned char)(rgb565 >> 8));
+    }
+    ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsSpec::kAfterTable}, {"tex.pvr", "tex.pvp"}));
+    ot::write_file(p("orig/gfx/sky.pvr"), tex);
+    ot::write_file(p("orig/gfx/sky.pvp"), pal);
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    for (const char* png : {"work/a.afs/tex.pvr.gbix.pvr.png", "work/gfx/sky.pvr.png"}) {
+        Bytes b = ot::read_file(p(png));
+        Image img;
+        std::string err;
+        ASSERT_EQ(png_decode(b.data(), b.size(), &img, &err), 0) << png << err;
+        EXPECT_EQ(img.channels, 4) << png;
+        img.pixels[0] = 255, img.pixels[1] = 0, img.pixels[2] = 255, img.pixels[3] = 255;  // magenta: not in the palette
+        std::vector<uint8_t> out;
+        ASSERT_EQ(png_encode(img, &out), 0);
+        ot::write_file(p(png), out);
+    }
+    vt::RunResult r = run({"ricostruisci", "work", "dest"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("avviso: gfx/sky.pvr.png: 1 pixel portati al colore piu' vicino della tavolozza"), std::string::npos)
+        << r.out;
+    Bytes back = ot::read_file(p("dest/gfx/sky.pvr"));
+    ASSERT_EQ(back.size(), tex.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < tex.size(); i++) differ += back[i] != tex[i];
+    EXPECT_LE(differ, 1u);
+    EXPECT_TRUE(ot::read_file(p("dest/gfx/sky.pvp")) == pal);
 }
 
 // Damaged archives and packs stay whole files, each with its own warning,
