@@ -1224,4 +1224,34 @@ TEST_F(OfficinaAcceptance, NestedContainersRebuiltInsideOut) {
     EXPECT_EQ(new_pack.substr(slot1 + 6160), pack.substr(slot1 + 6160));
 }
 
+// A file of resources one after another opens as a folder of its parts and
+// is put together again: unedited byte for byte, edited with the new text in
+// its part and the other parts unchanged.
+TEST_F(OfficinaAcceptance, ResourcesOneAfterAnother) {
+    std::string ev = make_script("Ciao dal pacco", "b", "c", "d");
+    std::string first = compress(ev), tex = texture(0x01, 0x01, 8, 2, 21), last = compress(plain_member(700, 9));
+    std::string bundle = first + tex + last;
+    put_tree(p("orig"), {{"res/bundle.bin", bundle}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    ASSERT_TRUE(fs::is_directory(p("lav/res/bundle.bin"))) << names_of(lav);
+    auto parts = entries(p("lav/res/bundle.bin"));
+    ASSERT_EQ(parts.size(), 3u) << names_of(lav);
+    EXPECT_TRUE(starts_with(parts[0], "001") && parts[0].size() > 4 && parts[0].substr(parts[0].size() - 4) == ".txt") << parts[0];
+    EXPECT_EQ(parts[1], "002.gbix.pvr.png");
+    EXPECT_TRUE(starts_with(parts[2], "003")) << parts[2];
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/res/bundle.bin")) == bundle);
+
+    edit_text(p("lav/res/bundle.bin/" + parts[0]), "Ciao dal pacco", "Salve dal pacco, molto pi\xC3\xB9 lungo di prima", false);
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string now = vt::read_file(p("dest2/res/bundle.bin"));
+    ASSERT_GE(now.size(), 8u);
+    size_t cut = 8 + vt::get_le32(now, 4);
+    ASSERT_EQ(now.size(), cut + tex.size() + last.size());
+    EXPECT_EQ(without_fill(dump(expand(now.substr(0, cut)))),
+              without_fill(replace_once(dump(ev), "Ciao dal pacco", "Salve dal pacco, molto pi\xF9 lungo di prima")));
+    EXPECT_TRUE(now.substr(cut) == tex + last) << "the other parts unchanged";
+}
+
 }  // namespace
