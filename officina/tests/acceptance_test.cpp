@@ -931,9 +931,16 @@ TEST_F(OfficinaAcceptance, FontsAsPngBothWays) {
                         ASSERT_EQ(pixel(im, x, y), font_bit(orig[f.name], (size_t)y * f.w + x) ? 0xFFFFFFFFu : 0x000000FFu)
                             << x << "," << y;
             } else {
-                set_pixel(im, f.x, f.y, pixel(im, f.x, f.y) == 0xFFFFFFFFu ? 0x000000FF : 0xFFFFFFFF);
+                // Grey either side of half, as an antialiasing brush leaves it.
+                set_pixel(im, f.x, f.y, pixel(im, f.x, f.y) == 0xFFFFFFFFu ? 0x666666FF : 0x999999FF);
             }
             vt::write_file(png, encode_png(im, 1));
+        }
+        if (round == 1) {
+            nlohmann::json j = nlohmann::json::parse(run({"stato", "lav", "--formato", "json"}).out, nullptr, false);
+            ASSERT_TRUE(j.contains("immagini")) << j.dump();
+            EXPECT_EQ(j["immagini"].value("totale", -1), 2) << j.dump();
+            EXPECT_EQ(j["immagini"].value("modificate", -1), 2) << j.dump();
         }
         std::string dest = round == 0 ? "dest" : "dest2";
         ok({"-q", "ricostruisci", "lav", dest});
@@ -1252,6 +1259,114 @@ TEST_F(OfficinaAcceptance, ResourcesOneAfterAnother) {
     EXPECT_EQ(without_fill(dump(expand(now.substr(0, cut)))),
               without_fill(replace_once(dump(ev), "Ciao dal pacco", "Salve dal pacco, molto pi\xF9 lungo di prima")));
     EXPECT_TRUE(now.substr(cut) == tex + last) << "the other parts unchanged";
+}
+
+// ---- PNG files of the kinds editors save, written out by hand ----------
+
+uint32_t crc32_of(const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+std::string be32(uint32_t v) {
+    return std::string{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+    return be32((uint32_t)data.size()) + type + data + be32(crc32_of(type + data));
+}
+
+// A PNG of the given bit depth and colour type from its scanlines (filter
+// byte included), deflated in stored blocks.
+std::string raw_png(int w, int h, int depth, int colour, const std::string& lines, const std::string& plte = "") {
+    std::string z = "\x78\x01";
+    for (size_t at = 0; at < lines.size() || at == 0; at += 65535) {
+        size_t n = std::min<size_t>(65535, lines.size() - at);
+        z += (char)(at + n >= lines.size() ? 1 : 0);
+        z += std::string{(char)(n & 0xFF), (char)(n >> 8), (char)(~n & 0xFF), (char)((~n >> 8) & 0xFF)};
+        z += lines.substr(at, n);
+        if (lines.empty()) break;
+    }
+    uint32_t a = 1, b = 0;
+    for (unsigned char ch : lines) a = (a + ch) % 65521, b = (b + a) % 65521;
+    z += be32(b << 16 | a);
+    std::string ihdr = be32((uint32_t)w) + be32((uint32_t)h) + std::string{(char)depth, (char)colour, 0, 0, 0};
+    return std::string("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", ihdr) + (plte.empty() ? "" : png_chunk("PLTE", plte)) +
+           png_chunk("IDAT", z) + png_chunk("IEND", "");
+}
+
+enum class PngKind { rgba16, rgb16, palette8, grey16, grey1 };
+
+std::string save_as(const Image& im, PngKind kind) {
+    std::string lines, plte;
+    std::map<uint32_t, int> colours;
+    for (int y = 0; y < im.h; y++) {
+        lines += '\0';
+        std::string bits;
+        for (int x = 0; x < im.w; x++) {
+            uint32_t px = pixel(im, x, y);
+            unsigned char r = px >> 24, g = px >> 16, b = px >> 8, a = (unsigned char)px;
+            switch (kind) {
+            case PngKind::rgba16: for (unsigned char c : {r, g, b, a}) lines += std::string(2, (char)c); break;
+            case PngKind::rgb16: for (unsigned char c : {r, g, b}) lines += std::string(2, (char)c); break;
+            case PngKind::grey16: lines += std::string(2, (char)r); break;
+            case PngKind::palette8: {
+                auto it = colours.emplace(px >> 8, (int)colours.size()).first;
+                if (it->second == (int)colours.size() - 1 && plte.size() < colours.size() * 3)
+                    plte += std::string{(char)r, (char)g, (char)b};
+                lines += (char)it->second;
+                break;
+            }
+            case PngKind::grey1:
+                if (x % 8 == 0) lines += '\0';
+                if (r >= 128) lines.back() = (char)(lines.back() | (0x80 >> (x % 8)));
+                break;
+            }
+        }
+    }
+    switch (kind) {
+    case PngKind::rgba16: return raw_png(im.w, im.h, 16, 6, lines);
+    case PngKind::rgb16: return raw_png(im.w, im.h, 16, 2, lines);
+    case PngKind::grey16: return raw_png(im.w, im.h, 16, 0, lines);
+    case PngKind::palette8: return raw_png(im.w, im.h, 8, 3, lines, plte);
+    case PngKind::grey1: return raw_png(im.w, im.h, 1, 0, lines);
+    }
+    return "";
+}
+
+// The same pixels saved as 16-bit, palette or 1-bit PNG by an editor give
+// the original file back.
+TEST_F(OfficinaAcceptance, PngOfEveryKindAnEditorSaves) {
+    struct Case {
+        const char* what;
+        std::string name, bytes;
+        PngKind kind;
+    } cases[] = {
+        {"texture as 16-bit RGBA", "t.pvr", texture(0x00, 0x01, 8, 2, 31), PngKind::rgba16},
+        {"texture as 16-bit RGB", "t.pvr", texture(0x01, 0x01, 8, 2, 32), PngKind::rgb16},
+        {"texture as palette PNG", "t.pvr", texture(0x01, 0x01, 8, 2, 33), PngKind::palette8},
+        {"palette texture as 16-bit grey", "t.pvr", texture(0x06, 0x07, 8, 1, 34), PngKind::grey16},
+        {"font as 1-bit grey", "eng24.fnt", random_bytes(12288, 35), PngKind::grey1},
+        {"font as palette PNG", "24.fnt", random_bytes(25920, 36), PngKind::palette8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_over();
+        put_tree(p("orig"), {{c.name, c.bytes}});
+        ok({"-q", "apri", "orig", "lav"});
+        std::string png = p("lav/" + c.name + ".png");
+        Image im = decode_png(vt::read_file(png));
+        ASSERT_GT(im.w, 0);
+        std::string again = save_as(im, c.kind);
+        ASSERT_TRUE(decode_png(again).rgba == im.rgba) << "the hand-written PNG holds the same pixels";
+        vt::write_file(png, again);
+        ok({"-q", "ricostruisci", "lav", "dest"});
+        EXPECT_TRUE(vt::read_file(p("dest/" + c.name)) == c.bytes);
+    }
 }
 
 }  // namespace
