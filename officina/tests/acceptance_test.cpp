@@ -1369,4 +1369,37 @@ TEST_F(OfficinaAcceptance, PngOfEveryKindAnEditorSaves) {
     }
 }
 
+std::string first_difference(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size()), k = 0;
+    while (k < n && a[k] == b[k]) k++;
+    if (k == n && a.size() == b.size()) return "";
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " + std::to_string(k);
+}
+
+// One edited member of each shape of archive: the rebuilt archive is the
+// one the original's layout gives for the new member, byte for byte (header
+// block, alignment, zero fill, name table with its dates and the new size).
+TEST_F(OfficinaAcceptance, OneEditRebuildsInTheImageOfTheOriginal) {
+    for (const auto& v : kVariants) {
+        SCOPED_TRACE(v.what);
+        start_over();
+        std::vector<std::string> members = mixed_members(3);
+        std::string archive = variant_archive(v, members);
+        put_tree(p("orig"), {{"game/x.afs", archive}});
+        ok({"-q", "apri", "orig", "lav"});
+        std::string text;
+        for (const auto& [rel, bytes] : read_tree(p("lav")))
+            if (!starts_with(rel, ".") && contains(bytes, "<text>Ciao 3")) text = rel;
+        ASSERT_FALSE(text.empty());
+        edit_text(p("lav/" + text), "Ciao 3", "Ciao 3, tradotto", false);
+        ok({"-q", "ricostruisci", "lav", "dest"});
+        std::string now = vt::read_file(p("dest/game/x.afs"));
+        std::string member = v.nested ? afs_member(afs_member(now, 1), 0) : afs_member(now, 0);
+        EXPECT_EQ(without_fill(dump(member)), without_fill(replace_once(dump(members[0]), "Ciao 3", "Ciao 3, tradotto")));
+        members[0] = member;
+        std::string want = variant_archive(v, members);
+        EXPECT_EQ(first_difference(now, want), "");
+    }
+}
+
 }  // namespace
