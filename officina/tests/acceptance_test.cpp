@@ -580,9 +580,11 @@ TEST_F(OfficinaAcceptance, EditedTextsEndUpInTheRebuiltGame) {
     edit_text(p("lav/" + find_one(lav, "game/big.afs", "ev_d.l62c", ".txt")), "Compresso", "Compresso e tradotto", true);
     edit_text(p("lav/" + find_one(lav, "game/tight.afs", "ev_e.dat", ".txt")), "Ciao E", "Ciao E, tradotto molto pi\xC3\xB9 a lungo", false);
     fs::rename(p("orig"), p("orig.moved"));
+    fs::create_directories(p("elsewhere"));
+    fs::rename(p("lav"), p("elsewhere/lav"));
 
-    ok({"-q", "-j", "1", "ricostruisci", "lav", "dest1"}, "-j 1");
-    ok({"-q", "-j", "8", "ricostruisci", "lav", "dest8"}, "-j 8");
+    ok({"-q", "-j", "1", "ricostruisci", "elsewhere/lav", "dest1"}, "-j 1");
+    ok({"-q", "-j", "8", "ricostruisci", "elsewhere/lav", "dest8"}, "-j 8");
     Tree out = read_tree(p("dest1"));
     EXPECT_TRUE(out == read_tree(p("dest8"))) << "-j 1 and -j 8 wrote different bytes";
     EXPECT_EQ(names_of(out), names_of(orig));
@@ -668,6 +670,8 @@ TEST_F(OfficinaAcceptance, TextWithAnErrorStopsOnlyItsOwnFile) {
     EXPECT_EQ(out["game/x.afs"], orig["game/x.afs"]);
     EXPECT_EQ(out["readme.bin"], orig["readme.bin"]);
     EXPECT_TRUE(contains(dump(out["scripts/ev2.dat"]), "\r\nRiga tradotta\r\n")) << "the file with warnings is rebuilt";
+    auto warned = line_col(lf_only(vt::read_file(p("lav/scripts/ev2.dat.txt"))), "Benvenuto due");
+    EXPECT_TRUE(contains(r.out, where("scripts/ev2.dat.txt", warned.first, 0))) << "its warning is printed\n" << r.out;
 
     r = run({"controlla", "lav"});
     EXPECT_EQ(r.status, 2) << r.out;
@@ -1400,6 +1404,55 @@ TEST_F(OfficinaAcceptance, OneEditRebuildsInTheImageOfTheOriginal) {
         std::string want = variant_archive(v, members);
         EXPECT_EQ(first_difference(now, want), "");
     }
+}
+
+// Real name tables repeat names, leave them empty, fill all 32 bytes or use
+// bytes of other code pages: every member still gets a file of its own.
+TEST_F(OfficinaAcceptance, RepeatedAndOddStoredNames) {
+    std::string first = make_script("Primo", "b", "c", "d"), second = make_script("Secondo", "b", "c", "d");
+    std::vector<std::string> members = {first, second, plain_member(20, 1), plain_member(21, 2), plain_member(22, 3),
+                                        plain_member(23, 4), plain_member(24, 5)};
+    std::vector<std::string> names = {"ev.dat", "ev.dat", "dup", "dup", "", std::string(32, 'n'), "\x82\xA0\x82\xA2.bin"};
+    std::string archive = make_afs(members, {2048, 2048, true, false}, names);
+    put_tree(p("orig"), {{"x.afs", archive}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    auto e = entries(p("lav/x.afs"));
+    EXPECT_EQ(e.size(), members.size()) << names_of(lav);
+    for (size_t i = 2; i < members.size(); i++) {
+        int copies = 0;
+        for (const auto& n : e) copies += lav["x.afs/" + n] == members[i];
+        EXPECT_EQ(copies, 1) << "member " << i + 1 << "\n" << names_of(lav);
+    }
+    std::string second_text;
+    for (const auto& n : e)
+        if (contains(lav["x.afs/" + n], "<text>Secondo")) second_text = "x.afs/" + n;
+    ASSERT_FALSE(second_text.empty()) << names_of(lav);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
+    edit_text(p("lav/" + second_text), "Secondo", "Secondo, tradotto", false);
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string now = vt::read_file(p("dest2/x.afs"));
+    EXPECT_TRUE(afs_member(now, 0) == first) << "the first of two equal names is untouched";
+    EXPECT_TRUE(contains(dump(afs_member(now, 1)), "<text>Secondo, tradotto"));
+    EXPECT_EQ(name_table(now).substr(0, 44), name_table(archive).substr(0, 44));
+}
+
+// Every character of the table, typed as UTF-8, reaches the game as its
+// byte: the rebuilt script dumps to the same characters.
+TEST_F(OfficinaAcceptance, EveryCharacterOfTheTableRoundTrips) {
+    put_tree(p("orig"), {{"ev.dat", make_script("Ciao", "b", "c", "d")}});
+    ok({"-q", "apri", "orig", "lav"});
+    std::string ascii;
+    for (int c = 0x20; c <= 0x7E; c++) ascii += c == '<' ? std::string("<;") : c == '{' ? "{{" : c == '}' ? "}}" : std::string(1, (char)c);
+    const std::string accents_1252 = "\xE0\xE8\xE9\xEC\xF2\xF9\xC0\xC8\xC9\xCC\xD2\xD9";
+    edit_text(p("lav/ev.dat.txt"), "Ciao", cp1252_to_utf8(accents_1252) + ascii, true);
+    vt::RunResult r = run({"controlla", "lav"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    std::string script = vt::read_file(p("dest/ev.dat"));
+    EXPECT_TRUE(contains(dump(script), "<text>" + accents_1252 + ascii + "\r\n")) << dump(script);
+    EXPECT_TRUE(contains(script, "\x17\x01\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B !\"#")) << "the game's bytes";
 }
 
 }  // namespace
