@@ -1455,4 +1455,47 @@ TEST_F(OfficinaAcceptance, EveryCharacterOfTheTableRoundTrips) {
     EXPECT_TRUE(contains(script, "\x17\x01\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B !\"#")) << "the game's bytes";
 }
 
+// Files a translator leaves in the work folder (logs, notes, editor
+// backups) are not packed into the game.
+TEST_F(OfficinaAcceptance, StrayFilesInTheWorkFolderStayOut) {
+    std::vector<std::string> members = mixed_members(5);
+    Tree orig = {{"x.afs", make_afs(members, {2048, 2048, false, false})}, {"ev.dat", make_script("a", "b", "c", "d")}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    auto e = entries(p("lav/x.afs"));
+    ASSERT_FALSE(e.empty());
+    put_tree(p("lav"), {{"x.afs/01.dat", "stray"},
+                        {"x.afs/01.txt", "stray"},
+                        {"x.afs/" + e[0] + ".log", "stray"},
+                        {"x.afs/" + e[0] + "~", "stray"},
+                        {"x.afs/" + e[1] + ".bak", "stray"},
+                        {"x.afs/999", "stray"},
+                        {"note.txt", "stray"},
+                        {"ev.dat.txt.orig", "stray"}});
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    Tree out = read_tree(p("dest"));
+    EXPECT_EQ(names_of(out), names_of(orig));
+    EXPECT_TRUE(out["x.afs"] == orig["x.afs"]);
+}
+
+// Game files whose names an editable form would take (an old dump beside a
+// script, a preview beside a texture, a folder's worth of names) are kept
+// apart: the rebuilt tree is still the original.
+TEST_F(OfficinaAcceptance, GameFilesNamedLikeEditableForms) {
+    Tree orig = {{"ev.dat", make_script("Ciao", "b", "c", "d")},
+                 {"ev.dat.txt", "an old dump the team left in the game folder"},
+                 {"t.pvr", texture(0x01, 0x01, 8, 2, 3)},
+                 {"t.pvr.png", "a preview"},
+                 {"x.afs", make_afs(mixed_members(6), {2048, 2048, false, false})},
+                 {"x.afs.txt", "notes on the archive"}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    EXPECT_EQ(vt::read_file(p("lav/ev.dat.txt")), orig["ev.dat.txt"]) << "the game's own file is not overwritten by a dump";
+    EXPECT_EQ(vt::read_file(p("lav/t.pvr.png")), orig["t.pvr.png"]);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    Tree out = read_tree(p("dest"));
+    EXPECT_EQ(names_of(out), names_of(orig));
+    for (const auto& [rel, bytes] : orig) EXPECT_TRUE(out[rel] == bytes) << rel;
+}
+
 }  // namespace
