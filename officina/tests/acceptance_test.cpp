@@ -400,6 +400,8 @@ TEST_F(OfficinaAcceptance, CommandLineStatuses) {
         {{"apri", "one.bin", "lav", "troppo"}, 1},
         {{"-j", "zero", "apri", "one.bin", "lav"}, 1},
         {{"controlla", "manca"}, 2},
+        {{"stato", "."}, 2},
+        {{"ricostruisci", "manca", "dest"}, 2},
         {{"apri", "manca", "lav2"}, 2},
     };
     for (const auto& c : cases) {
@@ -410,6 +412,7 @@ TEST_F(OfficinaAcceptance, CommandLineStatuses) {
     }
     EXPECT_NE(run({"aiuto"}).out.find("ricostruisci"), std::string::npos);
     EXPECT_FALSE(fs::exists(p("lav2/officina.json")));
+    EXPECT_FALSE(fs::exists(p("dest")));
 }
 
 
@@ -1496,6 +1499,48 @@ TEST_F(OfficinaAcceptance, GameFilesNamedLikeEditableForms) {
     Tree out = read_tree(p("dest"));
     EXPECT_EQ(names_of(out), names_of(orig));
     for (const auto& [rel, bytes] : orig) EXPECT_TRUE(out[rel] == bytes) << rel;
+}
+
+// Opening again over a work folder that holds translations never loses
+// them.
+TEST_F(OfficinaAcceptance, OpeningAgainKeepsTheTranslations) {
+    put_tree(p("orig"), {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}});
+    ok({"-q", "apri", "orig", "lav"});
+    edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve, tradotto con fatica", false);
+    std::string edited = vt::read_file(p("lav/ev.dat.txt"));
+    vt::RunResult again = run({"-q", "apri", "orig", "lav"});
+    EXPECT_TRUE(again.status == 0 || again.status == 2) << again.out;
+    EXPECT_EQ(vt::read_file(p("lav/ev.dat.txt")), edited) << again.out;
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "Salve, tradotto con fatica"));
+}
+
+// A PNG an editor broke, or one that claims an absurd size, stops only its
+// own texture with a message naming it.
+TEST_F(OfficinaAcceptance, BrokenPngStopsOnlyItsTexture) {
+    std::string huge_ihdr = be32(60000) + be32(60000) + std::string{8, 6, 0, 0, 0};
+    std::string huge = std::string("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", huge_ihdr) +
+                       png_chunk("IDAT", std::string("\x78\x01\x01\x00\x00\xFF\xFF", 7)) + png_chunk("IEND", "");
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> spoil;
+    } cases[] = {
+        {"cut in half", [](const std::string& png) { return png.substr(0, png.size() / 2); }},
+        {"not a PNG at all", [](const std::string&) { return std::string("GIF89a and more"); }},
+        {"absurd size in its header", [&](const std::string&) { return huge; }},
+        {"empty", [](const std::string&) { return std::string(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_over();
+        put_tree(p("orig"), {{"t.pvr", texture(0x01, 0x01, 8, 2, 3)}, {"ok.bin", "fine"}});
+        ok({"-q", "apri", "orig", "lav"});
+        vt::write_file(p("lav/t.pvr.png"), c.spoil(vt::read_file(p("lav/t.pvr.png"))));
+        vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_TRUE(contains(r.out, "t.pvr.png")) << r.out;
+        EXPECT_EQ(names_of(read_tree(p("dest"))), "ok.bin\n");
+    }
 }
 
 }  // namespace
