@@ -504,8 +504,7 @@ TEST_F(OfficinaAcceptance, WorkFolderMirrorsTheTreeWithItsNamingRules) {
     auto e = entries(p("lav/game/num.afs"));
     ASSERT_EQ(e.size(), num.size());
     for (size_t i = 0; i < e.size(); i++) {
-        char n[8];
-        snprintf(n, sizeof n, "%03zu", i + 1);
+        std::string n = std::string(i + 1 < 10 ? "00" : "0") + std::to_string(i + 1);
         EXPECT_TRUE(starts_with(e[i], n) && (e[i].size() == 3 || e[i][3] == '.')) << e[i];
     }
     EXPECT_EQ(e[1], "002.gbix.pvr.png");
@@ -621,7 +620,9 @@ TEST_F(OfficinaAcceptance, EditedTextsEndUpInTheRebuiltGame) {
     for (size_t i = 0; i < 300; i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ne[i].offset % 2048, 0u);
-        if (i != 289 && i != 5) EXPECT_TRUE(afs_member(now, i) == afs_member(was, i));
+        if (i != 289 && i != 5) {
+            EXPECT_TRUE(afs_member(now, i) == afs_member(was, i));
+        }
         EXPECT_EQ(nt.substr(48 * i, 44), wt.substr(48 * i, 44)) << "name and date";
         EXPECT_EQ(vt::get_le32(nt, 48 * i + 44), ne[i].size) << "size in the name table";
     }
@@ -741,8 +742,9 @@ TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {
         vt::write_file(file, c.text);
         vt::RunResult r = run({"controlla", "lav"});
         EXPECT_EQ(r.status, c.status) << r.out;
-        if (c.line_col.first > 0 || c.status == 2)
+        if (c.line_col.first > 0 || c.status == 2) {
             EXPECT_TRUE(contains(r.out, where("scripts/ev.dat.txt", c.line_col.first, c.line_col.second))) << r.out;
+        }
         EXPECT_TRUE(contains(r.out, c.also)) << r.out;
         const std::string head = "scripts/ev.dat.txt:";
         for (size_t k = r.out.find(head); k != std::string::npos; k = r.out.find(head, k + 1))
