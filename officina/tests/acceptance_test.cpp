@@ -667,6 +667,7 @@ TEST_F(OfficinaAcceptance, TextWithAnErrorStopsOnlyItsOwnFile) {
     vt::RunResult r = run({"ricostruisci", "lav", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_TRUE(contains(r.out, "ev.dat.txt:" + std::to_string(line))) << r.out;
+    EXPECT_TRUE(contains(r.out, "1 non riusciti")) << "the summary counts the failure\n" << r.out;
     Tree out = read_tree(p("dest"));
     Tree want = orig;
     want.erase("scripts/ev.dat");
@@ -1552,6 +1553,24 @@ TEST_F(OfficinaAcceptance, BrokenPngStopsOnlyItsTexture) {
         EXPECT_TRUE(contains(r.out, "t.pvr.png")) << r.out;
         EXPECT_EQ(names_of(read_tree(p("dest"))), "ok.bin\n");
     }
+}
+
+// ORIGINE may be one file: it opens and rebuilds as well as a folder does.
+TEST_F(OfficinaAcceptance, OneFileAsOrigine) {
+    std::vector<std::string> members = mixed_members(8);
+    std::string archive = make_afs(members, {2048, 2048, true, false});
+    put_tree(p("orig"), {{"x.afs", archive}});
+    ok({"-q", "apri", "orig/x.afs", "lav"});
+    std::string text;
+    for (const auto& [rel, bytes] : read_tree(p("lav")))
+        if (!starts_with(rel, ".") && contains(bytes, "<text>Ciao 8")) text = rel;
+    ASSERT_FALSE(text.empty()) << names_of(read_tree(p("lav")));
+    edit_text(p("lav/" + text), "Ciao 8", "Salve 8", false);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    std::string now = fs::is_regular_file(p("dest")) ? vt::read_file(p("dest")) : vt::read_file(p("dest/x.afs"));
+    ASSERT_EQ(afs_entries(now).size(), members.size()) << names_of(read_tree(p("dest")));
+    EXPECT_TRUE(contains(dump(afs_member(now, 0)), "<text>Salve 8"));
+    for (size_t i = 1; i < members.size(); i++) EXPECT_TRUE(afs_member(now, i) == members[i]) << i;
 }
 
 }  // namespace
