@@ -252,6 +252,8 @@ std::string find_one(const Tree& t, const std::string& folder, const std::string
     return hit;
 }
 
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
 std::string replace_once(std::string s, const std::string& from, const std::string& to) {
     size_t p = s.find(from);
     EXPECT_NE(p, std::string::npos) << "not in the text: " << from;
@@ -591,6 +593,9 @@ TEST_F(OfficinaAcceptance, EditedTextsEndUpInTheRebuiltGame) {
     EXPECT_TRUE(out == read_tree(p("dest8"))) << "-j 1 and -j 8 wrote different bytes";
     EXPECT_EQ(names_of(out), names_of(orig));
     EXPECT_EQ(out["readme.bin"], orig["readme.bin"]);
+    vt::write_file(p("rebuilt.l62c"), afs_member(out["game/big.afs"], 5));
+    vt::RunResult l62c = other("Pressivo", {"-e", "rebuilt.l62c", "rebuilt.plain"});
+    EXPECT_TRUE(contains(l62c.out, ", OK") && !contains(l62c.out, "incoerenti")) << "a well-formed L62C file\n" << l62c.out;
 
     struct Edited {
         const char* what;
@@ -637,8 +642,6 @@ TEST_F(OfficinaAcceptance, EditedTextsEndUpInTheRebuiltGame) {
     for (size_t i : {0, 2, 3}) EXPECT_EQ(afs_member(now, i), afs_member(was, i));
     EXPECT_EQ(name_table(now).substr(48, 44), name_table(was).substr(48, 44));
 }
-
-bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
 std::string where(const std::string& file, int line, int col) {
     std::string w = file + ":";
@@ -1571,6 +1574,27 @@ TEST_F(OfficinaAcceptance, OneFileAsOrigine) {
     ASSERT_EQ(afs_entries(now).size(), members.size()) << names_of(read_tree(p("dest")));
     EXPECT_TRUE(contains(dump(afs_member(now, 0)), "<text>Salve 8"));
     for (size_t i = 1; i < members.size(); i++) EXPECT_TRUE(afs_member(now, i) == members[i]) << i;
+}
+
+// Folder and file names with spaces and accents, empty files, empty
+// folders and an archive of no members are mirrored too.
+TEST_F(OfficinaAcceptance, OddPathsAndEmptyThings) {
+    Tree orig = {{"Dati di gioco/citt\xC3\xA0 vecchia.afs", make_afs(mixed_members(9), {2048, 2048, true, false})},
+                 {"Dati di gioco/vuoto.bin", ""},
+                 {"Dati di gioco/nessuno.afs", make_afs({}, {2048, 2048, false, false})},
+                 {"Testi/\xC3\xA8 un copione.dat", make_script("Ciao 9", "b", "c", "d")}};
+    put_tree(p("orig"), orig);
+    fs::create_directories(p("orig/Vuota/Anche qui"));
+    ok({"-q", "apri", "orig", "lav"});
+    ASSERT_TRUE(fs::exists(p("lav/Testi/\xC3\xA8 un copione.dat.txt"))) << names_of(read_tree(p("lav")));
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(read_tree(p("dest")) == orig) << names_of(read_tree(p("dest")));
+    EXPECT_TRUE(fs::is_directory(p("dest/Vuota/Anche qui"))) << "an empty folder of the game";
+    std::string text = p("lav/Testi/\xC3\xA8 un copione.dat.txt");
+    edit_text(text, "Ciao 9", "Ci\xE2\x80\x99" "ao", false);
+    vt::RunResult r = run({"controlla", "lav"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.out, "Testi/\xC3\xA8 un copione.dat.txt:")) << r.out;
 }
 
 }  // namespace
