@@ -1155,10 +1155,12 @@ TEST_F(OfficinaAcceptance, OriginalFolderIsNeverWritten) {
     Tree orig = {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}, {"x.afs", make_afs(mixed_members(2), {2048, 2048, false, false})}};
     put_tree(p("orig"), orig);
     auto before = stamps(p("orig"));
-    vt::RunResult inside = run({"-q", "apri", "orig", "orig/lav"});
-    EXPECT_EQ(inside.status, 2) << "a work folder inside ORIGINE\n" << inside.out;
-    EXPECT_EQ(stamps(p("orig")), before);
-    fs::remove_all(p("orig/lav"));
+    for (const char* work : {"orig/lav", "orig", "./orig/"}) {
+        vt::RunResult inside = run({"-q", "apri", "orig", work});
+        EXPECT_EQ(inside.status, 2) << "a work folder in ORIGINE: " << work << "\n" << inside.out;
+        EXPECT_EQ(stamps(p("orig")), before) << work;
+        fs::remove_all(p("orig/lav"));
+    }
     before = stamps(p("orig"));
     ok({"-q", "apri", "orig", "lav"});
     edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve", false);
@@ -1595,6 +1597,22 @@ TEST_F(OfficinaAcceptance, OddPathsAndEmptyThings) {
     vt::RunResult r = run({"controlla", "lav"});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(contains(r.out, "Testi/\xC3\xA8 un copione.dat.txt:")) << r.out;
+}
+
+// Rebuilding into the work folder itself, or into ORIGINE given by another
+// spelling, would overwrite the team's work or the originals: refused.
+TEST_F(OfficinaAcceptance, DestinationOverTheWorkFolderIsRefused) {
+    put_tree(p("orig"), {{"x.afs", make_afs(mixed_members(10), {2048, 2048, false, false})}, {"readme.bin", "r"}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    auto before = stamps(p("orig"));
+    for (std::string dest : {"lav", "./lav/", "orig/../orig"}) {
+        SCOPED_TRACE(dest);
+        vt::RunResult r = run({"-q", "ricostruisci", "lav", dest});
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_TRUE(read_tree(p("lav")) == lav) << names_of(read_tree(p("lav")));
+        EXPECT_EQ(stamps(p("orig")), before);
+    }
 }
 
 }  // namespace
