@@ -43,7 +43,7 @@ void check_dump(const std::string& edited, const std::string& original, const Ch
   compare_dumps({&es, &ed}, {&os, original_ok ? &od : nullptr}, opt, &findings, stats);
 
   for (const Finding& x : findings) {
-    const SourcePos p = es.pos[std::min(x.at, es.text.size())];
+    const SourcePos p = es.pos(std::min(x.at, es.text.size()));
     out->push_back({p.line, p.column, x.error, x.stanza, x.message});
     ++(x.error ? stats->errors : stats->warnings);
   }

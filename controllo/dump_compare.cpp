@@ -37,7 +37,8 @@ void compare_gap(const ReadDump& ed, const DumpStanza& es, const StanzaLayout& e
   for (size_t i = 0; i < eg.size() || i < og.size(); ++i) {
     if (i < eg.size() && i < og.size() && same_unit(es.units[eg[i]], os.units[og[i]])) continue;
     if (i >= eg.size()) {
-      f->push_back({el.gap_end[g], true, es.label,
+      const size_t at = g < el.gap_end.size() ? el.gap_end[g] : el.gap_end.back();
+      f->push_back({at, true, es.label,
                     std::string(kOutside) + " manca " + unit_text(*orig.src, os.units[og[i]]) + " dell'originale"});
       return;
     }
@@ -67,7 +68,7 @@ void compare_gap(const ReadDump& ed, const DumpStanza& es, const StanzaLayout& e
 void compare_stanza(const ReadDump& ed, const DumpStanza& es, const StanzaLayout& el, const ReadDump& orig,
                     const DumpStanza& os, const StanzaLayout& ol, Findings* f, DumpStats* stats) {
   for (size_t g = 0; g < el.gaps.size() || g < ol.gaps.size(); ++g) compare_gap(ed, es, el, orig, os, ol, g, f);
-  if (!el.unbalanced && el.blocks.size() != ol.blocks.size()) {
+  if (!el.unbalanced && !ol.unbalanced && el.blocks.size() != ol.blocks.size()) {
     f->push_back({es.at, true, es.label,
                   "la stanza ha " + std::to_string(el.blocks.size()) + " blocchi <text>…</text>, l'originale " +
                       std::to_string(ol.blocks.size())});
@@ -111,6 +112,18 @@ void compare_stanza(const ReadDump& ed, const DumpStanza& es, const StanzaLayout
   }
 }
 
+// The stanza's <text> and </text> tags in order, as "()(": how its boxes
+// open and close.
+std::string box_tags(const DumpStanza& st) {
+  std::string tags;
+  for (const DumpUnit& u : st.units) {
+    if (u.kind != UnitKind::kElement) continue;
+    if (u.element == kElTextOpen) tags += '(';
+    if (u.element == kElTextClose) tags += ')';
+  }
+  return tags;
+}
+
 }  // namespace
 
 void compare_dumps(const ReadDump& ed, const ReadDump& orig, const CheckOptions& opt, Findings* f, DumpStats* stats) {
@@ -122,7 +135,8 @@ void compare_dumps(const ReadDump& ed, const ReadDump& orig, const CheckOptions&
   }
   check_limits(ed, f);
   for (size_t k = 0; k < es.size(); ++k) {
-    const StanzaLayout el = lay_out(ed.src->text, es[k], opt.max_width, f);
+    Findings tags;
+    const StanzaLayout el = lay_out(ed.src->text, es[k], opt.max_width, &tags);
     for (const TextLine& l : el.lines) {
       if (!l.has_text) continue;
       ++stats->text_lines;
@@ -132,13 +146,17 @@ void compare_dumps(const ReadDump& ed, const ReadDump& orig, const CheckOptions&
                           std::to_string(opt.max_width)});
       }
     }
-    const bool paired = orig.dump && k < orig.dump->stanzas.size() && orig.dump->stanzas[k].label == es[k].label;
+    const bool paired = orig.dump && k < orig.dump->stanzas.size() &&
+                        (orig.dump->stanzas[k].label == es[k].label || es[k].label_guessed);
     if (!paired) {
+      f->insert(f->end(), tags.begin(), tags.end());
       for (const TextLine& l : el.lines) stats->changed += l.has_text;
       continue;
     }
     const DumpStanza& os = orig.dump->stanzas[k];
     const StanzaLayout ol = lay_out(orig.src->text, os, 0, nullptr);
+    // A box the game itself leaves open is no translator's fault.
+    if (box_tags(es[k]) != box_tags(os)) f->insert(f->end(), tags.begin(), tags.end());
     compare_stanza(ed, es[k], el, orig, os, ol, f, stats);
   }
 }

@@ -40,8 +40,9 @@ std::string code_point_name(uint32_t cp) {
 }
 
 std::string foreign_message(const DumpSource& src, size_t at) {
-  const uint32_t cp = src.code_point[at];
-  if (src.bad_utf8[at]) {
+  const uint32_t cp = src.code_point(at);
+  const auto f = src.foreign.find(at);
+  if (f != src.foreign.end() && f->second.bad_utf8) {
     char buf[16];
     snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>(cp));
     return std::string("byte ") + buf + " non valido in UTF-8: il file mescola due codifiche; salvarlo con la codifica UTF-8";
@@ -49,11 +50,17 @@ std::string foreign_message(const DumpSource& src, size_t at) {
   if (cp == '\r') return "ritorno a capo (CR) senza a capo: salvare il file con fine riga LF o CR LF";
   std::string msg = "carattere " + code_point_name(cp) + " non presente nella tabella";
   if (cp == 0x1A) return msg + ": l'inseritore smetterebbe di leggere qui";
-  const std::string hint = char_hint(cp, at > 0 ? src.code_point[at - 1] : 0);
+  const std::string hint = char_hint(cp, at > 0 ? src.code_point(at - 1) : 0);
   if (hint.empty()) return msg;
   if (cp == 0x0300 || cp == 0x0301) return msg + ": scrivere la lettera accentata " + hint + " al posto di lettera e accento";
   if (cp == '\t') return msg + ": scrivere spazi al suo posto";
   return msg + ": scrivere " + hint + " al suo posto";
+}
+
+DumpUnit make_unit(UnitKind kind, int element, unsigned char byte, size_t at, size_t end, bool guessed) {
+  DumpUnit u{kind, guessed, byte, static_cast<int16_t>(element), {}, static_cast<uint32_t>(at),
+             static_cast<uint32_t>(end)};
+  return u;
 }
 
 class Parser {
@@ -66,15 +73,15 @@ class Parser {
     while (c < s_.size()) {
       unsigned char v[8];
       if (size_t m = match_template(kStanzaTemplate, s_, c, v)) {
-        c = stanza(c + 1, c + 16, hex_text(v, 2), c + m);
+        c = stanza(c + 1, hex_text(v, 2), false, c + m);
         continue;
       }
       if (begins_tag(s_, c, "\n<stanza")) {
         const TagReading r = read_tag(s_, c + 1);
-        label_ = "";
-        error(c + 1, r.message);
         const std::string label = r.taken_for == kTagStanzaStart && r.values_known ? hex_text(r.values, 2) : "????";
-        c = stanza(c + 1, c + 16, label, r.end);
+        label_ = label;
+        error(c + 1, r.message);
+        c = stanza(c + 1, label, true, r.end);
         continue;
       }
       label_ = "";
@@ -136,8 +143,9 @@ class Parser {
   }
 
   // Reads a stanza's units from c on. @return where reading goes on.
-  size_t stanza(size_t tag_at, size_t label_at, const std::string& label, size_t c) {
-    DumpStanza st{label, tag_at, label_at, false, 0, {}};
+  size_t stanza(size_t tag_at, const std::string& label, bool guessed, size_t c) {
+    // The label's digits follow "<stanza label=\"".
+    DumpStanza st{label, tag_at, tag_at + 15, guessed, false, 0, {}};
     label_ = label;
     for (;;) {
       st.end_at = c;
@@ -168,7 +176,7 @@ class Parser {
   // Reads one unit at *c. @return true when it was a stanza end tag
   // written wrongly.
   bool unit(DumpStanza* st, size_t* c) {
-    DumpUnit u{UnitKind::kElement, -1, 0, {}, *c, *c, false};
+    DumpUnit u = make_unit(UnitKind::kElement, -1, 0, *c, *c, false);
     if (s_[*c] == '\n') {
       for (int e = 0; e < kElementCount; ++e) {
         if (size_t m = match_template(kElements[e].tmpl, s_, *c, u.values)) {
@@ -210,7 +218,7 @@ class Parser {
     // The line feed before a tag belongs to it; it was read as byte 1F.
     const bool own_line = !st->units.empty() && st->units.back().kind == UnitKind::kBreak &&
                           st->units.back().byte == 0x1F && st->units.back().end == at;
-    DumpUnit u{UnitKind::kElement, r.taken_for, 0, {}, at, r.end, true};
+    DumpUnit u = make_unit(UnitKind::kElement, r.taken_for, 0, at, r.end, true);
     memcpy(u.values, r.values, sizeof u.values);
     if (r.taken_for == kTagStanzaEnd) {
       if (own_line) st->units.pop_back();
@@ -235,8 +243,8 @@ class Parser {
       std::string upper = s_.substr(at, 4);
       for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       error(at, "codice " + s_.substr(at, 4) + " in minuscolo: scrivere " + upper);
-      DumpUnit u{UnitKind::kChar, -1, static_cast<unsigned char>(hex_value(s_[at + 1]) * 16 + hex_value(s_[at + 2])),
-                 {}, at, at + 4, true};
+      const int byte = hex_value(s_[at + 1]) * 16 + hex_value(s_[at + 2]);
+      const DumpUnit u = make_unit(UnitKind::kChar, -1, static_cast<unsigned char>(byte), at, at + 4, true);
       st->units.push_back(u);
       *c += 4;
       return;

@@ -1,5 +1,7 @@
 #include "dump_source.h"
 
+#include <algorithm>
+
 #include "cp1252.h"
 
 namespace {
@@ -47,8 +49,22 @@ bool looks_single_byte(const std::string& b, size_t from) {
 
 }  // namespace
 
+SourcePos DumpSource::pos(size_t at) const {
+  const auto next = std::upper_bound(line_starts.begin(), line_starts.end(), at);
+  const size_t line = size_t(next - line_starts.begin());  // line_starts[0] is 0
+  return SourcePos{int(line), int(at - line_starts[line - 1] + 1)};
+}
+
+uint32_t DumpSource::code_point(size_t at) const {
+  const auto f = foreign.find(at);
+  return f != foreign.end() ? f->second.code_point : cp1252_code_point(static_cast<unsigned char>(text[at]));
+}
+
 std::string load_source(const std::string& bytes, DumpSource* out) {
   *out = DumpSource();
+  if (bytes.size() > kMaxDumpText) {
+    return "file di oltre " + std::to_string(kMaxDumpText >> 20) + " MB: troppo grande per un dump di testo";
+  }
   const std::string order = utf16_order(bytes);
   if (!order.empty()) {
     return "il file è in UTF-16 " + order + ", non in UTF-8: salvarlo di nuovo con la codifica UTF-8";
@@ -57,7 +73,10 @@ std::string load_source(const std::string& bytes, DumpSource* out) {
   if (looks_single_byte(bytes, i)) {
     return "il file è in Windows-1252, non in UTF-8: riaprirlo come Windows-1252 e salvarlo con la codifica UTF-8";
   }
-  SourcePos at{1, 1};
+  if (bytes.find('\r') != std::string::npos && bytes.find('\n') == std::string::npos) {
+    return "il file ha fine riga CR, senza a capo (LF): salvarlo di nuovo con fine riga LF o CR LF";
+  }
+  out->line_starts.push_back(0);
   while (i < bytes.size()) {
     unsigned cp;
     size_t len;
@@ -72,18 +91,10 @@ std::string load_source(const std::string& bytes, DumpSource* out) {
       continue;
     }
     const int byte = bad ? -1 : cp1252_byte(cp);
+    if (byte < 0) out->foreign.emplace(out->text.size(), Foreign{cp, bad});
     out->text.push_back(byte < 0 ? kForeign : static_cast<char>(byte));
-    out->pos.push_back(at);
-    out->code_point.push_back(cp);
-    out->bad_utf8.push_back(bad);
-    if (cp == '\n') {
-      ++at.line;
-      at.column = 1;
-    } else {
-      ++at.column;
-    }
+    if (cp == '\n') out->line_starts.push_back(out->text.size());
     i += len;
   }
-  out->pos.push_back(at);
   return "";
 }

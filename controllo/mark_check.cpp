@@ -70,7 +70,7 @@ void check_kind(const ReadDump& ed, const ReadDump& orig, int element, Findings*
     f->push_back({at, true, os[k].label,
                   "segno " + mark_text(element, w.second.type, w.first) +
                       " cancellato: rimetterlo dove sta nell'originale (riga " +
-                      std::to_string(orig.src->pos[w.second.at].line) + ")"});
+                      std::to_string(orig.src->pos(w.second.at).line) + ")"});
   }
 }
 
@@ -95,7 +95,7 @@ void check_structure(const ReadDump& ed, const ReadDump& orig, Findings* f) {
     if (k >= o.stanzas.size()) {
       f->push_back({s.at, true, s.label,
                     "stanza in più: l'originale ha " + std::to_string(o.stanzas.size()) + " stanze"});
-    } else if (s.label != o.stanzas[k].label) {
+    } else if (s.label != o.stanzas[k].label && !s.label_guessed) {
       f->push_back({s.label_at, true, s.label,
                     "etichetta " + s.label + " diversa dall'originale: qui va la stanza " + o.stanzas[k].label});
     }

@@ -20,7 +20,7 @@ struct Written {
   bool closing = false;
   std::string name;
   std::vector<Attr> attrs;
-  bool slash = false, gt = false, junk = false, spaced = false;
+  bool gt = false, junk = false;
 };
 
 // One element or tag of the format with its template (no leading line feed).
@@ -51,13 +51,7 @@ Written parse_written(const std::string& s, size_t at, size_t end) {
   if (p < end && s[p] == '/') w.closing = true, ++p;
   while (p < end && is_name_char(s[p])) w.name += s[p++];
   while (p < end) {
-    if (s[p] == ' ') {
-      w.spaced = true;
-      ++p;
-      continue;
-    }
-    if (s[p] == '/') {
-      w.slash = true;
+    if (s[p] == ' ' || s[p] == '/') {
       ++p;
       continue;
     }
@@ -157,6 +151,15 @@ bool read_values(const Written& w, const Written& form, unsigned char* values) {
 
 std::string shown(const std::string& s, size_t at, size_t end) { return s.substr(at, end - at); }
 
+// Hexadecimal digits may be written in either case.
+bool same_text(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
 // Why a tag written with a known name and the right closing slash does not
 // read as the form (or, for op1D, as either of its two forms).
 std::string what_is_wrong(const Written& w, const std::vector<Form>& cands, const std::string& tag,
@@ -209,7 +212,7 @@ std::string what_is_wrong(const Written& w, const std::vector<Form>& cands, cons
     }
   }
   if (!w.gt) return "elemento " + tag + " non chiuso: manca >";
-  if (tag == suggestion) {
+  if (same_text(tag, suggestion)) {
     if (!at_line_start) return "l'elemento " + suggestion + " deve stare all'inizio di una riga";
     return "l'elemento " + suggestion + " non può stare qui";
   }

@@ -4,9 +4,13 @@
 
 #include <cstdio>
 
+// Each call owns its pixel buffers, so conversions may run on several
+// threads at once.
+
 // What a conversion came to; the entry function turns each into its message.
 enum FontResult {
     kFontOk = 0,
+    kFontNoMemory = -1,    // a pixel buffer could not be allocated
     kFontWrongLength = 1,  // the source's length belongs to neither font
     kFontReadFailed = 2,   // a seek, length query or read of the source failed
     kFontWriteFailed = 3,  // a write of the destination failed

@@ -2,23 +2,23 @@
 
 #include "font_convert.h"
 
-const FontGeometry* geometryByTilemapLength(long length) {
+const FontGeometry* geometry_by_tilemap_length(long length) {
     for (const FontGeometry& g : kFonts)
-        if (length >= 0 && (size_t)length == g.tilemapLength) return &g;
+        if (length >= 0 && (size_t)length == g.tilemap_length) return &g;
     return nullptr;
 }
 
-const FontGeometry* geometryByRawLength(long length) {
+const FontGeometry* geometry_by_raw_length(long length) {
     for (const FontGeometry& g : kFonts)
-        if (length >= 0 && (size_t)length == g.rawLength) return &g;
+        if (length >= 0 && (size_t)length == g.raw_length) return &g;
     return nullptr;
 }
 
-int measureSource(FILE* src, const FontGeometry* (*byLength)(long), const FontGeometry** g) {
+int measure_source(FILE* src, const FontGeometry* (*by_length)(long), const FontGeometry** g) {
     if (fseek(src, 0, SEEK_END) != 0) return kFontReadFailed;
     long length = ftell(src);
     if (length < 0) return kFontReadFailed;
-    *g = byLength(length);
+    *g = by_length(length);
     if (*g == nullptr) return kFontWrongLength;
     if (fseek(src, 0, SEEK_SET) != 0) return kFontReadFailed;
     return kFontOk;

@@ -7,14 +7,12 @@
 
 // The sheet is always this many glyph cells wide.
 constexpr size_t kCellsPerRow = 24;
-// Raw length of the larger font: the size of every pixel buffer.
-constexpr size_t kMaxRawLength = 207360;
 
 struct FontGeometry {
-    size_t tilemapLength;  // bytes of the 1-bit sheet
-    size_t rawLength;      // bytes of the one-byte-per-pixel form
-    size_t cellWidth;
-    size_t cellHeight;
+    size_t tilemap_length;  // bytes of the 1-bit sheet
+    size_t raw_length;      // bytes of the one-byte-per-pixel form
+    size_t cell_width;
+    size_t cell_height;
 };
 
 // eng24.fnt (16 × 16 cells, 384 glyphs) and 24.fnt (24 × 20 cells, 432 glyphs).
@@ -24,17 +22,17 @@ inline constexpr FontGeometry kFonts[] = {
 };
 
 // The geometry whose tilemap (or raw form) has this length, or nullptr.
-const FontGeometry* geometryByTilemapLength(long length);
-const FontGeometry* geometryByRawLength(long length);
+const FontGeometry* geometry_by_tilemap_length(long length);
+const FontGeometry* geometry_by_raw_length(long length);
 
-// Measures src and takes the geometry that byLength gives for its length,
+// Measures src and takes the geometry that by_length gives for its length,
 // leaving src at its start.  @return kFontOk with *g set, kFontWrongLength,
 // or kFontReadFailed (seek or length query failed).
-int measureSource(FILE* src, const FontGeometry* (*byLength)(long), const FontGeometry** g);
+int measure_source(FILE* src, const FontGeometry* (*by_length)(long), const FontGeometry** g);
 
 // Sheet pixel (counted row by row across the sheet) that raw byte i shows.
-inline size_t sheetPixel(const FontGeometry& g, size_t i) {
-    size_t w = g.cellWidth, h = g.cellHeight;
+inline size_t sheet_pixel(const FontGeometry& g, size_t i) {
+    size_t w = g.cell_width, h = g.cell_height;
     size_t p = i % w;
     size_t r = (i / w) % h;
     size_t glyph = i / (w * h);

@@ -3,12 +3,18 @@
 
 #include "font_convert.h"
 #include "platform.h"
+#include "vest/file_job.h"
 
 namespace {
 
 const char kBanner[] = "Vestria 2 font decoder 0.2 by Quon";
+const char kFailed[] = " - Operazione non riuscita\n";
+// Every failure of this program, a wrong command line included, ends with 1.
+const int kFailedStatus = 1;
 
-void printUsage() {
+enum class FontDirection { kToRaw, kToTilemap };
+
+void print_usage() {
     con_printf("%s - USO:\n", kBanner);
     con_printf("Glifora -e origine destinazione.raw   (converte in raw)\n"
                "Glifora -c origine.raw destinazione   (converte in tilemap)\n"
@@ -18,13 +24,27 @@ void printUsage() {
                "Traduzione italiana: strumenti del gruppo di traduzione\n");
 }
 
-void printFailure(int result, const char* source, const char* destination) {
+int finish_run(int result, const char* source, const char* destination) {
     switch (result) {
+        case kFontOk: con_printf("%s - Operazione riuscita\n", kBanner); return 0;
+        case kFontNoMemory: con_printf("Errore nell'allocazione della memoria"); break;
         case kFontWrongLength: con_printf("Il file non è nel giusto formato"); break;
         case kFontReadFailed: con_printf("Impossibile leggere il file %s", source); break;
         case kFontWriteFailed: con_printf("Impossibile scrivere il file %s", destination); break;
     }
-    con_printf(" - Operazione non riuscita\n");
+    con_printf("%s", kFailed);
+    return kFailedStatus;
+}
+
+// A failed run leaves a file that was there before as it was.
+int run_convert(const char* source, const char* destination, FontDirection direction) {
+    FileJob job = {source, destination, JobOutput::kReplaceWhenDone, kFailedStatus, kFontWriteFailed};
+    return run_file_job(
+        job,
+        [&](FILE* src, FILE* dst) {
+            return direction == FontDirection::kToRaw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
+        },
+        [&](int result) { return finish_run(result, source, destination); });
 }
 
 }  // namespace
@@ -32,45 +52,14 @@ void printFailure(int result, const char* source, const char* destination) {
 int main(int argc, char** argv) {
     plat_expand_args(&argc, &argv);
     if (argc != 4) {
-        printUsage();
-        return 1;
+        print_usage();
+        return kFailedStatus;
     }
     if (plat_strcmpi(argv[1], "-e") != 0 && plat_strcmpi(argv[1], "-c") != 0) {
         con_printf("Le opzioni sono:\n-e (converte in raw)\n-c per (converte in tilemap)\n");
-        return 1;
+        return kFailedStatus;
     }
-    const char* source = argv[2];
-    const char* destination = argv[3];
-    bool toRaw = argv[1][1] == 'e' || argv[1][1] == 'E';
-
-    FILE* src = plat_open_input(source);
-    if (src == nullptr) {
-        con_printf("Impossibile aprire %s\n", source);
-        return 1;
-    }
-    if (plat_same_file(source, destination)) {
-        // Opening the destination would empty the source before it is read.
-        con_printf("La destinazione %s coincide con l'origine - Operazione non riuscita\n", destination);
-        fclose(src);
-        return 1;
-    }
-    FILE* dst = fopen(destination, "wb");
-    if (dst == nullptr) {
-        con_printf("Impossibile aprire %s\n", destination);
-        fclose(src);
-        return 1;
-    }
-
-    int result = toRaw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
-    fclose(src);
-    // The font is only written once its stream has reached the disk.
-    if (plat_fclose(dst) != 0 && result == kFontOk) result = kFontWriteFailed;
-
-    if (result == kFontOk) {
-        con_printf("%s - Operazione riuscita\n", kBanner);
-        return 0;
-    }
-    plat_remove_output(destination);
-    printFailure(result, source, destination);
-    return 1;
+    // The option's second letter picks the direction.
+    bool to_raw = argv[1][1] == 'e' || argv[1][1] == 'E';
+    return run_convert(argv[2], argv[3], to_raw ? FontDirection::kToRaw : FontDirection::kToTilemap);
 }

@@ -12,8 +12,8 @@ int fail(std::string* err, const std::string& msg) {
     return 1;
 }
 
-uint32_t sheet_width(const FontGeometry& g) { return (uint32_t)(kCellsPerRow * g.cellWidth); }
-uint32_t sheet_height(const FontGeometry& g) { return (uint32_t)(g.tilemapLength * 8 / sheet_width(g)); }
+uint32_t sheet_width(const FontGeometry& g) { return (uint32_t)(kCellsPerRow * g.cell_width); }
+uint32_t sheet_height(const FontGeometry& g) { return (uint32_t)(g.tilemap_length * 8 / sheet_width(g)); }
 
 // Brighter than half, a transparent pixel counting as black.
 bool is_set(const uint8_t* p, int channels) {
@@ -22,12 +22,20 @@ bool is_set(const uint8_t* p, int channels) {
     return luma * p[3] * 2 > 255u * 255u;
 }
 
+// The geometry of the font whose tilemap has n bytes, or nullptr.
+const FontGeometry* font_geometry(size_t n) {
+    for (const FontGeometry& g : kFonts) {
+        if (g.tilemap_length == n) return &g;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-bool is_font_size(size_t n) { return geometryByTilemapLength((long)n) != nullptr; }
+bool is_font_size(size_t n) { return font_geometry(n) != nullptr; }
 
 int font_to_image(const uint8_t* font, size_t n, Image* out) {
-    const FontGeometry* g = n <= (size_t)kMaxRawLength ? geometryByTilemapLength((long)n) : nullptr;
+    const FontGeometry* g = font_geometry(n);
     if (g == nullptr || font == nullptr) return 1;
     out->width = sheet_width(*g);
     out->height = sheet_height(*g);
@@ -38,7 +46,7 @@ int font_to_image(const uint8_t* font, size_t n, Image* out) {
 }
 
 int image_to_font(const Image& img, size_t font_size, std::vector<uint8_t>* out, std::string* err) {
-    const FontGeometry* g = font_size <= (size_t)kMaxRawLength ? geometryByTilemapLength((long)font_size) : nullptr;
+    const FontGeometry* g = font_geometry(font_size);
     if (g == nullptr) {
         char msg[96];
         snprintf(msg, sizeof msg, "%zu byte non è la lunghezza di nessuno dei due font", font_size);

@@ -89,10 +89,6 @@ void encode_yuv_pair(Rgba left, Rgba right, uint32_t* w0, uint32_t* w1) {
     *w1 = (uint32_t)clamp(luma(right)) << 8 | v;
 }
 
-bool has_alpha(ColourFormat f) {
-    return f == ColourFormat::Argb1555 || f == ColourFormat::Argb4444 || f == ColourFormat::Argb8888;
-}
-
 uint32_t distance2(Rgba a, Rgba b) {
     int d[4] = {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
     return (uint32_t)(d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + d[3] * d[3]);

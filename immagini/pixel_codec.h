@@ -23,9 +23,6 @@ uint32_t encode_word(ColourFormat f, Rgba c);
 void decode_yuv_pair(uint32_t w0, uint32_t w1, Rgba* left, Rgba* right);
 void encode_yuv_pair(Rgba left, Rgba right, uint32_t* w0, uint32_t* w1);
 
-// Whether the format keeps an alpha channel.
-bool has_alpha(ColourFormat f);
-
 // Squared distance, all four channels.
 uint32_t distance2(Rgba a, Rgba b);
 

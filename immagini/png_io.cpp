@@ -1,8 +1,10 @@
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "immagini.h"
 #include "stb_bridge.h"
+#include "vest/bytes.h"
 
 namespace {
 
@@ -21,6 +23,29 @@ bool read_size(const uint8_t* data, size_t n, int* w, int* h, int* comp, std::st
                  (unsigned)kPngMaxSide, (unsigned)kPngMaxSide);
         return fail(err, msg);
     }
+    return true;
+}
+
+// Every chunk up to IEND must lie inside the file: the reader sizes its
+// buffer by the lengths chunks claim before it reads them.  An empty IDAT
+// chunk, which the reader would copy from a null buffer, is left out of
+// *copy (then *dropped is set): it holds nothing, so the file reads the same.
+bool check_chunks(const uint8_t* data, size_t n, std::vector<uint8_t>* copy, bool* dropped) {
+    *dropped = false;
+    size_t uncopied = 0, at = 8;
+    for (;;) {
+        if (at > n || n - at < 12) return false;
+        size_t len = read_be32(data + at);
+        if (len > n - at - 12) return false;
+        if (len == 0 && memcmp(data + at + 4, "IDAT", 4) == 0) {
+            copy->insert(copy->end(), data + uncopied, data + at);
+            uncopied = at + 12;
+            *dropped = true;
+        }
+        if (memcmp(data + at + 4, "IEND", 4) == 0) break;
+        at += 12 + len;
+    }
+    if (*dropped) copy->insert(copy->end(), data + uncopied, data + n);
     return true;
 }
 
@@ -46,6 +71,10 @@ int png_decode(const uint8_t* data, size_t n, Image* out, std::string* err) {
     // Grey stays one channel; grey with alpha, colour and palette images
     // all become RGBA.
     int channels = comp == 1 ? 1 : 4;
+    std::vector<uint8_t> copy;
+    bool dropped = false;
+    if (!check_chunks(data, n, &copy, &dropped)) return fail(err, "Il file PNG è danneggiato e non si può decodificare"), 1;
+    if (dropped) data = copy.data(), n = copy.size();
     int dw = 0, dh = 0;
     uint8_t* pixels = stb_png_load(data, (int)n, channels, &dw, &dh);
     if (pixels == nullptr) return fail(err, "Il file PNG è danneggiato e non si può decodificare"), 1;

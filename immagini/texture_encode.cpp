@@ -212,7 +212,11 @@ int image_to_texture(const uint8_t* orig, size_t n, const Image& edited, const u
     }
     std::vector<Rgba> shown = codes_to_colours(info, pal, read_level(out->data(), info, 0), info.width);
     bool grey = info.index_bits != 0 && pal == nullptr;
-    st.psnr = psnr(shown, img, info.index_bits != 0 || has_alpha(info.colour), grey);
+    // Alpha counts where the image has any: an opaque image's alpha, kept
+    // exactly, would only dilute the figure.
+    bool alpha = false;
+    for (const Rgba& c : img) alpha = alpha || c.a != 255;
+    st.psnr = psnr(shown, img, alpha, grey);
     if (stats != nullptr) *stats = st;
     return 0;
 }

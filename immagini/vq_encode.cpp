@@ -1,5 +1,6 @@
 #include "vq_encode.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <unordered_map>
 
@@ -67,25 +68,61 @@ struct Clusters {
     std::vector<uint32_t> owner;
 };
 
-uint32_t nearest(const std::vector<Vec>& centres, const Vec& p) {
-    uint32_t best = 0;
-    float bd = FLT_MAX;
-    for (uint32_t c = 0; c < centres.size(); c++) {
-        float d = dist(centres[c], p);
-        if (d < bd) bd = d, best = c;
+// The centres ordered by their projection on the grey diagonal (the sum of
+// the components over 4, a unit vector): two vectors are at least as far
+// apart as their projections, so the search for the nearest centre walks
+// outwards from the point's own projection and stops once the projections
+// alone are farther than the best centre found.
+class Nearest {
+public:
+    explicit Nearest(const std::vector<Vec>& centres) : centres_(centres) {
+        for (uint32_t c = 0; c < centres.size(); c++) order_.push_back(c);
+        for (const Vec& v : centres) keys_.push_back(key(v));
+        std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+            return keys_[a] < keys_[b] || (keys_[a] == keys_[b] && a < b);
+        });
+        for (uint32_t& c : order_) sorted_.push_back(keys_[c]);
     }
-    return best;
-}
 
-// Lloyd iterations; a centre left without points moves to the point that
-// is worst served, so every entry keeps doing work.
+    uint32_t operator()(const Vec& p) const {
+        float kp = key(p);
+        size_t hi = std::lower_bound(sorted_.begin(), sorted_.end(), kp) - sorted_.begin(), lo = hi;
+        uint32_t best = 0;
+        float bd = FLT_MAX;
+        while (lo > 0 || hi < order_.size()) {
+            float dl = lo > 0 ? kp - sorted_[lo - 1] : FLT_MAX, dh = hi < order_.size() ? sorted_[hi] - kp : FLT_MAX;
+            size_t at = dl <= dh ? --lo : hi++;
+            float gap = dl <= dh ? dl : dh;
+            if (gap * gap > bd) break;
+            uint32_t c = order_[at];
+            float d = dist(centres_[c], p);
+            if (d < bd || (d == bd && c < best)) bd = d, best = c;
+        }
+        return best;
+    }
+
+private:
+    static float key(const Vec& v) {
+        float s = 0;
+        for (float x : v) s += x;
+        return s / 4;
+    }
+    const std::vector<Vec>& centres_;
+    std::vector<uint32_t> order_;
+    std::vector<float> keys_, sorted_;
+};
+
+// Lloyd iterations, until hardly any point changes cluster; a centre left
+// without points moves to the point that is worst served, so every entry
+// keeps doing work.
 void refine(Clusters* k, int rounds) {
     size_t n = k->points.size(), m = k->centres.size();
     for (int round = 0; round < rounds; round++) {
-        bool moved = false;
+        size_t moved = 0;
+        Nearest nearest(k->centres);
         for (size_t i = 0; i < n; i++) {
-            uint32_t c = nearest(k->centres, k->points[i]);
-            if (c != k->owner[i]) k->owner[i] = c, moved = true;
+            uint32_t c = nearest(k->points[i]);
+            if (c != k->owner[i]) k->owner[i] = c, moved++;
         }
         std::vector<Vec> sum(m, Vec{});
         std::vector<double> weight(m, 0);
@@ -106,9 +143,11 @@ void refine(Clusters* k, int rounds) {
             }
             k->centres[c] = k->points[worst];
             k->owner[worst] = (uint32_t)c;
-            moved = true;
+            moved++;
         }
-        if (!moved) break;
+        // Once hardly a point changes cluster the centres no longer move
+        // enough to show.
+        if (moved * 500 <= n) break;
     }
 }
 
@@ -137,7 +176,7 @@ std::vector<Vec> cluster(const std::vector<Vec>& points, const std::vector<float
             k.centres[c] = a;
             k.centres.push_back(b);
         }
-        refine(&k, k.centres.size() < m ? 6 : 30);
+        refine(&k, k.centres.size() < m ? 4 : 20);
     }
     return k.centres;
 }
@@ -187,7 +226,8 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
     std::vector<Vec> shown(entries);
     for (uint32_t c = 0; c < entries; c++) shown[c] = to_vec(f, (*codebook)[c]);
 
+    Nearest nearest(shown);
     std::vector<uint32_t> pick(all.blocks.size());
-    for (size_t d = 0; d < all.blocks.size(); d++) pick[d] = d < exact ? (uint32_t)d : nearest(shown, points[d]);
+    for (size_t d = 0; d < all.blocks.size(); d++) pick[d] = d < exact ? (uint32_t)d : nearest(points[d]);
     for (size_t i = 0; i < blocks.size(); i++) (*indices)[i] = pick[all.which[i]];
 }

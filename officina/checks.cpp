@@ -24,9 +24,9 @@ void walk(const std::string& work, const Node& n, const CheckOptions& opt, std::
 }
 }  // namespace
 
-std::vector<TextCheck> check_all(const std::string& work, const WorkTree& t) {
+std::vector<TextCheck> check_all(const std::string& work, const WorkTree& t, int max_width) {
     CheckOptions opt;
-    opt.max_width = t.max_width;
+    opt.max_width = max_width;
     std::vector<TextCheck> out;
     for (const Node& n : t.files) walk(work, n, opt, &out);
     return out;

@@ -20,7 +20,8 @@ struct TextCheck {
 // Checks the dump text of node n (a script form) as it is now.
 void check_text(const std::string& work, const Node& n, const CheckOptions& opt, TextCheck* out);
 
-// The checks of every dump text of the tree, in tree order.
-std::vector<TextCheck> check_all(const std::string& work, const WorkTree& t);
+// The checks of every dump text of the tree, in tree order, with lines up
+// to max_width characters (0: not checked).
+std::vector<TextCheck> check_all(const std::string& work, const WorkTree& t, int max_width);
 
 #endif

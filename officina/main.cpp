@@ -24,6 +24,8 @@ void print_usage() {
         "  -j N   usa N thread (predefinito: tutti i core)\n"
         "  -q     silenzioso: solo errori e riepilogo dei problemi\n"
         "  -v     fuori da un terminale, una riga per ogni file\n"
+        "  --larghezza N   controlla, stato, ricostruisci: righe di testo lunghe al massimo N\n"
+        "                  caratteri (0: nessun limite; predefinito: larghezza_massima di officina.json)\n"
         "\n"
         "Uscita: 0 tutto riuscito, 1 uso sbagliato, 2 qualcosa non è riuscito.\n");
 }
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
     app.add_flag("-v", verbose);
     app.add_flag("-h,--help", help);
     app.add_option("--formato", format)->check(CLI::IsMember({"json", "testo"}));
+    int width = -1;
+    app.add_option("--larghezza", width)->check(CLI::Range(0, 10000));
     app.add_option("parole", words);
     try {
         app.parse(argc, argv);
@@ -94,9 +98,10 @@ int main(int argc, char** argv) {
     if (dropped && words.size() == 1 && words[0] != "aiuto") return finish(run_dropped(words[0], o));
     o.verbosity = quiet ? Verbosity::kQuiet : verbose ? Verbosity::kEachFile : Verbosity::kNormal;
     o.json = format == "json";
+    o.max_width = width;
     const std::string& cmd = words[0];
     size_t want = cmd == "apri" || cmd == "ricostruisci" ? 3 : cmd == "controlla" || cmd == "stato" ? 2 : 0;
-    if (want == 0 || words.size() != want || (!format.empty() && cmd != "stato")) {
+    if (want == 0 || words.size() != want || (!format.empty() && cmd != "stato") || (width >= 0 && cmd == "apri")) {
         print_usage();
         return 1;
     }

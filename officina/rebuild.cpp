@@ -376,7 +376,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     r.pool = &pool;
     r.progress = &progress;
     r.work = work;
-    r.check.max_width = tree.max_width;
+    r.check.max_width = o.max_width >= 0 ? o.max_width : tree.max_width;
     std::vector<Prep> preps(tree.files.size());
     Pool::Group conversions;
     for (size_t i = 0; i < tree.files.size(); i++) prepare(r, &conversions, tree.files[i], &preps[i]);

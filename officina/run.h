@@ -12,6 +12,7 @@ struct RunOptions {
     Verbosity verbosity = Verbosity::kNormal;
     bool terminal = false;  // standard output is a terminal
     bool json = false;      // stato: the table as JSON
+    int max_width = -1;     // longest text line the checks accept; -1: the manifest's, 0: not checked
 };
 
 int run_apri(const std::string& origin, const std::string& work, const RunOptions& o);

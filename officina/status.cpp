@@ -46,14 +46,13 @@ double percent(long part, long whole) { return whole == 0 ? 100.0 : 100.0 * (dou
 }  // namespace
 
 int run_controlla(const std::string& work, const RunOptions& o) {
-    (void)o;
     WorkTree tree;
     std::string err = load(work, &tree);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
-    std::vector<TextCheck> checks = check_all(work, tree);
+    std::vector<TextCheck> checks = check_all(work, tree, o.max_width >= 0 ? o.max_width : tree.max_width);
     long errors = 0, warnings = 0, files_with_errors = 0;
     for (const TextCheck& c : checks) {
         if (!c.failure.empty()) {
@@ -79,7 +78,7 @@ int run_stato(const std::string& work, const RunOptions& o) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
-    std::vector<TextCheck> checks = check_all(work, tree);
+    std::vector<TextCheck> checks = check_all(work, tree, o.max_width >= 0 ? o.max_width : tree.max_width);
     // Least finished first; equal ones by name.
     std::stable_sort(checks.begin(), checks.end(), [](const TextCheck& a, const TextCheck& b) {
         double pa = percent(a.stats.changed, a.stats.text_lines), pb = percent(b.stats.changed, b.stats.text_lines);

@@ -1,14 +1,21 @@
+#include <atomic>
+
 #include "platform.h"
 
 namespace {
-long g_writes_left = -1;  // negative: no fault injected
-}
+// The test seam's count; atomic, as workers may write on several threads at
+// once.  Negative: no fault injected.
+std::atomic<long> g_writes_left{-1};
+}  // namespace
 
-void plat_fail_writes_after(long n) { g_writes_left = n; }
+void plat_fail_writes_after(long n) { g_writes_left.store(n); }
 
 size_t plat_fwrite(const void* p, size_t size, size_t count, FILE* f) {
-    if (g_writes_left == 0) return 0;
-    if (g_writes_left > 0) g_writes_left--;
+    long left = g_writes_left.load();
+    while (left >= 0) {
+        if (left == 0) return 0;
+        if (g_writes_left.compare_exchange_weak(left, left - 1)) break;
+    }
     return fwrite(p, size, count, f);
 }
 

@@ -93,7 +93,11 @@ FILE* plat_create_new(const char* path, const char* /*like*/, int* taken) {
     if (f == nullptr) _close(fd);
     return f;
 }
+// The read-only attribute is asked for itself: a process with the rights
+// of an administrator may open such a file for writing all the same.
 int plat_can_write(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return 0;
     int fd = _open(path, _O_WRONLY | _O_BINARY);
     if (fd < 0) return 0;
     _close(fd);

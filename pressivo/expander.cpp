@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "group_decoders.h"
+
 namespace {
 
 inline void copy8(unsigned char* to, const unsigned char* from) {
@@ -30,31 +32,23 @@ bool flush_if_full(Expansion* x) {
     return expansion_flush(x);
 }
 
-// One group whose eight items may all be decoded: the whole group is in
-// hand and even eight longest matches stay below expanded_length.
-inline size_t decode_full_group(unsigned char* p, const unsigned char* g) {
-    const unsigned flags = g[0];
-    if (flags == 0) {
-        copy8(p, g + 1);
-        return kItemsPerGroup;
-    }
-    unsigned char* start = p;
-    for (size_t k = 0; k < kItemsPerGroup; k++) {
-        const unsigned char b = g[1 + k];
-        if ((flags >> k) & 1u) {
-            put_match(p, b);
-            p += match_length(b);
-        } else {
-            *p++ = b;
-        }
-    }
-    return (size_t)(p - start);
+// Whole groups at data, of which the first m are decoded without a check
+// between them: every item of each may be decoded (even eight longest
+// matches stay below expanded_length), and no flush falls between them.
+size_t unchecked_groups(const Expansion* x, size_t whole, uint64_t fast_below) {
+    if (whole == 0 || x->produced >= fast_below || x->fill > kFlushAbove) return 0;
+    constexpr size_t most = kItemsPerGroup * kMaxMatch;
+    size_t m = (size_t)((fast_below - x->produced - 1) / most) + 1;
+    const size_t before_flush = (kFlushAbove - x->fill) / most + 1;
+    if (m > before_flush) m = before_flush;
+    return m < whole ? m : whole;
 }
 
 }  // namespace
 
 void expansion_start(Expansion* x, uint32_t expanded_length, ExpandSink sink) {
     x->sink = sink;
+    x->decode = fastest_group_decoder().decode;
     x->expanded_length = expanded_length;
     x->produced = 0;
     x->group_bytes = 0;
@@ -76,36 +70,41 @@ bool expansion_feed(Expansion* x, const unsigned char* data, size_t n) {
                                     : 0;
     size_t at = 0;
     while (at < n) {
+        const size_t m = unchecked_groups(x, (n - at) / kGroupSize, fast_below);
+        if (m > 0) {
+            const size_t added = x->decode(x->stage + x->fill, data + at, m);
+            at += m * kGroupSize;
+            x->group_bytes += m * kGroupSize;
+            x->fill += added;
+            x->produced += added;
+            x->undecoded = 0;
+            if (!flush_if_full(x)) return false;
+            continue;
+        }
+        // One group item by item: the last of the stream, or one cut short.
         const unsigned char* g = data + at;
         const size_t got = n - at < kGroupSize ? n - at : kGroupSize;
         at += got;
         x->group_bytes += got;
-        if (got == kGroupSize && x->produced < fast_below) {
-            const size_t added = decode_full_group(x->stage + x->fill, g);
-            x->fill += added;
-            x->produced += added;
-            x->undecoded = 0;
-        } else {
-            const size_t items = got - 1;  // a group cut short holds what it holds
-            size_t k = 0;
-            while (k < items) {
-                const unsigned char b = g[1 + k];
-                unsigned char* p = x->stage + x->fill;
-                if ((g[0] >> k) & 1u) {
-                    put_match(p, b);
-                    x->fill += match_length(b);
-                    x->produced += match_length(b);
-                } else {
-                    *p = b;
-                    x->fill += 1;
-                    x->produced += 1;
-                }
-                k++;
-                if (x->produced >= x->expanded_length) break;
+        const size_t items = got - 1;  // a group cut short holds what it holds
+        size_t k = 0;
+        while (k < items) {
+            const unsigned char b = g[1 + k];
+            unsigned char* p = x->stage + x->fill;
+            if ((g[0] >> k) & 1u) {
+                put_match(p, b);
+                x->fill += match_length(b);
+                x->produced += match_length(b);
+            } else {
+                *p = b;
+                x->fill += 1;
+                x->produced += 1;
             }
-            x->undecoded = (uint32_t)(items - k);
-            if (x->produced >= x->expanded_length) x->finished = true;
+            k++;
+            if (x->produced >= x->expanded_length) break;
         }
+        x->undecoded = (uint32_t)(items - k);
+        if (x->produced >= x->expanded_length) x->finished = true;
         if (!flush_if_full(x)) return false;
         if (x->finished) return true;
         // A group cut short can only be the last of the file: the next

@@ -21,11 +21,14 @@ struct ExpandSink {
 constexpr size_t kStageSize = 32768;
 constexpr size_t kFlushAbove = 32727;
 static_assert(kFlushAbove + kItemsPerGroup * kMaxMatch < kStageSize, "a group must always fit behind the threshold");
-// Room behind the buffer for whole 8-byte stores; never part of the output.
-constexpr size_t kStageSlack = 8;
+// Room behind the buffer for whole-vector stores; never part of the output.
+constexpr size_t kStageSlack = 64;
 
 struct Expansion {
     ExpandSink sink;
+    // The group decoder for this processor (group_decoders.h), chosen at
+    // the start.
+    size_t (*decode)(unsigned char* out, const unsigned char* groups, size_t count) = nullptr;
     uint32_t expanded_length = 0;
     // 64 bits wide so that a match running past a length near 4 GiB cannot
     // wrap the count and restart the loop.

@@ -1,14 +1,20 @@
 // Pressivo: expands L62C files and compresses files into L62C.
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "compress.h"
 #include "expand.h"
 #include "platform.h"
 #include "result.h"
+#include "vest/file_job.h"
 
 namespace {
 
 const char kBanner[] = "L62C Vestria 2 file extractor/compressor 0.5beta by Quon";
+const char kFailed[] = " - Operazione non riuscita\n";
+// The output stream's buffer: the file grows in large writes.
+constexpr size_t kWriteBuffer = 1 << 20;
 
 void print_usage() {
     con_printf(
@@ -20,9 +26,12 @@ void print_usage() {
         kBanner);
 }
 
-// The message of a failed result, without its line end.
-void print_failure(int result, const char* origine, const char* destinazione) {
+// Prints the run's last line.  @return the exit status.
+int finish_run(int result, const char* origine, const char* destinazione) {
     switch (result) {
+    case kOk:
+        con_printf("%s - Operazione riuscita\n", kBanner);
+        return 0;
     case kNoMemory:
         con_printf("Errore nell'allocazione della memoria");
         break;
@@ -39,59 +48,41 @@ void print_failure(int result, const char* origine, const char* destinazione) {
         con_printf("Impossibile scrivere il file %s", destinazione);
         break;
     }
-    con_printf(" - Operazione non riuscita\n");
+    con_printf("%s", kFailed);
+    return 2;
+}
+
+// The destination is written beside its place and put there only when
+// complete: a failed run leaves a file that was there as it was.
+template <class Worker>
+int run_job(const char* origine, const char* destinazione, Worker worker) {
+    const FileJob job = {origine, destinazione, JobOutput::kReplaceWhenDone, 2, kWriteFailed};
+    // Outlives the stream, which run_file_job closes before it returns.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
+    return run_file_job(
+        job,
+        [&](FILE* src, FILE* dst) {
+            if (buffer) setvbuf(dst, buffer.get(), _IOFBF, kWriteBuffer);
+            const Report console = con_report();
+            return worker(src, dst, &console);
+        },
+        [&](int result) { return finish_run(result, origine, destinazione); });
+}
+
+int run_expand(const char* origine, const char* destinazione) {
+    return run_job(origine, destinazione, [](FILE* s, FILE* d, const Report* r) { return VEST_estraiL62C(s, d, r); });
+}
+
+int run_compress(const char* origine, const char* destinazione) {
+    return run_job(origine, destinazione, VEST_comprimiL62C);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     plat_expand_args(&argc, &argv);
-    if (argc != 4) {
-        print_usage();
-        return 1;
-    }
-    int (*worker)(FILE*, FILE*, const Report*);
-    if (plat_strcmpi(argv[1], "-e") == 0) {
-        worker = [](FILE* s, FILE* d, const Report* r) { return VEST_estraiL62C(s, d, r); };
-    } else if (plat_strcmpi(argv[1], "-c") == 0) {
-        worker = VEST_comprimiL62C;
-    } else {
-        print_usage();
-        return 1;
-    }
-    const char* origine = argv[2];
-    const char* destinazione = argv[3];
-
-    FILE* src = plat_open_input(origine);
-    if (src == nullptr) {
-        con_printf("Impossibile aprire %s\n", origine);
-        return 2;
-    }
-    if (plat_same_file(origine, destinazione)) {
-        // Opening the destination would empty the source before it is read,
-        // and the failure would then delete it.
-        con_printf("La destinazione %s coincide con l'origine - Operazione non riuscita\n", destinazione);
-        fclose(src);
-        return 2;
-    }
-    FILE* dst = fopen(destinazione, "wb");
-    if (dst == nullptr) {
-        con_printf("Impossibile aprire %s\n", destinazione);
-        fclose(src);
-        return 2;
-    }
-
-    const Report console = con_report();
-    int result = worker(src, dst, &console);
-    fclose(src);
-    // The output counts as written only once it has reached the file.
-    if (plat_fclose(dst) != 0 && result == kOk) result = kWriteFailed;
-
-    if (result == kOk) {
-        con_printf("%s - Operazione riuscita\n", kBanner);
-        return 0;
-    }
-    plat_remove_output(destinazione);
-    print_failure(result, origine, destinazione);
-    return 2;
+    if (argc == 4 && plat_strcmpi(argv[1], "-e") == 0) return run_expand(argv[2], argv[3]);
+    if (argc == 4 && plat_strcmpi(argv[1], "-c") == 0) return run_compress(argv[2], argv[3]);
+    print_usage();
+    return 1;
 }

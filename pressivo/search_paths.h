@@ -28,6 +28,7 @@ extern const SearchPath kPortableSearch;
 #if PRESSIVO_X86_PATHS
 extern const SearchPath kSse2Search;
 extern const SearchPath kAvx2Search;
+extern const SearchPath kAvx512Search;
 #endif
 
 #endif

@@ -18,10 +18,11 @@ enum ScribantResult {
     kBadPointerNumbers = 12,     // ptr numbers missing, repeated or beyond those recorded
     kMalformedStanza = 13,       // no stanza start tag where one must be: "g", exit status 1
     kNameTooLong = 14,           // the log file name does not fit its buffer
-    // Refusals of the entry, before any file is written.
+    // The entry's own: two refusals before any file is written, and a file
+    // that could not be opened, whose line is already printed.
     kDestIsLog = 15,             // the dump text would be the log file
     kLogIsSource = 16,           // the log file would be the script file
-    kOpenFailed = 17,            // a file could not be opened (its own line is printed)
+    kOpenFailed = 17,
 };
 
 #endif

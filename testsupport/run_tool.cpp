@@ -1,6 +1,7 @@
 #include "run_tool.h"
 
 #include <fcntl.h>
+#include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ RunResult run_tool(const std::string& tool, const std::vector<std::string>& args
     std::vector<std::string> words;
     std::istringstream prefix(env_or("VEST_RUN_PREFIX", ""));
     for (std::string w; prefix >> w;) words.push_back(w);
+    const bool emulated = !words.empty();
     words.push_back(env_or("VEST_BIN_DIR", VEST_DEFAULT_BIN_DIR) + "/" + tool + env_or("VEST_EXE_SUFFIX", ""));
     words.insert(words.end(), args.begin(), args.end());
 
@@ -44,6 +46,11 @@ RunResult run_tool(const std::string& tool, const std::vector<std::string>& args
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+        // Wine maps its shared data at fixed addresses; in a randomised
+        // layout something else now and then lies there already, and the
+        // program ends with status 1 before it runs, printing nothing.  Where
+        // the system refuses, the layout stays as it is.
+        if (emulated) personality(ADDR_NO_RANDOMIZE);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);

@@ -5,7 +5,8 @@
 // programs under an emulator):
 //   VEST_BIN_DIR     directory of the programs (default: this build's bin/)
 //   VEST_EXE_SUFFIX  appended to each program name (".exe")
-//   VEST_RUN_PREFIX  words put before the program ("wine")
+//   VEST_RUN_PREFIX  words put before the program ("wine"); the program then
+//                    starts without address randomisation (see run_tool.cpp)
 //   VEST_FOLD_CRLF   when set, CR LF on standard output is read as LF
 #ifndef VEST_TEST_RUN_TOOL_H
 #define VEST_TEST_RUN_TOOL_H

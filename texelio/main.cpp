@@ -3,12 +3,15 @@
 
 #include "platform.h"
 #include "pvr_convert.h"
+#include "vest/file_job.h"
 
 namespace {
 
 const char kBanner[] = "Vestria 2 graphic converter 0.1beta3 by Quon";
+const char kFailed[] = " - Operazione non riuscita\n";
+const int kFailedStatus = 2;
 
-void printUsage() {
+void print_usage() {
     con_printf("%s - USO:\n", kBanner);
     con_printf("Texelio -e origine.pvr destinazione.raw  (converte in raw)\n"
                "Texelio -c origine.raw destinzaione.pvr  (converte in pvr)\n"
@@ -16,15 +19,28 @@ void printUsage() {
                "Traduzione italiana: strumenti del gruppo di traduzione\n");
 }
 
-void printFailure(int result, const char* source, const char* destination) {
+int finish_run(int result, const char* source, const char* destination, int side) {
     switch (result) {
+        case kPvrOk:
+            con_printf("Immagine %dx%d + 32byte header\n%s - Operazione riuscita\n", side, side, kBanner);
+            return 0;
         case kPvrNoMemory: con_printf("Errore nell'allocazione della memoria"); break;
         case kPvrUnsupported: con_printf("Il file non è ancora supportato"); break;
         case kPvrReadFailed: con_printf("Impossibile leggere il file %s", source); break;
         case kPvrWriteFailed: con_printf("Impossibile scrivere il file %s", destination); break;
         case kPvrZeroSide: con_printf("Il file specifica una dimesione 0x0"); break;
     }
-    con_printf(" - Operazione non riuscita\n");
+    con_printf("%s", kFailed);
+    return kFailedStatus;
+}
+
+// A failed run leaves a file that was there before as it was.
+int run_convert(const char* source, const char* destination, TwiddleDirection direction) {
+    int side = 0;
+    FileJob job = {source, destination, JobOutput::kReplaceWhenDone, kFailedStatus, kPvrWriteFailed};
+    return run_file_job(
+        job, [&](FILE* src, FILE* dst) { return VEST_convertiPVR(src, dst, direction, &side); },
+        [&](int result) { return finish_run(result, source, destination, side); });
 }
 
 }  // namespace
@@ -32,42 +48,9 @@ void printFailure(int result, const char* source, const char* destination) {
 int main(int argc, char** argv) {
     plat_expand_args(&argc, &argv);
     if (argc != 4 || (plat_strcmpi(argv[1], "-e") != 0 && plat_strcmpi(argv[1], "-c") != 0)) {
-        printUsage();
+        print_usage();
         return 1;
     }
-    const char* source = argv[2];
-    const char* destination = argv[3];
-    int direction = plat_strcmpi(argv[1], "-e") == 0 ? 0 : 1;
-
-    FILE* src = plat_open_input(source);
-    if (src == nullptr) {
-        con_printf("Impossibile aprire %s\n", source);
-        return 2;
-    }
-    if (plat_same_file(source, destination)) {
-        // Opening the destination would empty the source before it is read.
-        con_printf("La destinazione %s coincide con l'origine - Operazione non riuscita\n", destination);
-        fclose(src);
-        return 2;
-    }
-    FILE* dst = fopen(destination, "wb");
-    if (dst == nullptr) {
-        con_printf("Impossibile aprire %s\n", destination);
-        fclose(src);
-        return 2;
-    }
-
-    int side = 0;
-    int result = VEST_convertiPVR(src, dst, direction, &side);
-    fclose(src);
-    // The texture is only written once its stream has reached the disk.
-    if (plat_fclose(dst) != 0 && result == kPvrOk) result = kPvrWriteFailed;
-
-    if (result == kPvrOk) {
-        con_printf("Immagine %dx%d + 32byte header\n%s - Operazione riuscita\n", side, side, kBanner);
-        return 0;
-    }
-    plat_remove_output(destination);
-    printFailure(result, source, destination);
-    return 2;
+    TwiddleDirection direction = plat_strcmpi(argv[1], "-e") == 0 ? kTwiddledToRaw : kRawToTwiddled;
+    return run_convert(argv[2], argv[3], direction);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "twiddle.h"
+
 // What a conversion came to; the entry function turns each into its message.
 enum PvrResult {
     kPvrOk = 0,
@@ -15,13 +17,12 @@ enum PvrResult {
 };
 
 // Converts the texture in src (binary, read from its start) into dst
-// (binary, empty).  direction 0 (kTwiddledToRaw) turns the stored twiddled
-// form into row order, any other value the other way.  The 32-byte header is
-// copied unchanged; the first S × S data bytes are reordered and any bytes
-// past them are carried over as they are, so the output is as long as the
-// input.  On success *side receives S.
+// (binary, empty), the way direction says.  The 32-byte header is copied
+// unchanged; the first S × S data bytes are reordered and any bytes past
+// them are carried over as they are, so the output is as long as the input.
+// On success *side receives S.
 // @return a PvrResult.  The destination's stream is left open, not closed;
 // after a failure it holds partial output and must be discarded.
-int VEST_convertiPVR(FILE* src, FILE* dst, int direction, int* side);
+int VEST_convertiPVR(FILE* src, FILE* dst, TwiddleDirection direction, int* side);
 
 #endif

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "afs_bytes.h"
+#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 
@@ -218,6 +219,22 @@ TEST_F(ArcoletCli, WildcardArgumentsAreExpandedInNameOrder) {
     EXPECT_EQ(vt::get_le32(arc, 4), 2u);
     EXPECT_EQ(arc.substr(2048, 5), "first");
     EXPECT_EQ(arc.substr(4096, 6), "second");
+}
+
+TEST_F(ArcoletCli, ExtractedMembersPastNinetyNinePackBackInTheirOrder) {
+    std::vector<std::string> members;
+    for (int i = 1; i <= 101; i++) members.push_back("member " + std::to_string(i));
+    put("big.afs", afs_test::packed(members));
+    ASSERT_EQ(run({"-e", "big.afs", "m"}).status, 0);
+    vt::RunResult r = run({"-c", "again.afs", "m/*"});
+    EXPECT_EQ(r.out, kDone);
+    r = run({"-e", "again.afs", "back"});
+    EXPECT_EQ(r.status, 0);
+    for (int i : {1, 9, 10, 99, 100, 101}) {
+        char name[16];
+        snprintf(name, sizeof name, "back/%.2d", i);
+        EXPECT_EQ(get(name), members[i - 1]) << name;
+    }
 }
 
 TEST_F(ArcoletCli, SecondOfThreeInputsMissingLeavesTheEarlierArchive) {
@@ -606,4 +623,37 @@ TEST_F(ArcoletCli, FailedCreationLeavesTheFileItWasToReplace) {
     EXPECT_EQ(get("members/01.l62c"), "L62C the user's compressed translation");
 }
 
+
+// Each broken archive of tests/broken/ with the exact output and status of
+// extracting it into out/, and the members it leaves there.
+TEST_F(ArcoletCli, BrokenArchives) {
+    const std::string read_error = "Errore di lettura nell'archivio" + kFailed;
+    struct Case {
+        const char* file;
+        std::string out;
+        Names left;  // in out/
+    } cases[] = {
+        {"huge_count.afs", read_error, {}},
+        {"lying_count.afs", progress("01", "       4") + read_error, {"01"}},
+        {"offset_past_end.afs", progress("01", "       5") + "Impossibile leggere il file 01 dall'archivio" + kFailed, {}},
+        {"size_past_end.afs",
+         progress("01", "       2") + progress("02", "     100") + "Impossibile leggere il file 02 dall'archivio" + kFailed,
+         {"01"}},
+        {"truncated_count.afs", read_error, {}},
+        {"truncated_magic.afs", read_error, {}},
+        {"wrong_magic.afs", "Il file non \x8A un archivio AFS di Vestria 2" + kFailed, {}},
+    };
+    Names listed;
+    for (const Case& c : cases) {
+        listed.push_back(c.file);
+        start_over();
+        const std::string bytes = vt::broken_bytes(c.file);
+        put(c.file, bytes);
+        vt::RunResult r = run({"-e", c.file, "out"});
+        expect(r, c.out, 2, c.file);
+        EXPECT_EQ(files(), vt::listing_with_out(c.file, c.left)) << c.file;
+        EXPECT_EQ(get(c.file), bytes) << c.file;
+    }
+    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
+}
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 #include "pack.h"
@@ -419,4 +420,38 @@ TEST_F(BorsoloCli, FailedTextureLeavesTheFileThatWasThere) {
     EXPECT_EQ(get("t1"), "the user's own t1");
 }
 
+
+// Each broken pack of tests/broken/ with the exact output and status of
+// extracting it into out/, and the textures it leaves there.
+TEST_F(BorsoloCli, BrokenPacks) {
+    struct Case {
+        const char* file;
+        int status;
+        std::string out;
+        Names left;  // in out/
+    } cases[] = {
+        {"cut_texture.pvmh", 1, "t0\nImpossibile leggere il file t1 dall'archivio" + kFailed, {"t0"}},
+        {"data_past_end.pvmh", 1, "Impossibile leggere il file t0 dall'archivio" + kFailed, {}},
+        // the name of entry 1 is read from the first texture's bytes
+        {"lying_count.pvmh", 1, "t0\nImpossibile leggere il file " + std::string(28, 'A') + " dall'archivio" + kFailed,
+         {"t0"}},
+        {"negative_count.pvmh", 0, kSuccess, {}},
+        {"truncated_count.pvmh", 1, kReadError, {}},
+        {"truncated_head.pvmh", 1, kReadError, {}},
+        {"truncated_name.pvmh", 1, kReadError, {}},
+        {"wrong_magic.pvmh", 1, kNotPvmh, {}},
+    };
+    Names listed;
+    for (const Case& c : cases) {
+        listed.push_back(c.file);
+        start_over();
+        const std::string bytes = vt::broken_bytes(c.file);
+        put(c.file, bytes);
+        vt::RunResult r = run({"-e", c.file, "out"});
+        expect(r, c.out, c.status, c.file);
+        EXPECT_EQ(files(), vt::listing_with_out(c.file, c.left)) << c.file;
+        EXPECT_EQ(get(c.file), bytes) << c.file;
+    }
+    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
+}
 }  // namespace

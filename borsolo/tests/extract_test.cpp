@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files.h"
@@ -162,6 +163,40 @@ TEST_F(Extract, WriteFailureDeletesOnlyTheFileBeingWritten) {
     EXPECT_EQ(reported, "t0\nImpossibile scrivere il file t1");
     EXPECT_EQ(files(), (Names{"work", "work/t0"}));
     EXPECT_EQ(get("t0"), texture_bytes(0));
+}
+
+// Both runs write and report only through what they were given.
+TEST(ExtractTwice, TwoExtractionsOnTwoThreadsGiveWhatOneAfterTheOtherGives) {
+    struct Run {
+        vt::ScratchDir dir;
+        int result = -1;
+        std::string report;
+        void go(const std::string& pack) {
+            vt::write_file(dir.path("pack"), pack);
+            FILE* f = fopen(dir.path("pack").c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            vt::ReportCollector collector;
+            result = VEST_estraiPVMH(f, dir.path("pack").c_str(), dir.dir().c_str(), collector.report());
+            fclose(f);
+            report = collector.text();
+        }
+    };
+    const std::string first = make_pack({"a0", "a1", "a2"}, 3), second = make_pack({"b0", "b1"}, 1);
+    Run a, b, one, two;
+    std::thread ta([&] { a.go(first); });
+    std::thread tb([&] { b.go(second); });
+    ta.join();
+    tb.join();
+    one.go(first);
+    two.go(second);
+    EXPECT_EQ(a.result, kPvmhOk);
+    EXPECT_EQ(b.result, kPvmhTextureIncomplete);
+    EXPECT_EQ(a.report, one.report);
+    EXPECT_EQ(b.report, two.report);
+    EXPECT_EQ(a.dir.list(), one.dir.list());
+    EXPECT_EQ(b.dir.list(), two.dir.list());
+    for (const char* n : {"a0", "a1", "a2"}) EXPECT_EQ(vt::read_file(a.dir.path(n)), vt::read_file(one.dir.path(n)));
+    EXPECT_EQ(vt::read_file(b.dir.path("b0")), vt::read_file(two.dir.path("b0")));
 }
 
 }  // namespace

@@ -137,6 +137,8 @@ std::vector<Case> cases() {
       // The stanza structure.
       {"label changed", replaced(T, "label=\"0204\"", "label=\"0205\""),
        {e + "21:16: errore: [0205] etichetta 0205 diversa dall'originale: qui va la stanza 0204"}, 0},
+      {"label of the wrong width", replaced(T, "label=\"0204\"", "label=\"204\""),
+       {e + "21:1: errore: [0204] il valore label=\"204\" ha 3 cifre: ne servono 4 (<stanza label=\"0204\">)"}, 0},
       {"numStanze changed", replaced(T, "numStanze=\"0003\"", "numStanze=\"0004\""),
        {e + "1:41: errore: numStanze=\"0004\" diverso dall'originale numStanze=\"0003\""}, 0},
       {"stanza deleted", replaced(T, "<stanza label=\"0204\">\n<text>Addio.\n</text>{00}\n</stanza>\n", ""),
@@ -162,6 +164,10 @@ std::vector<Case> cases() {
        {e + "1:1: errore: il file è in UTF-16 little endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
       {"UTF-16 big endian", "\xFE\xFF" + utf16le("<vestriaDump", false).substr(1),
        {e + "1:1: errore: il file è in UTF-16 big endian, non in UTF-8: salvarlo di nuovo con la codifica UTF-8"}, 0},
+      {"line ends of CR alone", [] { std::string s = T; for (char& c : s) c = c == '\n' ? '\r' : c; return s; }(),
+       {e + "1:1: errore: il file ha fine riga CR, senza a capo (LF): salvarlo di nuovo con fine riga LF o CR LF"}, 0},
+      {"file too large", std::string(32u << 20, 'a') + "a",
+       {e + "1:1: errore: file di oltre 32 MB: troppo grande per un dump di testo"}, 0},
       // Warnings: the file can be rebuilt.
       {"lines wider than the screen", T,
        {e + "4:17: avviso: [0102] riga di testo di 18 caratteri: supera la larghezza di 10",
@@ -187,6 +193,21 @@ TEST(CheckDump, CleanFilesPassInEveryLineEndingAndWithByteOrderMark) {
                                     std::string(fx::kOriginal)}) {
     EXPECT_EQ(check(edited), std::vector<std::string>()) << edited;
   }
+}
+
+// A stanza whose box the game itself leaves open is checked like any other;
+// only what the translator changed is reported.
+TEST(CheckDump, BoxTheGameLeavesOpen) {
+  const std::string original = replaced(fx::kOriginal, "Farewell.\n</text>{00}", "Farewell.{00}");
+  const std::string clean = replaced(T, "Addio.\n</text>{00}", "Addio.{00}");
+  std::vector<Diagnostic> diags;
+  DumpStats stats;
+  check_dump(clean, original, CheckOptions(), &diags, &stats);
+  EXPECT_TRUE(diags.empty()) << format_diagnostic("t.txt", diags[0]);
+  check_dump(replaced(clean, "<text>Addio.", "Addio."), original, CheckOptions(), &diags, &stats);
+  ASSERT_EQ(diags.size(), 1u);
+  EXPECT_EQ(format_diagnostic("t.txt", diags[0]),
+            "t.txt:22:1: errore: [0204] testo fuori da <text>…</text>: il gioco non lo mostra (manca un <text>?)");
 }
 
 TEST(CheckDump, Figures) {

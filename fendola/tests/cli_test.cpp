@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "broken_files.h"
 #include "cli_fixture.h"
 #include "files.h"
 #include "split_bytes.h"
@@ -399,4 +400,43 @@ TEST_F(FendolaCli, PartNamedLikeTheInputIsRefusedBeforeItIsWritten) {
     }
 }
 
+
+// Each broken input of tests/broken/ split both ways into out/: the exact
+// output and status, and the size of every part it leaves.
+TEST_F(FendolaCli, BrokenInputs) {
+    struct Case {
+        const char* file;
+        int status;
+        std::string out;
+        std::vector<size_t> parts;  // sizes of part.001, part.002, ...
+    } cases[] = {
+        {"gbix_header_cut.bin", 2, kReadErr, {0}},
+        {"gbix_lying_length.bin", 2, kReadErr, {10, 24}},
+        {"l62c_header_cut.bin", 2, kReadErr, {0}},
+        {"l62c_longer_than_input.bin", 2, kReadErr, {8}},
+        {"negative_length.bin", 0, kDone, {8}},  // the three bytes after it are dropped
+        {"wrong_magic.bin", 0, unknown("part.001") + kDone, {10}},
+    };
+    Names listed;
+    for (const Case& c : cases) {
+        listed.push_back(c.file);
+        const std::string bytes = vt::broken_bytes(c.file);
+        for (const char* option : {"-e", "-r"}) {
+            start_over();
+            put(c.file, bytes);
+            vt::RunResult r = run({option, c.file, "out"});
+            expect(r, c.out, c.status, std::string(c.file) + " " + option);
+            Names parts;
+            for (size_t k = 0; k < c.parts.size(); k++) {
+                char name[32];
+                snprintf(name, sizeof name, "part.%.3d", (int)k + 1);
+                parts.push_back(name);
+                EXPECT_EQ(get("out/" + parts.back()).size(), c.parts[k]) << c.file << " " << name;
+            }
+            EXPECT_EQ(files(), vt::listing_with_out(c.file, parts)) << c.file << " " << option;
+            EXPECT_EQ(get(c.file), bytes) << c.file;
+        }
+    }
+    EXPECT_EQ(listed, vt::broken_names());  // every broken file has its row
+}
 }  // namespace

@@ -12,13 +12,13 @@
 
 namespace glifora_fuzz {
 
-inline int convertBytes(const std::string& in, bool toRaw, std::string& out) {
+inline int convert_bytes(const std::string& in, bool to_raw, std::string& out) {
     FILE* src = tmpfile();
     FILE* dst = tmpfile();
     if (src == nullptr || dst == nullptr) abort();
     if (!in.empty() && fwrite(in.data(), 1, in.size(), src) != in.size()) abort();
     rewind(src);
-    int result = toRaw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
+    int result = to_raw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
     out.clear();
     if (result == kFontOk) {
         rewind(dst);

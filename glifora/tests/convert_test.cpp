@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "files.h"
 #include "platform.h"
@@ -14,17 +15,25 @@ struct Outcome {
     std::string out;
 };
 
-// Runs one worker over the bytes `in`, through real files.
-Outcome convert(const std::string& in, bool toRaw) {
+// Runs one worker over the bytes `in`, through real files; safe on any
+// thread (no test assertion inside).
+Outcome convert_quietly(const std::string& in, bool to_raw, bool* closed) {
     vt::ScratchDir d;
     vt::write_file(d.path("src"), in);
     FILE* src = fopen(d.path("src").c_str(), "rb");
     FILE* dst = fopen(d.path("dst").c_str(), "wb");
     Outcome o;
-    o.result = toRaw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
+    o.result = to_raw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
     fclose(src);
-    EXPECT_EQ(plat_fclose(dst), 0);
+    *closed = plat_fclose(dst) == 0;
     o.out = vt::read_file(d.path("dst"));
+    return o;
+}
+
+Outcome convert(const std::string& in, bool to_raw) {
+    bool closed = false;
+    Outcome o = convert_quietly(in, to_raw, &closed);
+    EXPECT_TRUE(closed);
     return o;
 }
 
@@ -38,7 +47,7 @@ std::string noise(size_t n, unsigned seed) {
 }
 
 // Offsets of the bytes that are not 00.
-std::vector<size_t> setBytes(const std::string& s) {
+std::vector<size_t> set_bytes(const std::string& s) {
     std::vector<size_t> at;
     for (size_t i = 0; i < s.size(); i++)
         if (s[i] != 0) at.push_back(i);
@@ -47,9 +56,9 @@ std::vector<size_t> setBytes(const std::string& s) {
 
 TEST(FontToRaw, SingleBitsLandInTheirGlyph) {
     struct Case {
-        size_t tilemapLength, byte;
+        size_t tilemap_length, byte;
         int value;
-        size_t rawByte;
+        size_t raw_byte;
     } cases[] = {
         {12288, 0, 0x80, 0},      // top left pixel of glyph 0
         {12288, 2, 0x80, 256},    // sheet pixel 16: top left of glyph 1
@@ -59,13 +68,13 @@ TEST(FontToRaw, SingleBitsLandInTheirGlyph) {
         {25920, 72, 0x80, 24},    // second pixel row of glyph 0
     };
     for (const Case& c : cases) {
-        std::string tilemap(c.tilemapLength, '\0');
+        std::string tilemap(c.tilemap_length, '\0');
         tilemap[c.byte] = (char)c.value;
         Outcome o = convert(tilemap, true);
         ASSERT_EQ(o.result, kFontOk);
-        ASSERT_EQ(o.out.size(), c.tilemapLength * 8);
-        EXPECT_EQ(setBytes(o.out), std::vector<size_t>{c.rawByte}) << c.byte;
-        EXPECT_EQ((unsigned char)o.out[c.rawByte], 0xFF);
+        ASSERT_EQ(o.out.size(), c.tilemap_length * 8);
+        EXPECT_EQ(set_bytes(o.out), std::vector<size_t>{c.raw_byte}) << c.byte;
+        EXPECT_EQ((unsigned char)o.out[c.raw_byte], 0xFF);
     }
 }
 
@@ -90,23 +99,57 @@ TEST(FontToTilemap, AnyNonzeroByteIsASetPixel) {
     Outcome tilemap = convert(raw, false);
     ASSERT_EQ(tilemap.result, kFontOk);
     ASSERT_EQ(tilemap.out.size(), 12288u);
-    EXPECT_EQ(setBytes(tilemap.out), (std::vector<size_t>{0, 2}));
+    EXPECT_EQ(set_bytes(tilemap.out), (std::vector<size_t>{0, 2}));
     EXPECT_EQ((unsigned char)tilemap.out[0], 0xC0);
     EXPECT_EQ((unsigned char)tilemap.out[2], 0x80);
     Outcome back = convert(tilemap.out, true);
-    EXPECT_EQ(setBytes(back.out), (std::vector<size_t>{0, 1, 256}));
+    EXPECT_EQ(set_bytes(back.out), (std::vector<size_t>{0, 1, 256}));
     EXPECT_EQ((unsigned char)back.out[1], 0xFF);
+}
+
+// Two conversions at once, of different fonts and directions, give what
+// each gives alone: no buffer is shared between calls.
+TEST(FontConvert, ConversionsOnTwoThreadsStayApart) {
+    const std::string tilemap = noise(25920, 5);
+    const std::string raw = noise(98304, 6);
+    const Outcome alone_raw = convert(tilemap, true), alone_tilemap = convert(raw, false);
+    ASSERT_EQ(alone_raw.result, kFontOk);
+    ASSERT_EQ(alone_tilemap.result, kFontOk);
+    const int kRounds = 20;
+    std::vector<Outcome> a(kRounds), b(kRounds);
+    bool closed_a = true, closed_b = true;
+    std::thread ta([&] {
+        for (Outcome& o : a) {
+            bool closed = false;
+            o = convert_quietly(tilemap, true, &closed);
+            closed_a &= closed;
+        }
+    });
+    std::thread tb([&] {
+        for (Outcome& o : b) {
+            bool closed = false;
+            o = convert_quietly(raw, false, &closed);
+            closed_b &= closed;
+        }
+    });
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(closed_a && closed_b);
+    for (int i = 0; i < kRounds; i++) {
+        EXPECT_TRUE(a[i].result == kFontOk && a[i].out == alone_raw.out) << "round " << i;
+        EXPECT_TRUE(b[i].result == kFontOk && b[i].out == alone_tilemap.out) << "round " << i;
+    }
 }
 
 TEST(FontConvert, OtherLengthsAreRefused) {
     struct Case {
         size_t length;
-        bool toRaw;
+        bool to_raw;
     } cases[] = {
         {12289, true}, {12287, true}, {0, true}, {98304, true}, {12288, false}, {98305, false}, {0, false},
     };
     for (const Case& c : cases) {
-        Outcome o = convert(std::string(c.length, '\x55'), c.toRaw);
+        Outcome o = convert(std::string(c.length, '\x55'), c.to_raw);
         EXPECT_EQ(o.result, kFontWrongLength) << c.length;
         EXPECT_EQ(o.out, "") << c.length;
     }
@@ -114,9 +157,9 @@ TEST(FontConvert, OtherLengthsAreRefused) {
 
 TEST(FontConvert, WriteFailures) {
     struct Case {
-        bool toRaw;
+        bool to_raw;
         size_t length;
-        long okWrites;
+        long ok_writes;
     } cases[] = {
         {true, 12288, 0},     // the raw form goes out in one write
         {false, 98304, 0},    // the tilemap byte by byte: first byte
@@ -127,10 +170,10 @@ TEST(FontConvert, WriteFailures) {
         vt::write_file(d.path("src"), std::string(c.length, '\0'));
         FILE* src = fopen(d.path("src").c_str(), "rb");
         FILE* dst = fopen(d.path("dst").c_str(), "wb");
-        plat_fail_writes_after(c.okWrites);
-        int result = c.toRaw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
+        plat_fail_writes_after(c.ok_writes);
+        int result = c.to_raw ? VEST_convertiInRaw(src, dst) : VEST_convertiInTilemap(src, dst);
         plat_fail_writes_after(-1);
-        EXPECT_EQ(result, kFontWriteFailed) << c.length << " " << c.okWrites;
+        EXPECT_EQ(result, kFontWriteFailed) << c.length << " " << c.ok_writes;
         fclose(src);
         plat_fclose(dst);
     }

@@ -7,21 +7,21 @@
 namespace {
 
 TEST(FontGeometry, LengthsSelectTheFont) {
-    EXPECT_EQ(geometryByTilemapLength(12288), &kFonts[0]);
-    EXPECT_EQ(geometryByTilemapLength(25920), &kFonts[1]);
-    EXPECT_EQ(geometryByRawLength(98304), &kFonts[0]);
-    EXPECT_EQ(geometryByRawLength(207360), &kFonts[1]);
-    for (long other : {0L, -1L, 12287L, 12289L, 98304L, 207360L}) EXPECT_EQ(geometryByTilemapLength(other), nullptr) << other;
-    for (long other : {0L, -1L, 12288L, 25920L, 98303L, 207361L}) EXPECT_EQ(geometryByRawLength(other), nullptr) << other;
+    EXPECT_EQ(geometry_by_tilemap_length(12288), &kFonts[0]);
+    EXPECT_EQ(geometry_by_tilemap_length(25920), &kFonts[1]);
+    EXPECT_EQ(geometry_by_raw_length(98304), &kFonts[0]);
+    EXPECT_EQ(geometry_by_raw_length(207360), &kFonts[1]);
+    for (long other : {0L, -1L, 12287L, 12289L, 98304L, 207360L}) EXPECT_EQ(geometry_by_tilemap_length(other), nullptr) << other;
+    for (long other : {0L, -1L, 12288L, 25920L, 98303L, 207361L}) EXPECT_EQ(geometry_by_raw_length(other), nullptr) << other;
 }
 
 TEST(FontGeometry, EveryRawByteHasItsOwnSheetPixel) {
     for (const FontGeometry& g : kFonts) {
-        ASSERT_EQ(g.rawLength, g.tilemapLength * 8);
-        std::vector<bool> seen(g.rawLength, false);
-        for (size_t i = 0; i < g.rawLength; i++) {
-            size_t s = sheetPixel(g, i);
-            ASSERT_LT(s, g.rawLength);
+        ASSERT_EQ(g.raw_length, g.tilemap_length * 8);
+        std::vector<bool> seen(g.raw_length, false);
+        for (size_t i = 0; i < g.raw_length; i++) {
+            size_t s = sheet_pixel(g, i);
+            ASSERT_LT(s, g.raw_length);
             ASSERT_FALSE(seen[s]) << i;
             seen[s] = true;
         }
@@ -43,7 +43,7 @@ TEST(FontGeometry, KnownPlaces) {
         {1, 24 * 480, 20 * 576},
         {1, 207359, 207359},
     };
-    for (const Case& c : cases) EXPECT_EQ(sheetPixel(kFonts[c.font], c.raw), c.sheet) << c.font << " " << c.raw;
+    for (const Case& c : cases) EXPECT_EQ(sheet_pixel(kFonts[c.font], c.raw), c.sheet) << c.font << " " << c.raw;
 }
 
 }  // namespace

@@ -38,14 +38,14 @@ TEST(FontImage, BothFontsThroughPngAndBackExactly) {
 // glyph 24 begins the second cell row.
 TEST(FontImage, GlyphsWhereTheCellsLie) {
     const FontGeometry& small = kFonts[0];
-    Bytes font(small.tilemapLength, 0);
+    Bytes font(small.tilemap_length, 0);
     font[2] = 0x80;
     Image img;
     ASSERT_EQ(font_to_image(font.data(), font.size(), &img), 0);
-    EXPECT_EQ(sheetPixel(small, 256), 16u);
+    EXPECT_EQ(sheet_pixel(small, 256), 16u);
     EXPECT_EQ(img.pixels[16], 255);
     EXPECT_EQ(std::count(img.pixels.begin(), img.pixels.end(), 255), 1);
-    size_t glyph24 = sheetPixel(small, 24 * 16 * 16);
+    size_t glyph24 = sheet_pixel(small, 24 * 16 * 16);
     EXPECT_EQ(glyph24, 16u * 384u);
 }
 

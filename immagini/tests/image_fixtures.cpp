@@ -20,11 +20,8 @@ uint32_t crc32(const uint8_t* p, size_t n) {
 }
 
 void chunk(Bytes& png, const char* type, const Bytes& body) {
-    be32(png, (uint32_t)body.size());
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    png.insert(png.end(), typed.begin(), typed.end());
-    be32(png, crc32(typed.data(), typed.size()));
+    Bytes c = png_chunk(type, body);
+    png.insert(png.end(), c.begin(), c.end());
 }
 
 // A zlib stream of stored blocks.
@@ -47,6 +44,16 @@ Bytes zlib_stored(const Bytes& raw) {
 }
 
 }  // namespace
+
+Bytes png_chunk(const char* type, const Bytes& body) {
+    Bytes c;
+    be32(c, (uint32_t)body.size());
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    c.insert(c.end(), typed.begin(), typed.end());
+    be32(c, crc32(typed.data(), typed.size()));
+    return c;
+}
 
 Bytes make_png(uint32_t w, uint32_t h, int bit_depth, int colour_type, const std::vector<Bytes>& rows,
                const Bytes& plte, const Bytes& trns) {

@@ -17,6 +17,9 @@ using Bytes = std::vector<uint8_t>;
 Bytes make_png(uint32_t w, uint32_t h, int bit_depth, int colour_type, const std::vector<Bytes>& rows,
                const Bytes& plte = {}, const Bytes& trns = {});
 
+// One chunk: length, type, body, CRC.
+Bytes png_chunk(const char* type, const Bytes& body);
+
 // A texture: a GBIX block when gbix, the PVRT header with the formats and
 // size, then data; the PVRT length counts exactly the data.
 Bytes make_texture(uint8_t pixel_format, uint8_t data_format, uint32_t w, uint32_t h, const Bytes& data,

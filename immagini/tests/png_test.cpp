@@ -16,8 +16,16 @@ struct PngCase {
 };
 
 // Every colour type and the bit depths editors write, each a 2 × 1 image.
+// An empty IDAT chunk before the data, as some writers leave.
+Bytes with_empty_idat(Bytes png) {
+    Bytes empty = it::png_chunk("IDAT", {});
+    png.insert(png.begin() + 33, empty.begin(), empty.end());
+    return png;
+}
+
 std::vector<PngCase> png_cases() {
     return {
+        {"empty IDAT chunk first", with_empty_idat(make_png(2, 1, 8, 0, {{0x10, 0xF0}})), 1, {0x10, 0xF0}},
         {"grey 8", make_png(2, 1, 8, 0, {{0x10, 0xF0}}), 1, {0x10, 0xF0}},
         {"grey 16 keeps the high byte", make_png(2, 1, 16, 0, {{0x12, 0x34, 0xAB, 0xCD}}), 1, {0x12, 0xAB}},
         {"grey 1 bit widens", make_png(2, 1, 1, 0, {{0x80}}), 1, {0xFF, 0x00}},
@@ -51,6 +59,9 @@ TEST(PngDecode, EveryColourTypeAndDepth) {
 TEST(PngDecode, RefusesWhatIsNoImageOrTooLarge) {
     Bytes good = make_png(2, 1, 8, 0, {{1, 2}});
     Bytes cut(good.begin(), good.begin() + 40);
+    // A chunk that claims more bytes than the file holds.
+    Bytes lying = good;
+    lying[33] = 0x7F;
     // The size is refused from the header alone: no scanline is present.
     Bytes huge = make_png(kPngMaxSide + 1, 1, 8, 0, {});
     Bytes tall = make_png(1, 70000, 8, 0, {});
@@ -62,6 +73,7 @@ TEST(PngDecode, RefusesWhatIsNoImageOrTooLarge) {
         {"empty", {}, "Il file non è un'immagine PNG leggibile"},
         {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Il file non è un'immagine PNG leggibile"},
         {"cut short", cut, "Il file PNG è danneggiato e non si può decodificare"},
+        {"chunk longer than the file", lying, "Il file PNG è danneggiato e non si può decodificare"},
         {"too wide", huge, "L'immagine PNG è di 4097x1 pixel, oltre il massimo di 4096x4096"},
         {"too tall", tall, "L'immagine PNG è di 1x70000 pixel, oltre il massimo di 4096x4096"},
     };

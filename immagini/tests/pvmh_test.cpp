@@ -43,6 +43,12 @@ Bytes chunk_pack() {
     return p;
 }
 
+Bytes numbered(Bytes pack) {
+    pack[12] = 1;
+    pack[12 + 38] = 2;
+    return pack;
+}
+
 // Texture i of the pack, edited: its top left pixel takes another colour.
 Bytes edited_texture(const Bytes& pack, const PvmhEntry& e) {
     Image img;
@@ -64,6 +70,10 @@ TEST(Pvmh, EntriesOfBothLayouts) {
         {"game's slots", game_pack({"uno", "due", std::string(28, 'n')}),
          {{"uno", 130, 6160}, {"due", 130 + 6176, 6160}, {std::string(28, 'n'), 130 + 2 * 6176, 6160}}},
         {"chunks by their lengths", chunk_pack(), {{"piccola", 0x68, 64}, {"grande", 0x68 + 64 + 12, 64}}},
+        // Packs of other games number their entries from the first one's
+        // word right after a 16-bit count.
+        {"16-bit count before numbered entries", numbered(chunk_pack()),
+         {{"piccola", 0x68, 64}, {"grande", 0x68 + 64 + 12, 64}}},
     };
     for (const auto& c : cases) {
         std::vector<PvmhEntry> got;

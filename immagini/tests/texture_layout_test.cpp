@@ -165,11 +165,12 @@ TEST(TextureLayout, MipmapsRebuiltAtTheirOffsets) {
 }
 
 TEST(TextureLayout, MipmapsAreBoxFilteredFromTheNewTopLevel) {
-    // A 2 × 2 ARGB1555 texture: red 0, 0, 4, 4 (of 31) averages to 2.
+    // A 2 × 2 ARGB1555 texture: red 0, 4, 0, 4 of 31 (0 and 33 of 255)
+    // averages to 2.
     Bytes tex = it::make_texture(0x00, 0x02, 2, 2, Bytes(2 + 2 + 8, 0));
     Image img;
     img.width = img.height = 2, img.channels = 4;
-    for (int r5 : {0, 4, 0, 4}) img.pixels.insert(img.pixels.end(), {(uint8_t)(r5 << 3 | r5 >> 2), 0, 0, 255});
+    img.pixels = {0, 0, 0, 255, 33, 0, 0, 255, 0, 0, 0, 255, 33, 0, 0, 255};
     Bytes out = encode(tex, img);
     const size_t d = it::data_offset();
     EXPECT_EQ(out[d + 2] | out[d + 3] << 8, 0x8000 | 2 << 10);
@@ -183,8 +184,11 @@ TEST(TextureLayout, VqWithMipmapsEncodedExactly) {
     Bytes tex = it::make_texture(0x01, 0x04, 8, 8, Bytes(2048 + 22, 0));
     Image img;
     img.width = img.height = 8, img.channels = 4;
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++) img.pixels.insert(img.pixels.end(), {(uint8_t)(x < 4 ? 255 : 0), 0, (uint8_t)(x < 4 ? 0 : 255), 255});
+    img.pixels.assign(8 * 8 * 4, 0);
+    for (size_t i = 0; i < 64; i++) {
+        bool left = i % 8 < 4;
+        img.pixels[4 * i] = left ? 255 : 0, img.pixels[4 * i + 2] = left ? 0 : 255, img.pixels[4 * i + 3] = 255;
+    }
     Bytes out = encode(tex, img);
     Bytes expected = tex;
     const size_t d = it::data_offset();
@@ -219,6 +223,15 @@ TEST(TextureLayout, PaletteIndicesMapBack) {
     Bytes out4 = encode(tex4, grey(2, 2, {1, 200, 7, 4}), {}, &st);
     EXPECT_EQ(Bytes(out4.begin() + d, out4.end()), Bytes({0x71, 0x4F}));
     EXPECT_EQ(st.pixels_mapped_to_nearest, 1u);
+}
+
+TEST(TextureLayout, PaletteOfThirtyTwoBitColours) {
+    Bytes pal = {'P', 'V', 'P', 'L', 16, 0, 0, 0, 6, 0, 0, 0, 0, 0, 2, 0,
+                 0x00, 0x00, 0xFF, 0x80, 0x30, 0x20, 0x10, 0xFF};  // ARGB 80FF0000, FF102030
+    Bytes tex = it::make_texture(0x06, 0x07, 2, 2, {0, 1, 1, 0});
+    Image img = decode(tex, pal);
+    EXPECT_EQ(img.pixels, Bytes({255, 0, 0, 128, 0x10, 0x20, 0x30, 255, 0x10, 0x20, 0x30, 255, 255, 0, 0, 128}));
+    EXPECT_TRUE(encode(tex, img, pal) == tex);
 }
 
 TEST(TextureLayout, BrokenTexturesAreRefused) {

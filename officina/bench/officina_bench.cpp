@@ -39,10 +39,10 @@ uint64_t make_tree(const std::string& root, uint64_t mib) {
             members.back()[0] = i % 50 == 0 ? members.back()[0] : 'x';
             names.push_back("m" + std::to_string(i) + (i % 50 == 0 ? ".dat" : ".bin"));
         }
-        ot::AfsSpec spec;
-        spec.header = archive % 3 == 0 ? 512 * 1024 : 8192;
-        spec.names = archive % 2 == 0 ? ot::AfsSpec::kAfterTable : ot::AfsSpec::kNoNames;
-        ot::Bytes afs = ot::make_afs(members, spec, names);
+        ot::AfsShape shape;
+        shape.header = archive % 3 == 0 ? 512 * 1024 : 8192;
+        shape.names = archive % 2 == 0 ? ot::AfsShape::kAfterTable : ot::AfsShape::kNoNames;
+        ot::Bytes afs = ot::make_afs(members, shape, names);
         ot::write_file(root + "/disc/arc" + std::to_string(archive) + ".afs", afs);
         total += afs.size();
         ot::Bytes loose = ot::random_bytes(1 << 20, (uint32_t)archive);

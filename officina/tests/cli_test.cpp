@@ -63,21 +63,21 @@ TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
     struct Case {
         const char* what;
         size_t count;
-        ot::AfsSpec spec;
+        ot::AfsShape shape;
         bool names;
     };
     const Case cases[] = {
-        {"as Arcolet writes", 5, {2048, 2048, ot::AfsSpec::kNoNames}, false},
-        {"name table after the table", 12, {2048, 2048, ot::AfsSpec::kAfterTable}, true},
-        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, ot::AfsSpec::kHeaderEnd}, true},
-        {"tightly packed", 40, {8 + 8 * 40 + 8, 1, ot::AfsSpec::kAfterTable}, true},
-        {"no members", 0, {2048, 2048, ot::AfsSpec::kNoNames}, false},
+        {"as Arcolet writes", 5, {2048, 2048, ot::AfsShape::kNoNames}, false},
+        {"name table after the table", 12, {2048, 2048, ot::AfsShape::kAfterTable}, true},
+        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, ot::AfsShape::kHeaderEnd}, true},
+        {"tightly packed", 40, {8 + 8 * 40 + 8, 1, ot::AfsShape::kAfterTable}, true},
+        {"no members", 0, {2048, 2048, ot::AfsShape::kNoNames}, false},
     };
     for (const Case& c : cases) {
         start_over();
         auto m = members(c.count, 3000, (uint32_t)c.count);
         if (c.count > 3) m[2].clear();  // an empty member among the others
-        ot::write_file(p("orig/data/a.afs"), ot::make_afs(m, c.spec, c.names ? names_for(c.count) : std::vector<std::string>{}));
+        ot::write_file(p("orig/data/a.afs"), ot::make_afs(m, c.shape, c.names ? names_for(c.count) : std::vector<std::string>{}));
         ot::write_file(p("orig/readme.bin"), ot::random_bytes(100, 1));
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
         ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
@@ -101,7 +101,7 @@ TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
 TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     Bytes script = ot::sample_script();
     Bytes inner = ot::make_afs({ot::compress(script), ot::random_bytes(5000, 2)}, {});
-    Bytes outer = ot::make_afs({ot::random_bytes(3000, 3), inner, ot::compress(script)}, {2048, 2048, ot::AfsSpec::kAfterTable},
+    Bytes outer = ot::make_afs({ot::random_bytes(3000, 3), inner, ot::compress(script)}, {2048, 2048, ot::AfsShape::kAfterTable},
                                {"a.bin", "inner.afs", "ev.dat"});
     Bytes broken = ot::make_afs({ot::random_bytes(100, 4)}, {});
     write_le32(&broken[12], 999999);  // a member past the end of the file
@@ -145,7 +145,7 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
 TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     Bytes script = ot::sample_script();
     Bytes other = ot::random_bytes(4000, 9);
-    Bytes afs = ot::make_afs({other, ot::compress(script), other}, {8192, 2048, ot::AfsSpec::kHeaderEnd},
+    Bytes afs = ot::make_afs({other, ot::compress(script), other}, {8192, 2048, ot::AfsShape::kHeaderEnd},
                              {"one.bin", "ev.dat", "three.bin"});
     ot::write_file(p("orig/ev.afs"), afs);
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
@@ -163,6 +163,15 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     vt::write_file(p("work/ev.afs/ev.dat.l62c.txt"), t);
     vt::RunResult st = run({"stato", "work", "--formato", "json"});
     EXPECT_NE(st.out.find("\"tradotte\": 1,"), std::string::npos) << st.out;
+    // A width for the project's text lines: warnings only, the file still goes in.
+    vt::RunResult narrow = run({"controlla", "work", "--larghezza", "10"});
+    EXPECT_EQ(narrow.status, 0) << narrow.out;
+    EXPECT_NE(narrow.out.find("ev.afs/ev.dat.l62c.txt:"), std::string::npos) << narrow.out;
+    vt::RunResult wide = run({"controlla", "work"});
+    EXPECT_EQ(wide.status, 0);
+    EXPECT_GT(std::count(narrow.out.begin(), narrow.out.end(), '\n'), std::count(wide.out.begin(), wide.out.end(), '\n'))
+        << narrow.out << wide.out;
+    EXPECT_EQ(run({"apri", "orig", "w2", "--larghezza", "10"}).status, 1);
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
@@ -197,11 +206,17 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     Bytes script = ot::sample_script();
     ot::write_file(p("orig/a/ev.dat"), script);
     ot::write_file(p("orig/b.afs"), ot::make_afs({ot::random_bytes(10, 5)}, {}));
+    ot::write_file(p("orig/c.bin"), ot::random_bytes(10, 6));
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
     std::string t = text("work/a/ev.dat.txt");
     size_t end = t.rfind("</stanza>");
     ASSERT_NE(end, std::string::npos);
     vt::write_file(p("work/a/ev.dat.txt"), t.substr(0, end));
+    // A file already in the destination stays as it was; one that cannot
+    // be written (a folder in its place) is a failure of its own.
+    std::filesystem::create_directories(p("dest/a"));
+    vt::write_file(p("dest/a/ev.dat"), "old");
+    std::filesystem::create_directories(p("dest/c.bin"));
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("a/ev.dat.txt:"), std::string::npos) << r.out;
@@ -215,8 +230,12 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     EXPECT_EQ(s.status, 0);
     EXPECT_NE(s.out.find("\"errori\": 2"), std::string::npos) << s.out;
     EXPECT_NE(s.out.find("\"file\": \"a/ev.dat.txt\""), std::string::npos) << s.out;
-    EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
-    EXPECT_FALSE(exists("dest/a/ev.dat"));
+    EXPECT_NE(r.out.find("errore: c.bin: Impossibile creare il file dest/c.bin"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 non riusciti"), std::string::npos) << r.out;
+    EXPECT_EQ(get("dest/a/ev.dat"), "old");
+    std::vector<std::string> left;
+    for (const auto& f : tree("dest")) left.push_back(f.first);
+    EXPECT_EQ(left, (std::vector<std::string>{"a/ev.dat", "b.afs"})) << "no fresh file is left behind";
     EXPECT_TRUE(ot::read_file(p("dest/b.afs")) == ot::read_file(p("orig/b.afs")));
 }
 
@@ -290,7 +309,7 @@ TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
         pal.push_back((unsigned char)rgb565);
         pal.push_back((unsigned char)(rgb565 >> 8));
     }
-    ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsSpec::kAfterTable}, {"tex.pvr", "tex.pvp"}));
+    ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsShape::kAfterTable}, {"tex.pvr", "tex.pvp"}));
     ot::write_file(p("orig/gfx/sky.pvr"), tex);
     ot::write_file(p("orig/gfx/sky.pvp"), pal);
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);

@@ -15,26 +15,26 @@ namespace {
 uint64_t align_up(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
 }  // namespace
 
-Bytes make_afs(const std::vector<Bytes>& members, const AfsSpec& spec, const std::vector<std::string>& names) {
+Bytes make_afs(const std::vector<Bytes>& members, const AfsShape& shape, const std::vector<std::string>& names) {
     size_t n = members.size();
-    Bytes out(spec.header, 0);
+    Bytes out(shape.header, 0);
     out[0] = 'A';
     out[1] = 'F';
     out[2] = 'S';
     write_le32(&out[4], (uint32_t)n);
-    uint64_t pos = spec.header;
+    uint64_t pos = shape.header;
     for (size_t i = 0; i < n; i++) {
-        pos = align_up(pos, spec.align);
+        pos = align_up(pos, shape.align);
         out.resize(pos, 0);
         write_le32(&out[8 + 8 * i], (uint32_t)pos);
         write_le32(&out[12 + 8 * i], (uint32_t)members[i].size());
         out.insert(out.end(), members[i].begin(), members[i].end());
         pos = out.size();
     }
-    if (spec.names != AfsSpec::kNoNames) {
-        pos = align_up(pos, spec.align);
+    if (shape.names != AfsShape::kNoNames) {
+        pos = align_up(pos, shape.align);
         out.resize(pos, 0);
-        uint64_t at = spec.names == AfsSpec::kAfterTable ? 8 + 8 * n : spec.header - 8;
+        uint64_t at = shape.names == AfsShape::kAfterTable ? 8 + 8 * n : shape.header - 8;
         write_le32(&out[at], (uint32_t)pos);
         write_le32(&out[at + 4], (uint32_t)(48 * n));
         for (size_t i = 0; i < n; i++) {
@@ -47,7 +47,7 @@ Bytes make_afs(const std::vector<Bytes>& members, const AfsSpec& spec, const std
             out.insert(out.end(), e, e + 48);
         }
     }
-    out.resize(align_up(out.size(), spec.align), 0);
+    out.resize(align_up(out.size(), shape.align), 0);
     return out;
 }
 

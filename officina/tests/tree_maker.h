@@ -11,7 +11,7 @@ namespace ot {
 
 using Bytes = std::vector<unsigned char>;
 
-struct AfsSpec {
+struct AfsShape {
     uint64_t header = 2048;  // offset of the first member
     uint64_t align = 2048;   // members begin on multiples of it (1: packed tight)
     enum Names { kNoNames, kAfterTable, kHeaderEnd } names = kNoNames;
@@ -19,7 +19,7 @@ struct AfsSpec {
 
 // An archive of these members; with names, a name table (48 bytes per
 // member: name, date, size) after the last member.
-Bytes make_afs(const std::vector<Bytes>& members, const AfsSpec& spec, const std::vector<std::string>& names = {});
+Bytes make_afs(const std::vector<Bytes>& members, const AfsShape& shape, const std::vector<std::string>& names = {});
 
 // The sample scene's script file.
 Bytes sample_script();

@@ -301,6 +301,9 @@ TEST(Inserter, FailedWriteLeavesTheScriptFileAndNoNewFile) {
 // The new file's name beside it does not grow with the path, so a long
 // path is no reason to refuse.
 TEST(Inserter, ScriptFileNamedByALongPathIsReplaced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses to move or remove a file named by a path this long";
+#endif
     vt::ScratchDir d;
     vt::write_file(d.path("s.dat"), "old");
     std::string longName = d.dir();

@@ -183,7 +183,6 @@ TEST_F(ScribantB4Cli, InsertReplacesTheDestinationKeepingItsMode) {
     if (getenv("VEST_RUN_PREFIX")) GTEST_SKIP() << "needs the hard links and modes of the system the program runs on";
     put("in", kSampleDump);
     put("out", "previous block");
-    put("out.scribant-nuovo", "a file of the user's");
     ASSERT_EQ(chmod(dir.path("out").c_str(), 0640), 0);
     ASSERT_EQ(link(dir.path("out").c_str(), dir.path("other").c_str()), 0);
     vt::RunResult r = run({"-c", "in", "out"});
@@ -192,8 +191,7 @@ TEST_F(ScribantB4Cli, InsertReplacesTheDestinationKeepingItsMode) {
               vt::hex(b4test::make_block({bytes({0x03, 0x10, 0x00, 0x00, 0x41, 0, 0, 0}),
                                           bytes({0x48, 0x69, 0x03, 0x10, 0x0E, 0x00, 0x21})})));
     EXPECT_EQ(get("other"), "previous block");
-    EXPECT_EQ(get("out.scribant-nuovo"), "a file of the user's");
-    EXPECT_EQ(files(), (Files{"in", "other", "out", "out.scribant-nuovo"}));
+    EXPECT_EQ(files(), (Files{"in", "other", "out"}));
     struct stat st;
     ASSERT_EQ(stat(dir.path("out").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);

@@ -7,7 +7,7 @@
 
 static void BM_Twiddle(benchmark::State& state) {
     int side = (int)state.range(0);
-    int direction = (int)state.range(1);
+    TwiddleDirection direction = state.range(1) == kTwiddledToRaw ? kTwiddledToRaw : kRawToTwiddled;
     size_t texels = (size_t)side * (size_t)side;
     std::vector<unsigned char> src(texels), dst(texels);
     for (size_t i = 0; i < texels; i++) src[i] = (unsigned char)(i * 7);

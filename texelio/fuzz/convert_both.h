@@ -12,7 +12,7 @@
 
 namespace texelio_fuzz {
 
-inline int convertBytes(const std::string& in, int direction, std::string& out) {
+inline int convert_bytes(const std::string& in, TwiddleDirection direction, std::string& out) {
     FILE* src = tmpfile();
     FILE* dst = tmpfile();
     if (src == nullptr || dst == nullptr) abort();
@@ -35,10 +35,11 @@ inline int convertBytes(const std::string& in, int direction, std::string& out) 
 
 // Converts data one way; whatever is accepted must come back unchanged the
 // other way.
-inline void roundTrip(const uint8_t* data, size_t size, int direction) {
+inline void round_trip(const uint8_t* data, size_t size, TwiddleDirection direction) {
     std::string in(reinterpret_cast<const char*>(data), size), mid, back;
-    if (convertBytes(in, direction, mid) != kPvrOk) return;
-    if (convertBytes(mid, !direction, back) != kPvrOk || back != in) abort();
+    if (convert_bytes(in, direction, mid) != kPvrOk) return;
+    TwiddleDirection back_again = direction == kTwiddledToRaw ? kRawToTwiddled : kTwiddledToRaw;
+    if (convert_bytes(mid, back_again, back) != kPvrOk || back != in) abort();
 }
 
 }  // namespace texelio_fuzz

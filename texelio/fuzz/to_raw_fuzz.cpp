@@ -2,6 +2,6 @@
 #include "convert_both.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    texelio_fuzz::roundTrip(data, size, 0);
+    texelio_fuzz::round_trip(data, size, kTwiddledToRaw);
     return 0;
 }

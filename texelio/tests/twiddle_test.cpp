@@ -16,7 +16,7 @@ size_t interleave(unsigned x, unsigned y) {
     return t;
 }
 
-std::vector<unsigned char> walk(const std::vector<unsigned char>& in, int side, int direction) {
+std::vector<unsigned char> walk(const std::vector<unsigned char>& in, int side, TwiddleDirection direction) {
     std::vector<unsigned char> out(in.size(), 0xEE);
     TwiddleState st = {side, in.data(), out.data(), 0};
     VEST_twiddle(st, 0, 0, side, direction);
@@ -40,8 +40,8 @@ TEST(Twiddle, SideFourVisitsColumnPairsDownwards) {
     std::vector<unsigned char> twiddled(16);
     for (int k = 0; k < 16; k++) twiddled[k] = (unsigned char)k;
     std::vector<unsigned char> raw = walk(twiddled, 4, kTwiddledToRaw);
-    const int firstVisited[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 0}};
-    for (int k = 0; k < 9; k++) EXPECT_EQ(raw[firstVisited[k][0] + firstVisited[k][1] * 4], k) << k;
+    const int first_visited[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 0}};
+    for (int k = 0; k < 9; k++) EXPECT_EQ(raw[first_visited[k][0] + first_visited[k][1] * 4], k) << k;
 }
 
 TEST(Twiddle, EveryTexelLandsOnItsInterleavedPlace) {
