@@ -1615,4 +1615,41 @@ TEST_F(OfficinaAcceptance, DestinationOverTheWorkFolderIsRefused) {
     }
 }
 
+// Inside an archive a font is known by its length and a name that says
+// font; the length alone is not enough.
+TEST_F(OfficinaAcceptance, FontsInsideAnArchiveNeedTheirName) {
+    std::vector<std::string> members = {random_bytes(12288, 1), random_bytes(12288, 2), random_bytes(25920, 3)};
+    put_tree(p("orig"), {{"named.afs", make_afs(members, {2048, 2048, true, false}, {"eng24.fnt", "dati.bin", "24.fnt"})},
+                         {"numbered.afs", make_afs(members, {2048, 2048, false, false})}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    struct Want {
+        const char* folder;
+        const char* starts;
+        bool png;
+    } wants[] = {{"named.afs", "eng24.fnt", true}, {"named.afs", "dati.bin", false}, {"named.afs", "24.fnt", true},
+                 {"numbered.afs", "001", false}, {"numbered.afs", "002", false}, {"numbered.afs", "003", false}};
+    for (const auto& w : wants) {
+        SCOPED_TRACE(std::string(w.folder) + "/" + w.starts);
+        EXPECT_EQ(find_one(lav, w.folder, w.starts, ".png").empty(), !w.png) << names_of(lav);
+    }
+    Image sheet = decode_png(lav[find_one(lav, "named.afs", "24.fnt", ".png")]);
+    EXPECT_EQ(sheet.w, 576);
+    EXPECT_EQ(sheet.h, 360);
+}
+
+// Oddities the untranslated script already has (bytes outside <text>, a
+// lone {17}) are no error of the translation.
+TEST_F(OfficinaAcceptance, OddnessOfTheOriginalIsNoError) {
+    std::string odd = make_script("Ciao", "riga", "terza", "quarta" + std::string("\x17\x00", 2) + "XY\x17");
+    put_tree(p("orig"), {{"ev.dat", odd}});
+    ok({"-q", "apri", "orig", "lav"});
+    ASSERT_TRUE(fs::exists(p("lav/ev.dat.txt"))) << names_of(read_tree(p("lav"))) << run({"stato", "lav"}).out;
+    edit_text(p("lav/ev.dat.txt"), "Ciao", "Salve", false);
+    vt::RunResult r = run({"controlla", "lav"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_EQ(without_fill(dump(vt::read_file(p("dest/ev.dat")))), without_fill(replace_once(dump(odd), "Ciao", "Salve")));
+}
+
 }  // namespace
