@@ -254,6 +254,8 @@ std::string find_one(const Tree& t, const std::string& folder, const std::string
 
 bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
+bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+
 std::string replace_once(std::string s, const std::string& from, const std::string& to) {
     size_t p = s.find(from);
     EXPECT_NE(p, std::string::npos) << "not in the text: " << from;
@@ -463,6 +465,21 @@ TEST_F(OfficinaAcceptance, UneditedTreeRebuildsByteForByte) {
         for (const auto& [rel, bytes] : orig) EXPECT_TRUE(dest[rel] == bytes) << rel << " differs";
         EXPECT_EQ(stamps(p("orig")), before) << "ORIGINE was written";
         EXPECT_EQ(read_tree(p("orig")), orig);
+
+        // Every editable form saved again by an editor, nothing changed in
+        // it: still the original, byte for byte.
+        int saved = 0;
+        for (const auto& [rel, bytes] : read_tree(p("lav"))) {
+            if (starts_with(rel, ".")) continue;
+            std::string ext = rel.size() > 4 ? rel.substr(rel.size() - 4) : "";
+            if (ext == ".txt") vt::write_file(p("lav/" + rel), "\xEF\xBB\xBF" + vt::crlf(lf_only(bytes))), saved++;
+            if (ext == ".png") vt::write_file(p("lav/" + rel), encode_png(decode_png(bytes))), saved++;
+        }
+        EXPECT_GE(saved, 4);
+        ok({"-q", "ricostruisci", "lav", "dest2"}, "ricostruisci after saving again");
+        Tree again = read_tree(p("dest2"));
+        EXPECT_EQ(names_of(again), names_of(orig));
+        for (const auto& [rel, bytes] : orig) EXPECT_TRUE(again[rel] == bytes) << rel << " differs after saving again";
     }
 }
 
@@ -474,8 +491,6 @@ std::vector<std::string> entries(const std::string& folder) {
     std::sort(v.begin(), v.end());
     return v;
 }
-
-bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
 
 // The work folder mirrors the game tree: containers become folders, members
 // keep the archive's order under their stored names made safe or their
