@@ -1667,4 +1667,19 @@ TEST_F(OfficinaAcceptance, OddnessOfTheOriginalIsNoError) {
     EXPECT_EQ(without_fill(dump(vt::read_file(p("dest/ev.dat")))), without_fill(replace_once(dump(odd), "Ciao", "Salve")));
 }
 
+// A folder given alone, as a drop onto the program gives it: a game folder
+// opens into "<name> lavoro", a work folder rebuilds into "<name> tradotto".
+TEST_F(OfficinaAcceptance, FolderGivenAloneOpensOrRebuilds) {
+    Tree orig = {{"x.afs", make_afs(mixed_members(12), {2048, 2048, true, false})}, {"ev.dat", make_script("Ciao", "b", "c", "d")}};
+    put_tree(p("Gioco"), orig);
+    ok({p("Gioco")});
+    ASSERT_TRUE(fs::exists(p("Gioco lavoro/officina.json"))) << names_of(read_tree(dir.dir()));
+    edit_text(p("Gioco lavoro/ev.dat.txt"), "Ciao", "Salve", false);
+    ok({p("Gioco lavoro")});
+    Tree out = read_tree(p("Gioco lavoro tradotto"));
+    EXPECT_EQ(names_of(out), names_of(orig));
+    EXPECT_TRUE(out["x.afs"] == orig["x.afs"]);
+    EXPECT_TRUE(contains(dump(out["ev.dat"]), "<text>Salve"));
+}
+
 }  // namespace
