@@ -1046,8 +1046,8 @@ TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
     EXPECT_EQ(now.substr(slot1 + 6160), was.substr(slot1 + 6160));
 }
 
-// Damaged game files are kept as they are: no crash, and the tree still
-// rebuilds byte for byte.
+// Damaged game files are kept as they are: no crash, no failure, and the
+// tree still rebuilds byte for byte.
 TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
     std::string afs_past_end = make_afs({plain_member(100, 1), plain_member(50, 2)}, {2048, 2048, false, false});
     vt::put_le32(afs_past_end, 16, (uint32_t)afs_past_end.size() + 4096);
@@ -1067,12 +1067,13 @@ TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
     struct Case {
         const char* what;
         std::string name, bytes;
+        bool explained = false;  // a refused texture: stato names it and why
     } cases[] = {
         {"archive member past the end", "x.afs", afs_past_end},
         {"archive with a lying count", "y.afs", afs_lying_count},
         {"script block outside the file", "ev.dat", script_outside},
-        {"texture shorter than its header says", "t.pvr", texture_short},
-        {"texture side not a power of two", "u.pvr", texture_odd},
+        {"texture shorter than its header says", "t.pvr", texture_short, true},
+        {"texture side not a power of two", "u.pvr", texture_odd, true},
         {"cut L62C file", "c.l62c", l62c_short},
         {"pack with a lying count", "p.pvm", pvmh_lying},
         {"font name, wrong length", "eng24.fnt", random_bytes(12287, 4)},
@@ -1084,8 +1085,10 @@ TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
         start_over();
         put_tree(p("orig"), {{"d/" + c.name, c.bytes}, {"d/ok.bin", "fine"}});
         vt::RunResult r = run({"-q", "apri", "orig", "lav"});
-        ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status << "\n" << r.out;
-        if (r.status == 2) continue;
+        ASSERT_EQ(r.status, 0) << r.out;
+        if (c.explained) {
+            EXPECT_TRUE(contains(run({"stato", "lav"}).out, "d/" + c.name + ":")) << "stato says why it stays as it is";
+        }
         ok({"-q", "ricostruisci", "lav", "dest"});
         EXPECT_TRUE(vt::read_file(p("dest/d/" + c.name)) == c.bytes);
         EXPECT_EQ(vt::read_file(p("dest/d/ok.bin")), "fine");
