@@ -1685,4 +1685,37 @@ TEST_F(OfficinaAcceptance, FolderGivenAloneOpensOrRebuilds) {
     EXPECT_TRUE(contains(dump(out["ev.dat"]), "<text>Salve"));
 }
 
+// The line width of the project: off by default, set for one run or in the
+// manifest; counted in characters, so accents count once; a warning only.
+TEST_F(OfficinaAcceptance, LineWidthWarnings) {
+    put_tree(p("orig"), {{"ev.dat", make_script("Ciao viaggiatore", "come stai?", "c", "d")}});
+    ok({"-q", "apri", "orig", "lav"});
+    edit_text(p("lav/ev.dat.txt"), "come stai?", "Per\xC3\xB2 \xC3\xA8 gi\xC3\xA0", false);  // ten characters
+    const std::string at_line = where("ev.dat.txt", line_col(lf_only(vt::read_file(p("lav/ev.dat.txt"))), "Per").first, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int manifest_width;  // -1: manifest left alone
+        bool warned;
+    } cases[] = {
+        {"off by default", {"controlla", "lav"}, -1, false},
+        {"ten characters fit in ten", {"controlla", "--larghezza", "10", "lav"}, -1, false},
+        {"not in nine", {"controlla", "--larghezza", "9", "lav"}, -1, true},
+        {"nine in the manifest", {"controlla", "lav"}, 9, true},
+        {"the option wins over the manifest", {"controlla", "--larghezza", "0", "lav"}, 9, false},
+        {"ricostruisci prints it and rebuilds", {"ricostruisci", "--larghezza", "9", "lav", "dest"}, 0, true},
+    };
+    const std::string manifest = vt::read_file(p("lav/officina.json"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json m = nlohmann::json::parse(manifest);
+        if (c.manifest_width >= 0) m["larghezza_massima"] = c.manifest_width;
+        vt::write_file(p("lav/officina.json"), c.manifest_width >= 0 ? m.dump(2) : manifest);
+        vt::RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(contains(r.out, at_line), c.warned) << r.out;
+    }
+    EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "\r\nPer\xF2 \xE8 gi\xE0\r\n"));
+}
+
 }  // namespace
