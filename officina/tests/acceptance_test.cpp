@@ -1718,4 +1718,24 @@ TEST_F(OfficinaAcceptance, LineWidthWarnings) {
     EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "\r\nPer\xF2 \xE8 gi\xE0\r\n"));
 }
 
+// An archive of more than 999 members: the numbered names still sort in
+// archive order, as every other folder of the work folder does.
+TEST_F(OfficinaAcceptance, ThousandsOfMembersSortInArchiveOrder) {
+    std::vector<std::string> members;
+    for (uint32_t i = 0; i < 1200; i++) members.push_back(plain_member(5 + i % 11, i));
+    std::string archive = make_afs(members, {round_up(8 + 8 * 1200, 2048), 16, false, false});
+    put_tree(p("orig"), {{"many.afs", archive}});
+    ok({"-q", "apri", "orig", "lav"});
+    auto e = entries(p("lav/many.afs"));
+    ASSERT_EQ(e.size(), members.size());
+    size_t out_of_order = 0;
+    for (size_t k = 0; k < e.size(); k++) out_of_order += atoi(e[k].c_str()) != (int)k + 1;
+    EXPECT_EQ(out_of_order, 0u) << "e.g. " << e[100] << " sorts at place 101";
+    for (size_t k = 0; k < e.size(); k++) {
+        if (vt::read_file(p("lav/many.afs/" + e[k])) != members[(size_t)atoi(e[k].c_str()) - 1]) ADD_FAILURE() << e[k];
+    }
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/many.afs")) == archive);
+}
+
 }  // namespace
