@@ -1764,4 +1764,15 @@ TEST_F(OfficinaAcceptance, ErrorDeepInsideAnArchiveKeepsItsGameFileOut) {
     EXPECT_TRUE(contains(dump(afs_member(out["other.afs"], 0)), "<text>Salve 14"));
 }
 
+// A link in the game folder that leads back up the tree is not walked
+// round and round.
+TEST_F(OfficinaAcceptance, LinkBackUpTheTreeIsNotWalkedForever) {
+    put_tree(p("orig"), {{"sub/a.bin", "a"}});
+    fs::create_directory_symlink("..", p("orig/sub/loop"));
+    vt::RunResult r = run({"-q", "apri", "orig", "lav"});
+    EXPECT_TRUE(r.status == 0 || r.status == 2) << r.out;
+    EXPECT_LT(read_tree(p("lav")).size(), 50u);
+    EXPECT_EQ(vt::read_file(p("orig/sub/a.bin")), "a");
+}
+
 }  // namespace
