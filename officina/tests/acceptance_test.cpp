@@ -14,6 +14,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -1773,6 +1774,29 @@ TEST_F(OfficinaAcceptance, LinkBackUpTheTreeIsNotWalkedForever) {
     EXPECT_TRUE(r.status == 0 || r.status == 2) << r.out;
     EXPECT_LT(read_tree(p("lav")).size(), 50u);
     EXPECT_EQ(vt::read_file(p("orig/sub/a.bin")), "a");
+}
+
+// Stored names that no Windows folder can hold are made safe there too:
+// device names in any case and with any extension, characters Windows
+// refuses, control characters.
+TEST_F(OfficinaAcceptance, StoredNamesSafeOnWindowsToo) {
+    std::vector<std::string> names = {"com1", "LPT9.dat", "Aux.bin", "prn", "a*b", "c?d", "e<f>g", "h|i", "j\"k", "l\x01m"};
+    std::vector<std::string> members;
+    for (size_t i = 0; i < names.size(); i++) members.push_back(plain_member(10 + i, (uint32_t)i));
+    std::string archive = make_afs(members, {2048, 2048, true, false}, names);
+    put_tree(p("orig"), {{"x.afs", archive}});
+    ok({"-q", "apri", "orig", "lav"});
+    auto e = entries(p("lav/x.afs"));
+    ASSERT_EQ(e.size(), names.size());
+    static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9"};
+    for (const auto& n : e) {
+        for (char ch : n) EXPECT_TRUE((unsigned char)ch >= 0x20 && !strchr("*?<>|\"", ch)) << n;
+        std::string base = n.substr(0, n.find('.'));
+        for (auto& ch : base) ch = (char)toupper((unsigned char)ch);
+        for (const char* d : devices) EXPECT_NE(base, d) << n;
+    }
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
 }
 
 }  // namespace
