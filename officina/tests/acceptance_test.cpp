@@ -1799,4 +1799,25 @@ TEST_F(OfficinaAcceptance, StoredNamesSafeOnWindowsToo) {
     EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
 }
 
+// On a terminal the progress is one line rewritten in place (a carriage
+// return that does not end a line), then the summary.
+TEST_F(OfficinaAcceptance, ProgressOnATerminal) {
+    put_tree(p("orig"), {{"x.afs", make_afs(mixed_members(15), {2048, 2048, false, false})}, {"ev.dat", make_script("a", "b", "c", "d")}});
+    const char* bin = getenv("VEST_BIN_DIR");
+    std::string program = (bin && *bin ? fs::path(bin) : fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin") / "Officina";
+    // A pseudo-terminal from the system's own "script" program.
+    std::string command = "cd '" + dir.dir() + "' && script -qfec \"'" + program + "' apri orig lav\" /dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    bool in_place = false;
+    for (size_t k = out.find('\r'); k != std::string::npos && k + 1 < out.size(); k = out.find('\r', k + 1))
+        in_place = in_place || out[k + 1] != '\n';
+    EXPECT_TRUE(in_place) << vt::hex(out.substr(0, 200));
+    EXPECT_TRUE(fs::exists(p("lav/officina.json")));
+}
+
 }  // namespace
