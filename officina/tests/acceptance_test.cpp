@@ -842,6 +842,14 @@ TEST_F(OfficinaAcceptance, StatoFigures) {
     EXPECT_EQ(j["totale"].value("tradotte", -1), 4);
     EXPECT_DOUBLE_EQ(j["totale"].value("percentuale", -1.0), 50.0);
     EXPECT_NE(object_naming(j, "bad.dat"), nullptr) << json.out;
+
+    // Errors of controlla are counted per text.
+    edit_text(p("lav/scripts/ev2.dat.txt"), "come butta?", "come butta\xE2\x80\xA6 <wait>", false);
+    j = nlohmann::json::parse(run({"stato", "lav", "--formato", "json"}).out, nullptr, false);
+    const nlohmann::json* o = object_naming(j, "scripts/ev2.dat.txt");
+    ASSERT_NE(o, nullptr) << j.dump();
+    EXPECT_EQ(o->value("errori", -1), 2) << o->dump();
+    EXPECT_EQ(j["totale"].value("errori", -1), 2) << j.dump();
 }
 
 uint32_t u16_at(const std::string& s, size_t at) { return (unsigned char)s[at] | (unsigned char)s[at + 1] << 8; }
