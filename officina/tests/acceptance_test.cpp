@@ -51,6 +51,7 @@ struct AfsShape {
     uint32_t align;         // 1: members packed back to back, no fill
     bool names;             // a name table after the members
     bool names_ptr_at_block_end;  // its pointer in the last 8 bytes of the header block
+    bool open_end = false;        // no fill after the last member
 };
 
 uint32_t round_up(uint32_t v, uint32_t a) { return a <= 1 ? v : (v + a - 1) / a * a; }
@@ -70,6 +71,7 @@ std::string make_afs(const std::vector<std::string>& members, const AfsShape& sh
         offsets.push_back(pos);
         pos = round_up(pos + (uint32_t)m.size(), shape.align);
     }
+    if (shape.open_end && n > 0) pos = offsets.back() + (uint32_t)members.back().size();
     uint32_t table_at = pos;
     if (shape.names) pos = round_up(pos + 48 * n, shape.align);
     std::string out(pos, '\0');
@@ -435,6 +437,7 @@ const Variant kVariants[] = {
     {"520 members", {8192, 2048, true, false}, 516, false},
     {"tightly packed members", {0, 1, true, false}, 6, false},
     {"nested archive with names inside one without", {2048, 16, true, false}, 2, true},
+    {"members on 2048, no fill after the last", {2048, 2048, false, false, true}, 2, false},
 };
 
 std::string variant_archive(const Variant& v, std::vector<std::string> members) {
