@@ -349,7 +349,7 @@ protected:
 
     std::string p(const std::string& rel) const { return dir.path(rel); }
 
-    // Runs a tool and expects status 0.
+    // Runs the workbench and expects status 0.
     vt::RunResult ok(const std::vector<std::string>& args, const std::string& what = "") {
         vt::RunResult r = run(args);
         EXPECT_EQ(r.status, 0) << what << "\n" << r.out;
@@ -888,11 +888,17 @@ const TextureCase kTextures[] = {
     {"ARGB1555 twiddled", 0x00, 0x01, 8, 8, 2, 0x00FF00FF, 0x83E0},
     {"ARGB4444 twiddled", 0x02, 0x01, 16, 16, 2, 0xFF0000FF, 0xFF00},
     {"RGB565 rectangle", 0x01, 0x09, 16, 8, 2, 0x0000FFFF, 0x001F},
+    {"ARGB4444 twiddled rectangle, wide", 0x02, 0x0D, 16, 8, 2, 0x12345678, 0x7135},
+    {"RGB565 twiddled rectangle, tall", 0x01, 0x0D, 8, 32, 2, 0xFFFFFFFF, 0xFFFF},
     {"8-bit palette twiddled, no palette beside it", 0x06, 0x07, 8, 8, 1, 0xC8C8C8FF, 200},
 };
 
 size_t texel_at(const TextureCase& c, int x, int y) {
     size_t i = c.datafmt == 0x09 ? (size_t)y * c.w + x : twiddle(x, y);
+    if (c.datafmt == 0x0D) {  // squares of the shorter side, one after another
+        int side = std::min(c.w, c.h), block = c.w > c.h ? x / side : y / side;
+        i = (size_t)block * side * side + twiddle(x % side, y % side);
+    }
     return 32 + i * c.bpt;
 }
 
