@@ -1837,4 +1837,44 @@ TEST_F(OfficinaAcceptance, ProgressOnATerminal) {
     EXPECT_TRUE(fs::exists(p("lav/officina.json")));
 }
 
+// A PVPL palette of 16-bit colours: 16-byte header, then the entries.
+std::string pvpl(int pixfmt, const std::vector<uint16_t>& colours) {
+    std::string p = "PVPL";
+    vt::put_le32(p, 4, (uint32_t)(8 + 2 * colours.size()));
+    vt::put_le16(p, 8, (uint16_t)pixfmt);
+    vt::put_le32(p, 10, 0);
+    vt::put_le16(p, 14, (uint16_t)colours.size());
+    for (uint16_t c : colours) p += std::string{(char)(c & 0xFF), (char)(c >> 8)};
+    return p;
+}
+
+// A palette texture with its palette beside it shows in colour; painted
+// pixels take the nearest entry, unchanged ones keep their index even where
+// the palette repeats a colour.
+TEST_F(OfficinaAcceptance, PaletteTextureInColour) {
+    std::vector<uint16_t> colours;
+    for (int k = 0; k < 256; k++) colours.push_back((uint16_t)(k * 0x0841 % 0x10000));  // greys of RGB565
+    colours[1] = colours[0];  // a repeated colour
+    colours[200] = 0xF800;    // pure red
+    std::string tex = texture(0x06, 0x07, 8, 1, 51);
+    for (int k = 0; k < 64; k++) tex[32 + k] = (char)(k % 3 == 0 ? 1 : k);  // index 1 often, shown as entry 0's colour
+    put_tree(p("orig"), {{"t.pvr", tex}, {"t.pvp", pvpl(0x01, colours)}});
+    ok({"-q", "apri", "orig", "lav"});
+    ASSERT_TRUE(fs::exists(p("lav/t.pvr.png"))) << names_of(read_tree(p("lav"))) << run({"stato", "lav"}).out;
+    Image im = decode_png(vt::read_file(p("lav/t.pvr.png")));
+    ASSERT_EQ(im.w, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            ASSERT_EQ(pixel(im, x, y), expand16(0x01, colours[(unsigned char)tex[32 + twiddle(x, y)]])) << x << "," << y;
+    set_pixel(im, 3, 5, 0xF00808FF);  // nearly the palette's red
+    vt::write_file(p("lav/t.pvr.png"), encode_png(im, 3));
+    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string want = tex;
+    want[32 + twiddle(3, 5)] = (char)200;
+    EXPECT_EQ(vt::hex(vt::read_file(p("dest/t.pvr"))), vt::hex(want));
+    EXPECT_EQ(vt::read_file(p("dest/t.pvp")), pvpl(0x01, colours));
+    EXPECT_TRUE(contains(r.out, "t.pvr.png: 1 pixel")) << "the count of pixels mapped to the nearest entry\n" << r.out;
+}
+
 }  // namespace
