@@ -1877,4 +1877,14 @@ TEST_F(OfficinaAcceptance, PaletteTextureInColour) {
     EXPECT_TRUE(contains(r.out, "t.pvr.png: 1 pixel")) << "the count of pixels mapped to the nearest entry\n" << r.out;
 }
 
+// A file name that is no UTF-8 (a Linux folder may hold any bytes) comes
+// back under the very same name.
+TEST_F(OfficinaAcceptance, FileNamesThatAreNoUtf8) {
+    Tree orig = {{"a\xFF" "b.bin", "bytes"}, {"d\xE8/ev.dat", make_script("Ciao", "b", "c", "d")}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(read_tree(p("dest")) == orig) << vt::hex(names_of(read_tree(p("dest"))));
+}
+
 }  // namespace
