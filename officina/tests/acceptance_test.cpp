@@ -1820,10 +1820,14 @@ TEST_F(OfficinaAcceptance, StoredNamesSafeOnWindowsToo) {
 // return that does not end a line), then the summary.
 TEST_F(OfficinaAcceptance, ProgressOnATerminal) {
     put_tree(p("orig"), {{"x.afs", make_afs(mixed_members(15), {2048, 2048, false, false})}, {"ev.dat", make_script("a", "b", "c", "d")}});
-    const char* bin = getenv("VEST_BIN_DIR");
-    std::string program = (bin && *bin ? fs::path(bin) : fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin") / "Officina";
+    // The program where the other cases find it: this build's bin/ unless
+    // the environment names another.
+    auto env = [](const char* name) { const char* v = getenv(name); return std::string(v ? v : ""); };
+    std::string bin = env("VEST_BIN_DIR");
+    if (bin.empty()) bin = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin").string();
+    std::string program = env("VEST_RUN_PREFIX") + " '" + bin + "/Officina" + env("VEST_EXE_SUFFIX") + "'";
     // A pseudo-terminal from the system's own "script" program.
-    std::string command = "cd '" + dir.dir() + "' && script -qfec \"'" + program + "' apri orig lav\" /dev/null 2>&1";
+    std::string command = "cd '" + dir.dir() + "' && script -qfec \"" + program + " apri orig lav\" /dev/null 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
