@@ -1891,4 +1891,19 @@ TEST_F(OfficinaAcceptance, FileNamesThatAreNoUtf8) {
     EXPECT_TRUE(read_tree(p("dest")) == orig) << vt::hex(names_of(read_tree(p("dest"))));
 }
 
+// A team rebuilds into the same folder again and again: each run puts the
+// latest texts in, and a file of the team's own there is left alone.
+TEST_F(OfficinaAcceptance, RebuildingAgainIntoTheSameFolder) {
+    put_tree(p("orig"), {{"ev.dat", make_script("Ciao", "b", "c", "d")}, {"x.afs", make_afs(mixed_members(16), {2048, 2048, true, false})}});
+    ok({"-q", "apri", "orig", "lav"});
+    edit_text(p("lav/ev.dat.txt"), "Ciao", "Prima", false);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    vt::write_file(p("dest/note.txt"), "ours");
+    edit_text(p("lav/ev.dat.txt"), "Prima", "Seconda", false);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "<text>Seconda\r\n"));
+    EXPECT_EQ(vt::read_file(p("dest/note.txt")), "ours");
+    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == vt::read_file(p("orig/x.afs")));
+}
+
 }  // namespace
