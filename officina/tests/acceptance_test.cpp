@@ -777,7 +777,9 @@ TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {
         if (c.line_col.first > 0 || c.status == 2) {
             EXPECT_TRUE(contains(r.out, where("scripts/ev.dat.txt", c.line_col.first, c.line_col.second))) << r.out;
         }
-        EXPECT_TRUE(contains(r.out, c.also)) << r.out;
+        if (*c.also) {
+            EXPECT_TRUE(contains(r.out, c.also)) << r.out;
+        }
         const std::string head = "scripts/ev.dat.txt:";
         for (size_t k = r.out.find(head); k != std::string::npos; k = r.out.find(head, k + 1))
             EXPECT_GE(atoi(r.out.c_str() + k + head.size()), c.first_line) << "a message points outside the stanza\n" << r.out;
@@ -1156,7 +1158,12 @@ TEST_F(OfficinaAcceptance, PngOfAnotherSizeIsRefused) {
     vt::write_file(p("lav/t.pvr.png"), encode_png(big));
     vt::RunResult r = run({"ricostruisci", "lav", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_TRUE(contains(r.out, "16") && contains(r.out, "8")) << r.out;
+    std::string sizes;  // the message with "16 × 8" and the like written "16x8"
+    for (size_t k = 0; k < r.out.size(); k++) {
+        if (r.out.compare(k, 2, "\xC3\x97") == 0) sizes += 'x', k++;
+        else if (r.out[k] != ' ') sizes += r.out[k];
+    }
+    EXPECT_TRUE(contains(sizes, "16x8") && contains(sizes, "8x8")) << "both sizes named\n" << r.out;
     EXPECT_EQ(names_of(read_tree(p("dest"))), "ok.bin\n");
 }
 
