@@ -1079,7 +1079,11 @@ TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
     std::string texture_odd = texture(0x01, 0x01, 8, 2, 3);
     vt::put_le16(texture_odd, 28, 12), vt::put_le16(texture_odd, 30, 12);
     std::string l62c_short = compress(make_script("a", "b", "c", "d")).substr(0, 40);
-    std::string afs_loop = make_afs({plain_member(10, 1)}, {2048, 2048, false, false});
+    std::string l62c_huge = "L62C" + std::string(12, '\0') + std::string(45, '\x03');
+    vt::put_le32(l62c_huge, 4, (uint32_t)l62c_huge.size() - 8);
+    vt::put_le32(l62c_huge, 8, 0xFFFFFF00u + 16);
+    l62c_huge.replace(12, 4, std::string("\xFF\xFF\xFF\x00", 4));  // big-endian: nearly 4 GiB expanded
+        std::string afs_loop = make_afs({plain_member(10, 1)}, {2048, 2048, false, false});
     vt::put_le32(afs_loop, 8, 0);
     vt::put_le32(afs_loop, 12, (uint32_t)afs_loop.size());
     std::string pvmh_lying = make_pvmh({"a"}, {vq_texture(3)});
@@ -1095,6 +1099,7 @@ TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
         {"texture shorter than its header says", "t.pvr", texture_short, true},
         {"texture side not a power of two", "u.pvr", texture_odd, true},
         {"cut L62C file", "c.l62c", l62c_short},
+        {"L62C file that claims nearly 4 GiB", "h.l62c", l62c_huge},
         {"pack with a lying count", "p.pvm", pvmh_lying},
         {"font name, wrong length", "eng24.fnt", random_bytes(12287, 4)},
         {"nothing but a magic", "m.afs", std::string("AFS\0", 4)},
