@@ -1,0 +1,1921 @@
+// Acceptance runs of the workbench on generated game trees, as a translation
+// team uses it: open a tree, edit what is editable, rebuild, and look at the
+// result only with the single-file programs and plain byte comparisons.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+// ---- generators of game files ----------------------------------------
+
+std::string random_bytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = (char)(rng() & 0xFF);
+    return s;
+}
+
+// Bytes of no known kind: a lower-case letter first, so no magic matches.
+std::string plain_member(size_t n, uint32_t seed) {
+    std::string s = random_bytes(n, seed);
+    if (!s.empty()) s[0] = (char)('a' + seed % 26);
+    return s;
+}
+
+struct AfsShape {
+    uint32_t header_block;  // offset of the first member
+    uint32_t align;         // 1: members packed back to back, no fill
+    bool names;             // a name table after the members
+    bool names_ptr_at_block_end;  // its pointer in the last 8 bytes of the header block
+    bool open_end = false;        // no fill after the last member
+};
+
+uint32_t round_up(uint32_t v, uint32_t a) { return a <= 1 ? v : (v + a - 1) / a * a; }
+
+struct NameEntry {
+    std::string name;
+    uint16_t date[6];
+    uint32_t size;
+};
+
+std::string make_afs(const std::vector<std::string>& members, const AfsShape& shape,
+                     const std::vector<std::string>& names = {}) {
+    const uint32_t n = (uint32_t)members.size();
+    std::vector<uint32_t> offsets;
+    uint32_t pos = shape.header_block;
+    for (const auto& m : members) {
+        offsets.push_back(pos);
+        pos = round_up(pos + (uint32_t)m.size(), shape.align);
+    }
+    if (shape.open_end && n > 0) pos = offsets.back() + (uint32_t)members.back().size();
+    uint32_t table_at = pos;
+    if (shape.names) pos = round_up(pos + 48 * n, shape.align);
+    std::string out(pos, '\0');
+    out.replace(0, 4, std::string("AFS\0", 4));
+    vt::put_le32(out, 4, n);
+    for (uint32_t i = 0; i < n; i++) {
+        vt::put_le32(out, 8 + 8 * i, offsets[i]);
+        vt::put_le32(out, 12 + 8 * i, (uint32_t)members[i].size());
+        out.replace(offsets[i], members[i].size(), members[i]);
+    }
+    if (shape.names) {
+        uint32_t ptr = shape.names_ptr_at_block_end ? shape.header_block - 8 : 8 + 8 * n;
+        vt::put_le32(out, ptr, table_at);
+        vt::put_le32(out, ptr + 4, 48 * n);
+        for (uint32_t i = 0; i < n; i++) {
+            uint32_t e = table_at + 48 * i;
+            std::string name = i < names.size() ? names[i] : "member" + std::to_string(i);
+            out.replace(e, std::min<size_t>(name.size(), 32), name.substr(0, 32));
+            uint16_t date[6] = {(uint16_t)(2001 + i % 20), (uint16_t)(1 + i % 12), (uint16_t)(1 + i % 28),
+                                (uint16_t)(i % 24), (uint16_t)(i % 60), (uint16_t)((i * 7) % 60)};
+            for (int k = 0; k < 6; k++) vt::put_le16(out, e + 32 + 2 * k, date[k]);
+            vt::put_le32(out, e + 44, (uint32_t)members[i].size());
+        }
+    }
+    return out;
+}
+
+struct AfsEntry {
+    uint32_t offset, size;
+};
+
+std::vector<AfsEntry> afs_entries(const std::string& a) {
+    std::vector<AfsEntry> v;
+    if (a.size() < 8 || a.compare(0, 4, std::string("AFS\0", 4)) != 0) return v;
+    uint32_t n = vt::get_le32(a, 4);
+    for (uint32_t i = 0; i < n && 16 + 8 * i <= a.size(); i++)
+        v.push_back({vt::get_le32(a, 8 + 8 * i), vt::get_le32(a, 12 + 8 * i)});
+    return v;
+}
+
+std::string afs_member(const std::string& a, size_t i) {
+    auto e = afs_entries(a);
+    if (i >= e.size() || (uint64_t)e[i].offset + e[i].size > a.size()) return "<missing>";
+    return a.substr(e[i].offset, e[i].size);
+}
+
+// A script file: a 256-byte header, the script block, then data behind the
+// block that one header word points to. Two stanzas; stanza 0 holds a
+// pointer to the start of stanza 1. Text bytes are the game's (ASCII, 0x81
+// for è).
+std::string make_script(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
+                        bool pad_last = true) {
+    auto pad8 = [](std::string s) {
+        while (s.size() % 8) s.push_back('\0');
+        return s;
+    };
+    auto last = [&](std::string s) { return pad_last ? pad8(s) : s; };
+    std::string s1 = last("\x17\x01" + c + "\x1F" + d + std::string("\x17\x00", 2));
+    std::string s0_body = "\x17\x01" + a + "\x1F" + b + "\x1B" + std::string("\x17\x00", 2);
+    std::string s0 = pad8(s0_body + std::string("\x03\x10\x00\x00", 4));
+    vt::put_le16(s0, s0_body.size() + 2, (uint16_t)s0.size());  // pointer target: start of stanza 1
+    std::string block;
+    vt::put_le32(block, 0, 16);
+    block += vt::bytes({0x00, 0x01, 0x00, 0x00, 0x00, 0x02});
+    vt::put_le16(block, 10, (uint16_t)(s0.size() / 8));
+    vt::put_le32(block, 12, 0xFFFFFFFFu);
+    block += s0 + s1;
+    const uint32_t at = 256;
+    std::string file(at, '\0');
+    for (size_t i = 0; i < at; i++) file[i] = (char)(i * 7 + 3);
+    for (uint32_t w = 132; w <= 204; w += 8) vt::put_le32(file, w, 0);
+    vt::put_le32(file, 120, (uint32_t)block.size());
+    vt::put_le32(file, 124, at);
+    vt::put_le32(file, 132, at + (uint32_t)block.size());
+    vt::put_le32(file, 232, at + (uint32_t)block.size() + 8);
+    return file + block + "TRAILER-DATA-0123";
+}
+
+std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint32_t seed, bool gbix = true,
+                    int height = 0) {
+    std::string t;
+    if (gbix) {
+        t = "GBIX";
+        vt::put_le32(t, 4, 8);
+        vt::put_le32(t, 8, seed);
+        vt::put_le32(t, 12, 0);
+    }
+    size_t h = t.size();
+    t += "PVRT";
+    if (height == 0) height = side;
+    size_t data = (size_t)side * height * bytes_per_texel;
+    vt::put_le32(t, h + 4, (uint32_t)(8 + data));
+    t += std::string(1, (char)pixfmt) + std::string(1, (char)datafmt) + std::string(2, '\0');
+    vt::put_le16(t, h + 12, (uint16_t)side);
+    vt::put_le16(t, h + 14, (uint16_t)height);
+    return t + random_bytes(data, seed);
+}
+
+// A 128 x 128 VQ texture as the game's packs hold it: header, codebook,
+// indices.
+std::string vq_texture(uint32_t seed) {
+    std::string t = "PVRT";
+    vt::put_le32(t, 4, 6152);
+    t += std::string("\x01\x03\x00\x00", 4);
+    vt::put_le16(t, 12, 128);
+    vt::put_le16(t, 14, 128);
+    return t + random_bytes(2048 + 4096, seed);
+}
+
+constexpr uint32_t kPackHeader = 88;  // the data area begins at 8 + 88
+
+std::string make_pvmh(const std::vector<std::string>& names, const std::vector<std::string>& textures) {
+    std::string p = "PVMH";
+    vt::put_le32(p, 4, kPackHeader);
+    vt::put_le16(p, 8, 0x000F);
+    vt::put_le32(p, 10, (uint32_t)names.size());
+    p.resize(8 + kPackHeader, '\0');
+    for (size_t i = 0; i < names.size(); i++) {
+        p.replace(14 + 38 * i, names[i].size(), names[i]);
+        p.replace(14 + 38 * i + 28, 10, std::string("\x01\x03\x80\x00" "gbix" "\x00\x00", 10));
+    }
+    for (size_t i = 0; i < textures.size(); i++) {
+        p += textures[i];
+        p += "SLOT-END-" + std::to_string(i) + "-XXXXXX";
+        p.resize(8 + kPackHeader + 6176 * (i + 1), 'z');
+    }
+    return p;
+}
+
+
+// ---- trees, texts and images ------------------------------------------
+
+Tree read_tree(const std::string& root) {
+    Tree t;
+    std::error_code ec;
+    if (!fs::exists(root)) return t;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file()) t[fs::relative(it->path(), root).generic_string()] = vt::read_file(it->path().string());
+    return t;
+}
+
+// Every entry (files and folders) with its modification time, to prove a
+// tree was not touched.
+std::map<std::string, int64_t> stamps(const std::string& root) {
+    std::map<std::string, int64_t> m;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (lstat(e.path().c_str(), &st) == 0)
+            m[fs::relative(e.path(), root).generic_string()] = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return m;
+}
+
+void put_tree(const std::string& root, const Tree& t) {
+    for (const auto& [rel, bytes] : t) {
+        fs::create_directories(fs::path(root + "/" + rel).parent_path());
+        vt::write_file(root + "/" + rel, bytes);
+    }
+}
+
+std::string names_of(const Tree& t) {
+    std::string s;
+    for (const auto& kv : t) s += kv.first + "\n";
+    return s;
+}
+
+// Files of a tree below `folder` (relative), sorted.
+std::vector<std::string> files_below(const Tree& t, const std::string& folder) {
+    std::vector<std::string> v;
+    for (const auto& kv : t)
+        if (kv.first.compare(0, folder.size() + 1, folder + "/") == 0) v.push_back(kv.first.substr(folder.size() + 1));
+    return v;
+}
+
+std::string find_one(const Tree& t, const std::string& folder, const std::string& starts, const std::string& ends) {
+    std::string hit;
+    for (const auto& n : files_below(t, folder))
+        if (n.find('/') == std::string::npos && n.compare(0, starts.size(), starts) == 0 && n.size() >= ends.size() &&
+            n.compare(n.size() - ends.size(), ends.size(), ends) == 0)
+            hit = folder + "/" + n;
+    return hit;
+}
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+
+std::string replace_once(std::string s, const std::string& from, const std::string& to) {
+    size_t p = s.find(from);
+    EXPECT_NE(p, std::string::npos) << "not in the text: " << from;
+    if (p != std::string::npos) s.replace(p, from.size(), to);
+    return s;
+}
+
+std::string lf_only(const std::string& s) {
+    std::string o;
+    for (char c : s)
+        if (c != '\r') o += c;
+    return o;
+}
+
+std::string cp1252_to_utf8(const std::string& s) {
+    std::string o;
+    for (unsigned char c : s) {
+        if (c < 0x80) {
+            o += (char)c;
+        } else {
+            o += (char)(0xC0 | (c >> 6));
+            o += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return o;
+}
+
+// 1-based line and column of the first byte of `what` in `text` (ASCII
+// before it).
+std::pair<int, int> line_col(const std::string& text, const std::string& what) {
+    size_t p = text.find(what);
+    EXPECT_NE(p, std::string::npos) << what;
+    if (p == std::string::npos) return {0, 0};
+    int line = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < p; i++)
+        if (text[i] == '\n') line++, start = i + 1;
+    return {line, (int)(p - start) + 1};
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+};
+
+Image decode_png(const std::string& png) {
+    Image im;
+    int comp = 0;
+    unsigned char* px = stbi_load_from_memory((const unsigned char*)png.data(), (int)png.size(), &im.w, &im.h, &comp, 4);
+    if (px != nullptr) {
+        im.rgba.assign(px, px + (size_t)im.w * im.h * 4);
+        stbi_image_free(px);
+    }
+    return im;
+}
+
+void append_bytes(void* ctx, void* data, int size) { ((std::string*)ctx)->append((const char*)data, (size_t)size); }
+
+// The image saved again by another writer, as an editor would: other bytes,
+// the same pixels.
+std::string encode_png(const Image& im, int comp = 4) {
+    std::vector<unsigned char> px;
+    for (size_t i = 0; i < (size_t)im.w * im.h; i++)
+        for (int k = 0; k < comp; k++) px.push_back(im.rgba[i * 4 + (comp == 1 ? 0 : k)]);
+    std::string out;
+    stbi_write_png_to_func(append_bytes, &out, im.w, im.h, comp, px.data(), im.w * comp);
+    return out;
+}
+
+void set_pixel(Image& im, int x, int y, uint32_t rgba) {
+    for (int k = 0; k < 4; k++) im.rgba[((size_t)y * im.w + x) * 4 + k] = (unsigned char)(rgba >> (24 - 8 * k));
+}
+
+// Data position of texel (x, y) in a twiddled square texture.
+uint32_t twiddle(uint32_t x, uint32_t y) {
+    uint32_t t = 0;
+    for (int b = 0; b < 16; b++) t |= ((y >> b) & 1u) << (2 * b) | ((x >> b) & 1u) << (2 * b + 1);
+    return t;
+}
+
+bool font_bit(const std::string& tilemap, size_t s) { return ((unsigned char)tilemap[s / 8] >> (7 - s % 8)) & 1; }
+
+// ---- the fixture ------------------------------------------------------
+
+class OfficinaAcceptance : public vt::CliFixture {
+protected:
+    OfficinaAcceptance() : vt::CliFixture("Officina") {}
+
+    std::string p(const std::string& rel) const { return dir.path(rel); }
+
+    // Runs the workbench and expects status 0.
+    vt::RunResult ok(const std::vector<std::string>& args, const std::string& what = "") {
+        vt::RunResult r = run(args);
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.out;
+        return r;
+    }
+    vt::RunResult other(const std::string& tool, const std::vector<std::string>& args) {
+        vt::RunResult r = vt::run_tool(tool, args, dir.dir());
+        EXPECT_EQ(r.status, 0) << tool << "\n" << r.out;
+        return r;
+    }
+    std::string compress(const std::string& plain) {
+        vt::write_file(p("plain.tmp"), plain);
+        other("Pressivo", {"-c", "plain.tmp", "packed.tmp"});
+        std::string packed = vt::read_file(p("packed.tmp"));
+        fs::remove(p("plain.tmp"));
+        fs::remove(p("packed.tmp"));
+        return packed;
+    }
+    std::string expand(const std::string& packed) {
+        vt::write_file(p("packed.tmp"), packed);
+        other("Pressivo", {"-e", "packed.tmp", "plain.tmp"});
+        std::string plain = vt::read_file(p("plain.tmp"));
+        fs::remove(p("plain.tmp"));
+        fs::remove(p("packed.tmp"));
+        return plain;
+    }
+    // The members every generated archive mixes: a script file, a texture,
+    // an L62C script, an empty member.
+    std::vector<std::string> mixed_members(uint32_t seed) {
+        std::string s = make_script("Ciao " + std::to_string(seed), "come stai?", "Benvenuto \x81", "Seconda riga");
+        return {s, texture(0x01, 0x01, 8, 2, seed), compress(make_script("Compresso", "riga", "altra", "fine")), ""};
+    }
+    // The dump text of a script file as the single-file dumper writes it.
+    std::string dump(const std::string& script) {
+        vt::write_file(p("s.tmp"), script);
+        other("Scribant", {"-e", "s.tmp", "d.tmp"});
+        std::string text = vt::read_file(p("d.tmp"));
+        for (const char* f : {"s.tmp", "d.tmp", "s.tmp.log"}) fs::remove(p(f));
+        return text;
+    }
+};
+
+// Exact exit statuses of the command line itself.
+TEST_F(OfficinaAcceptance, CommandLineStatuses) {
+    vt::write_file(p("one.bin"), "abc");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"aiuto"}, 0},
+        {{"-h"}, 0},
+        {{"frulla", "a", "b"}, 1},
+        {{"apri", "one.bin"}, 1},
+        {{"ricostruisci", "lav"}, 1},
+        {{"apri", "one.bin", "lav", "troppo"}, 1},
+        {{"-j", "zero", "apri", "one.bin", "lav"}, 1},
+        {{"controlla", "manca"}, 2},
+        {{"stato", "."}, 2},
+        {{"ricostruisci", "manca", "dest"}, 2},
+        {{"apri", "manca", "lav2"}, 2},
+    };
+    for (const auto& c : cases) {
+        vt::RunResult r = run(c.args);
+        std::string what;
+        for (const auto& a : c.args) what += a + " ";
+        EXPECT_EQ(r.status, c.status) << what << "\n" << r.out;
+    }
+    EXPECT_NE(run({"aiuto"}).out.find("ricostruisci"), std::string::npos);
+    EXPECT_FALSE(fs::exists(p("lav2/officina.json")));
+    EXPECT_FALSE(fs::exists(p("dest")));
+}
+
+
+struct Variant {
+    const char* what;
+    AfsShape shape;
+    size_t plain_members;  // added after the mixed ones
+    bool nested;           // the archive goes inside another one
+};
+
+const Variant kVariants[] = {
+    {"header block of 2048, members on 2048", {2048, 2048, false, false}, 2, false},
+    {"name table after the members", {2048, 2048, true, false}, 3, false},
+    {"header block of 512 KiB, name table pointer at its end", {0x80000, 2048, true, true}, 2, false},
+    {"520 members", {8192, 2048, true, false}, 516, false},
+    {"tightly packed members", {0, 1, true, false}, 6, false},
+    {"nested archive with names inside one without", {2048, 16, true, false}, 2, true},
+    {"members on 2048, no fill after the last", {2048, 2048, false, false, true}, 2, false},
+};
+
+std::string variant_archive(const Variant& v, std::vector<std::string> members) {
+    for (size_t i = 0; i < v.plain_members; i++) members.push_back(plain_member(1 + (i * 37) % 300, (uint32_t)i + 10));
+    AfsShape shape = v.shape;
+    if (shape.header_block == 0) shape.header_block = 8 + 8 * (uint32_t)members.size() + 8;
+    std::string a = make_afs(members, shape);
+    if (v.nested) a = make_afs({plain_member(100, 1), a, make_script("Fuori", "b", "c", "d")}, {2048, 2048, false, false});
+    return a;
+}
+
+// With no edit, the rebuilt game is the original byte for byte, and the
+// original is never written, for every shape of archive real games have.
+TEST_F(OfficinaAcceptance, UneditedTreeRebuildsByteForByte) {
+    for (const auto& v : kVariants) {
+        SCOPED_TRACE(v.what);
+        start_over();
+        Tree orig = {{"game/x.afs", variant_archive(v, mixed_members(3))},
+                     {"scripts/ev.dat", make_script("Una", "Due", "Tre", "Quattro")},
+                     {"readme.bin", plain_member(5000, 77)}};
+        put_tree(p("orig"), orig);
+        auto before = stamps(p("orig"));
+        ok({"-q", "apri", "orig", "lav"}, "apri");
+        EXPECT_TRUE(fs::exists(p("lav/officina.json")));
+        EXPECT_TRUE(fs::is_directory(p("lav/game/x.afs"))) << names_of(read_tree(p("lav")));
+        ok({"-q", "ricostruisci", "lav", "dest"}, "ricostruisci");
+        Tree dest = read_tree(p("dest"));
+        EXPECT_EQ(names_of(dest), names_of(orig));
+        for (const auto& [rel, bytes] : orig) EXPECT_TRUE(dest[rel] == bytes) << rel << " differs";
+        EXPECT_EQ(stamps(p("orig")), before) << "ORIGINE was written";
+        EXPECT_EQ(read_tree(p("orig")), orig);
+
+        // Every editable form saved again by an editor, nothing changed in
+        // it: still the original, byte for byte.
+        int saved = 0;
+        for (const auto& [rel, bytes] : read_tree(p("lav"))) {
+            if (starts_with(rel, ".")) continue;
+            std::string ext = rel.size() > 4 ? rel.substr(rel.size() - 4) : "";
+            if (ext == ".txt") vt::write_file(p("lav/" + rel), "\xEF\xBB\xBF" + vt::crlf(lf_only(bytes))), saved++;
+            if (ext == ".png") vt::write_file(p("lav/" + rel), encode_png(decode_png(bytes))), saved++;
+        }
+        EXPECT_GE(saved, 4);
+        ok({"-q", "ricostruisci", "lav", "dest2"}, "ricostruisci after saving again");
+        Tree again = read_tree(p("dest2"));
+        EXPECT_EQ(names_of(again), names_of(orig));
+        for (const auto& [rel, bytes] : orig) EXPECT_TRUE(again[rel] == bytes) << rel << " differs after saving again";
+    }
+}
+
+// Entries directly in a folder of LAVORO, sorted.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> v;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(folder, ec)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The work folder mirrors the game tree: containers become folders, members
+// keep the archive's order under their stored names made safe or their
+// numbers, scripts become UTF-8 dump texts beside nothing else.
+TEST_F(OfficinaAcceptance, WorkFolderMirrorsTheTreeWithItsNamingRules) {
+    std::string script = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
+    std::string plain = plain_member(300, 5);
+    std::vector<std::string> num = {script, texture(0x01, 0x01, 8, 2, 9), plain,
+                                    compress(make_script("Compresso", "riga", "altra", "fine")), ""};
+    std::vector<std::string> named = {script, plain_member(10, 1), plain_member(11, 2), plain_member(12, 3),
+                                      plain_member(13, 4), plain};
+    std::vector<std::string> stored = {"ev01.dat", "a:b\\c/d", "..", "CON", "nul.txt", "plain.bin"};
+    Tree orig = {{"game/num.afs", make_afs(num, {2048, 2048, false, false})},
+                 {"game/named.afs", make_afs(named, {2048, 2048, true, false}, stored)},
+                 {"game/outer.afs", make_afs({plain, make_afs(num, {2048, 2048, false, false})}, {2048, 2048, false, false})},
+                 {"scripts/ev.dat", script}};
+    put_tree(p("orig"), orig);
+    auto before = stamps(p("orig"));
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    SCOPED_TRACE(names_of(lav));
+    std::string expected_text = cp1252_to_utf8(lf_only(dump(script)));
+
+    ASSERT_TRUE(lav.count("scripts/ev.dat.txt"));
+    EXPECT_EQ(lf_only(lav["scripts/ev.dat.txt"]), expected_text);
+    EXPECT_FALSE(lav.count("scripts/ev.dat")) << "the editable form stands in the place of the script";
+
+    auto e = entries(p("lav/game/num.afs"));
+    ASSERT_EQ(e.size(), num.size());
+    for (size_t i = 0; i < e.size(); i++) {
+        std::string n = std::string(i + 1 < 10 ? "00" : "0") + std::to_string(i + 1);
+        EXPECT_TRUE(starts_with(e[i], n) && (e[i].size() == 3 || e[i][3] == '.')) << e[i];
+    }
+    EXPECT_EQ(e[1], "002.gbix.pvr.png");
+    EXPECT_EQ(lf_only(lav["game/num.afs/" + e[0]]), expected_text) << e[0];
+    EXPECT_TRUE(e[0].size() > 4 && e[0].substr(e[0].size() - 4) == ".txt") << e[0];
+    EXPECT_EQ(lav["game/num.afs/" + e[2]], plain) << "a member of no known kind stays as it is";
+    EXPECT_TRUE(e[3].size() > 4 && e[3].substr(e[3].size() - 4) == ".txt") << "compressed script: " << e[3];
+
+    auto n = entries(p("lav/game/named.afs"));
+    ASSERT_EQ(n.size(), named.size());
+    EXPECT_FALSE(find_one(lav, "game/named.afs", "ev01.dat", ".txt").empty());
+    EXPECT_EQ(lav[find_one(lav, "game/named.afs", "plain.bin", "")], plain);
+    for (const auto& name : n) {
+        EXPECT_EQ(name.find_first_of(":\\/"), std::string::npos) << name;
+        EXPECT_NE(name.find_first_not_of('.'), std::string::npos) << name;
+        std::string base = name.substr(0, name.find('.'));
+        for (auto& c : base) c = (char)toupper((unsigned char)c);
+        EXPECT_TRUE(base != "CON" && base != "NUL") << "device name kept: " << name;
+    }
+
+    EXPECT_TRUE(fs::is_directory(p("lav/game/outer.afs/002.afs"))) << "nested archive";
+    EXPECT_EQ(entries(p("lav/game/outer.afs/002.afs")).size(), num.size());
+    EXPECT_EQ(stamps(p("orig")), before) << "ORIGINE was written";
+}
+
+std::string without_fill(std::string dump_text) {
+    for (size_t at; (at = dump_text.find("{00}")) != std::string::npos;) dump_text.erase(at, 4);
+    return dump_text;
+}
+
+// Rewrites a dump text of LAVORO with one change, saved with LF or CR LF
+// line ends as an editor may.
+void edit_text(const std::string& path, const std::string& from, const std::string& to, bool crlf_ends) {
+    ASSERT_TRUE(fs::exists(path)) << path;
+    std::string t = replace_once(lf_only(vt::read_file(path)), from, to);
+    vt::write_file(path, crlf_ends ? vt::crlf(t) : t);
+}
+
+// The name table an archive points to from just after its entries.
+std::string name_table(const std::string& a) {
+    uint32_t n = vt::get_le32(a, 4);
+    uint32_t at = vt::get_le32(a, 8 + 8 * n), size = vt::get_le32(a, 12 + 8 * n);
+    return (uint64_t)at + size <= a.size() ? a.substr(at, size) : "<outside>";
+}
+
+// Edited dump texts, in plain script files, in an archive of 300 named
+// members, in an L62C member and in a tightly packed archive, end up in the
+// rebuilt game; every archive keeps the original's shape; LAVORO alone is
+// enough; -j 1 and -j 8 write the same bytes.
+TEST_F(OfficinaAcceptance, EditedTextsEndUpInTheRebuiltGame) {
+    std::string ev = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
+    std::string ev2 = make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga");
+    std::string c = make_script("Ciao C", "riga C", "terza C", "quarta C");
+    std::string d = make_script("Compresso", "riga D", "terza D", "quarta D");
+    std::string e = make_script("Ciao E", "riga E", "terza E", "quarta E");
+    std::vector<std::string> big, big_names;
+    for (size_t i = 0; i < 300; i++) {
+        big.push_back(plain_member(50 + i % 70, (uint32_t)i));
+        big_names.push_back("m" + std::to_string(i) + ".bin");
+    }
+    big[289] = c, big_names[289] = "ev_c.dat";
+    big[5] = compress(d), big_names[5] = "ev_d.l62c";
+    std::vector<std::string> tight = {plain_member(7, 1), e, plain_member(3, 2), plain_member(1, 3)};
+    Tree orig = {{"scripts/ev.dat", ev},
+                 {"scripts/ev2.dat", ev2},
+                 {"game/big.afs", make_afs(big, {4096, 2048, true, false}, big_names)},
+                 {"game/tight.afs", make_afs(tight, {8 + 8 * 4 + 8, 1, true, false}, {"a.bin", "ev_e.dat", "b", "c"})},
+                 {"readme.bin", plain_member(3000, 8)}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Salve, \xC3\xA8 un piacere davvero", false);
+    edit_text(p("lav/scripts/ev2.dat.txt"), "Seconda riga", "Riga pi\xC3\xB9 lunga di prima, \xC3\xA0\xC3\xA8\xC3\xAC\xC3\xB2\xC3\xB9", true);
+    edit_text(p("lav/" + find_one(lav, "game/big.afs", "ev_c.dat", ".txt")), "Ciao C", "Ok", false);
+    edit_text(p("lav/" + find_one(lav, "game/big.afs", "ev_d.l62c", ".txt")), "Compresso", "Compresso e tradotto", true);
+    edit_text(p("lav/" + find_one(lav, "game/tight.afs", "ev_e.dat", ".txt")), "Ciao E", "Ciao E, tradotto molto pi\xC3\xB9 a lungo", false);
+    fs::rename(p("orig"), p("orig.moved"));
+    fs::create_directories(p("elsewhere"));
+    fs::rename(p("lav"), p("elsewhere/lav"));
+
+    ok({"-q", "-j", "1", "ricostruisci", "elsewhere/lav", "dest1"}, "-j 1");
+    ok({"-q", "-j", "8", "ricostruisci", "elsewhere/lav", "dest8"}, "-j 8");
+    Tree out = read_tree(p("dest1"));
+    EXPECT_TRUE(out == read_tree(p("dest8"))) << "-j 1 and -j 8 wrote different bytes";
+    EXPECT_EQ(names_of(out), names_of(orig));
+    EXPECT_EQ(out["readme.bin"], orig["readme.bin"]);
+    vt::write_file(p("rebuilt.l62c"), afs_member(out["game/big.afs"], 5));
+    vt::RunResult l62c = other("Pressivo", {"-e", "rebuilt.l62c", "rebuilt.plain"});
+    EXPECT_TRUE(contains(l62c.out, ", OK") && !contains(l62c.out, "incoerenti")) << "a well-formed L62C file\n" << l62c.out;
+
+    struct Edited {
+        const char* what;
+        std::string rebuilt, original, from, to;
+    } edited[] = {
+        {"plain script, LF", out["scripts/ev.dat"], ev, "Ciao viaggiatore", "Salve, \xE8 un piacere davvero"},
+        {"plain script, CR LF", out["scripts/ev2.dat"], ev2, "Seconda riga", "Riga pi\xF9 lunga di prima, \xE0\xE8\xEC\xF2\xF9"},
+        {"member 290", afs_member(out["game/big.afs"], 289), c, "Ciao C", "Ok"},
+        {"L62C member", expand(afs_member(out["game/big.afs"], 5)), d, "Compresso", "Compresso e tradotto"},
+        {"tightly packed member", afs_member(out["game/tight.afs"], 1), e, "Ciao E", "Ciao E, tradotto molto pi\xF9 a lungo"},
+    };
+    for (const auto& x : edited) {
+        SCOPED_TRACE(x.what);
+        // The stanza's zero fill follows the new length; the rest is the
+        // untranslated dump with just the edit.
+        EXPECT_EQ(without_fill(dump(x.rebuilt)), without_fill(replace_once(dump(x.original), x.from, x.to)));
+        EXPECT_EQ(x.rebuilt.substr(x.rebuilt.size() < 17 ? 0 : x.rebuilt.size() - 17), "TRAILER-DATA-0123")
+            << "the data behind the script block";
+    }
+
+    std::string was = orig["game/big.afs"], now = out["game/big.afs"];
+    auto we = afs_entries(was), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 300u);
+    EXPECT_EQ(ne[0].offset, we[0].offset) << "header block size";
+    std::string wt = name_table(was), nt = name_table(now);
+    ASSERT_EQ(nt.size(), wt.size());
+    for (size_t i = 0; i < 300; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ne[i].offset % 2048, 0u);
+        if (i != 289 && i != 5) {
+            EXPECT_TRUE(afs_member(now, i) == afs_member(was, i));
+        }
+        EXPECT_EQ(nt.substr(48 * i, 44), wt.substr(48 * i, 44)) << "name and date";
+        EXPECT_EQ(vt::get_le32(nt, 48 * i + 44), ne[i].size) << "size in the name table";
+    }
+    EXPECT_EQ(now.size() % 2048, 0u);
+    EXPECT_EQ(now.compare(8 + 8 * 300 + 8, 4096 - (8 + 8 * 300 + 8), std::string(4096 - (8 + 8 * 300 + 8), '\0')), 0);
+
+    was = orig["game/tight.afs"], now = out["game/tight.afs"];
+    we = afs_entries(was), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 4u);
+    EXPECT_EQ(ne[0].offset, we[0].offset);
+    for (size_t i = 0; i + 1 < 4; i++) EXPECT_EQ(ne[i + 1].offset, ne[i].offset + ne[i].size) << "packed back to back";
+    for (size_t i : {0, 2, 3}) EXPECT_EQ(afs_member(now, i), afs_member(was, i));
+    EXPECT_EQ(name_table(now).substr(48, 44), name_table(was).substr(48, 44));
+}
+
+std::string where(const std::string& file, int line, int col) {
+    std::string w = file + ":";
+    if (line > 0) w += std::to_string(line) + ":";
+    if (line > 0 && col > 0) w += std::to_string(col) + ": ";
+    return w;
+}
+
+// A text with an error stops only its own file: status 2, the file and the
+// line named, nothing of that file in DESTINAZIONE, every other file
+// rebuilt (one with only warnings among them).
+TEST_F(OfficinaAcceptance, TextWithAnErrorStopsOnlyItsOwnFile) {
+    std::string ev = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
+    std::string ev2 = make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga");
+    Tree orig = {{"scripts/ev.dat", ev},
+                 {"scripts/ev2.dat", ev2},
+                 {"game/x.afs", make_afs(mixed_members(4), {2048, 2048, true, false})},
+                 {"readme.bin", plain_member(3000, 8)}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    std::string text = lf_only(vt::read_file(p("lav/scripts/ev.dat.txt")));
+    auto [line, col] = line_col(text, "Ciao viaggiatore");
+    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Ci\xE2\x80\x99" "ao viaggiatore", true);
+    edit_text(p("lav/scripts/ev2.dat.txt"), "Seconda riga", "Riga tradotta", false);
+
+    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(contains(r.out, "ev.dat.txt:" + std::to_string(line))) << r.out;
+    EXPECT_TRUE(contains(r.out, "1 non riusciti")) << "the summary counts the failure\n" << r.out;
+    Tree out = read_tree(p("dest"));
+    Tree want = orig;
+    want.erase("scripts/ev.dat");
+    EXPECT_EQ(names_of(out), names_of(want)) << "a file of the failed text, or a half-written one, was left";
+    EXPECT_EQ(out["game/x.afs"], orig["game/x.afs"]);
+    EXPECT_EQ(out["readme.bin"], orig["readme.bin"]);
+    EXPECT_TRUE(contains(dump(out["scripts/ev2.dat"]), "\r\nRiga tradotta\r\n")) << "the file with warnings is rebuilt";
+    auto warned = line_col(lf_only(vt::read_file(p("lav/scripts/ev2.dat.txt"))), "Benvenuto due");
+    EXPECT_TRUE(contains(r.out, where("scripts/ev2.dat.txt", warned.first, 0))) << "its warning is printed\n" << r.out;
+
+    r = run({"controlla", "lav"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(contains(r.out, where("scripts/ev.dat.txt", line, col + 2))) << r.out;
+    EXPECT_TRUE(contains(r.out, "U+2019")) << r.out;
+}
+
+// One case per problem a translator makes in a dump text: exit status of
+// controlla and where it points.
+TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {
+    put_tree(p("orig"), {{"scripts/ev.dat", make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga")}});
+    ok({"-q", "apri", "orig", "lav"});
+    const std::string file = p("lav/scripts/ev.dat.txt");
+    const std::string t = lf_only(vt::read_file(file));
+    const std::string ref = "<ref type=\"10\" num=\"0000\"/>\n";
+    auto at = [&](const std::string& what, int extra) {
+        auto lc = line_col(t, what);
+        return std::make_pair(lc.first, lc.second + extra);
+    };
+    auto to_1252 = [](const std::string& u) {
+        std::string o;
+        for (size_t i = 0; i < u.size(); i++) {
+            unsigned char c = (unsigned char)u[i];
+            if (c == 0xC3 && i + 1 < u.size()) o += (char)(((unsigned char)u[++i] & 0x3F) | 0xC0);
+            else o += (char)c;
+        }
+        return o;
+    };
+    auto to_utf16 = [](const std::string& ascii) {
+        std::string o = "\xFF\xFE";
+        for (char c : ascii) o += std::string(1, c) + '\0';
+        return o;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+        std::pair<int, int> line_col;  // 0: not looked at
+        const char* also;              // a further word the message holds
+        int first_line = 0;            // no message may point above it
+    } cases[] = {
+        {"unedited", t, 0, {0, 0}, ""},
+        {"clean edit, byte-order mark, CR LF", "\xEF\xBB\xBF" + vt::crlf(replace_once(t, "Ciao viaggiatore", "Salve, \xC3\xA8 tardi")), 0, {0, 0}, ""},
+        {"right single quote", replace_once(t, "Ciao viaggiatore", "Ci\xE2\x80\x99" "ao viaggiatore"), 2, at("Ciao viaggiatore", 2), "U+2019"},
+        {"ellipsis", replace_once(t, "come stai?", "come stai\xE2\x80\xA6"), 2, at("come stai?", 9), "U+2026"},
+        {"accent the table lacks", replace_once(t, "Seconda riga", "Seconda r\xC3\xB4ga"), 2, at("Seconda riga", 9), "U+00F4"},
+        {"<wait> for <wait/>", replace_once(t, "<wait/>", "<wait>"), 2, at("<wait/>", 0), "<wait/>"},
+        {"misspelt closing tag", replace_once(t, "</text>", "</txet>"), 2, at("</text>", 0), ""},
+        {"attribute of the wrong width", replace_once(t, "num=\"0000\"/>{", "num=\"000\"/>{"), 2, {at("<ptr", 0).first, 0}, ""},
+        {"missing quote", replace_once(t, "<ptr type=\"10\"", "<ptr type=\"10"), 2, {at("<ptr", 0).first, 0}, ""},
+        {"<text> deleted", replace_once(t, "<text>Benvenuto", "Benvenuto"), 2, {at("<text>Benvenuto", 0).first, 0}, "",
+         at("<stanza label=\"0002\">", 0).first},
+        {"ref mark deleted", replace_once(t, ref, ""), 2, {0, 0}, ""},
+        {"ref mark duplicated", replace_once(t, ref, ref + ref), 2, {0, 0}, ""},
+        {"double quotes and a dash", replace_once(t, "Seconda riga", "Seconda \xE2\x80\x9Criga\xE2\x80\x9D \xE2\x80\x94 ok"), 2,
+         at("Seconda riga", 8), "U+201C"},
+        {"element of no dump format", replace_once(t, "Seconda riga", "Seconda <bold>riga"), 2, at("Seconda riga", 8), "<bold>"},
+        {"ptr renumbered", replace_once(t, "<ptr type=\"10\" num=\"0000\"/>", "<ptr type=\"10\" num=\"0001\"/>"), 2,
+         {at("<ptr", 0).first, 0}, ""},
+        {"<text> left open", replace_once(t, "Seconda riga\n</text>", "Seconda riga\n"), 2, {0, 0}, "", at("<stanza label=\"0002\">", 0).first},
+        {"text after </text>", replace_once(t, "</text>{00}", "</text>ciao{00}"), 2, at("</text>{00}", 7), ""},
+        {"a stanza deleted", replace_once(t.substr(0, t.find("\n<stanza label=\"0002\">")) + "\n</vestriaDump>", "numStanze=\"0002\"",
+                                          "numStanze=\"0001\""), 2, {0, 0}, ""},
+        {"numStanze changed", replace_once(t, "numStanze=\"0002\"", "numStanze=\"0003\""), 2, {1, 0}, ""},
+        {"stanza label changed", replace_once(t, "label=\"0002\"", "label=\"0003\""), 2, {at("label=\"0002\"", 0).first, 0}, ""},
+        {"saved as Windows-1252", to_1252(t), 2, {0, 0}, "1252"},
+        {"saved as UTF-16", to_utf16(replace_once(t, "Benvenuto \xC3\xA8", "Benvenuto e")), 2, {0, 0}, "UTF-16"},
+        {"warning: an untouched line in a translated stanza", replace_once(t, "Ciao viaggiatore", "Salve"), 0,
+         {at("come stai?", 0).first, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::write_file(file, c.text);
+        vt::RunResult r = run({"controlla", "lav"});
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (c.line_col.first > 0 || c.status == 2) {
+            EXPECT_TRUE(contains(r.out, where("scripts/ev.dat.txt", c.line_col.first, c.line_col.second))) << r.out;
+        }
+        if (*c.also) {
+            EXPECT_TRUE(contains(r.out, c.also)) << r.out;
+        }
+        const std::string head = "scripts/ev.dat.txt:";
+        for (size_t k = r.out.find(head); k != std::string::npos; k = r.out.find(head, k + 1))
+            EXPECT_GE(atoi(r.out.c_str() + k + head.size()), c.first_line) << "a message points outside the stanza\n" << r.out;
+    }
+}
+
+// Finds, anywhere in a JSON document, the object that names `file`.
+const nlohmann::json* object_naming(const nlohmann::json& j, const std::string& file) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.value().is_string() && it.value().get<std::string>().find(file) != std::string::npos) return &j;
+    }
+    if (j.is_structured())
+        for (const auto& v : j)
+            if (const nlohmann::json* hit = object_naming(v, file)) return hit;
+    return nullptr;
+}
+
+// stato counts what was translated, file by file, least finished first,
+// in a table and as JSON, and says which file failed its round-trip proof.
+TEST_F(OfficinaAcceptance, StatoFigures) {
+    Tree orig = {{"scripts/ev.dat", make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga")},
+                 {"scripts/ev2.dat", make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga")},
+                 {"scripts/bad.dat", make_script("Senza", "riempimento", "alla", "fine!", false)}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    EXPECT_TRUE(fs::exists(p("lav/scripts/bad.dat"))) << "a file that fails the proof stays as it is";
+    EXPECT_FALSE(fs::exists(p("lav/scripts/bad.dat.txt"))) << "a file that fails the proof is not offered";
+    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Salve", false);
+    for (auto [from, to] : {std::pair<const char*, const char*>{"Ciao due", "Salve due"}, {"come va?", "come butta?"},
+                            {"Benvenuto due", "Ben arrivato"}})
+        edit_text(p("lav/scripts/ev2.dat.txt"), from, to, false);
+
+    vt::RunResult table = run({"stato", "lav"});
+    EXPECT_EQ(table.status, 0) << table.out;
+    size_t one = table.out.find("scripts/ev.dat.txt"), three = table.out.find("scripts/ev2.dat.txt");
+    ASSERT_NE(one, std::string::npos) << table.out;
+    ASSERT_NE(three, std::string::npos) << table.out;
+    EXPECT_LT(one, three) << "the least finished first\n" << table.out;
+    EXPECT_TRUE(contains(table.out, "25")) << "1 of 4 lines as a percentage\n" << table.out;
+    EXPECT_TRUE(contains(table.out, "75")) << "3 of 4 lines as a percentage\n" << table.out;
+    EXPECT_TRUE(contains(table.out, "bad.dat")) << "the failed proof\n" << table.out;
+
+    vt::RunResult json = run({"stato", "lav", "--formato", "json"});
+    EXPECT_EQ(json.status, 0) << json.out;
+    nlohmann::json j = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << json.out;
+    struct Want {
+        const char* file;
+        int changed, lines;
+    } wants[] = {{"scripts/ev.dat.txt", 1, 4}, {"scripts/ev2.dat.txt", 3, 4}};
+    for (const auto& w : wants) {
+        SCOPED_TRACE(w.file);
+        const nlohmann::json* o = object_naming(j, w.file);
+        ASSERT_NE(o, nullptr) << json.out;
+        EXPECT_EQ(o->value("stanze", -1), 2) << o->dump();
+        EXPECT_EQ(o->value("righe", -1), w.lines) << o->dump();
+        EXPECT_EQ(o->value("tradotte", -1), w.changed) << o->dump();
+        EXPECT_EQ(o->value("uguali", -1), w.lines - w.changed) << o->dump();
+        EXPECT_EQ(o->value("errori", -1), 0) << o->dump();
+        EXPECT_EQ(o->value("avvisi", -1), 1) << "one untouched line in a translated stanza\n" << o->dump();
+    }
+    ASSERT_TRUE(j.contains("totale")) << json.out;
+    EXPECT_EQ(j["totale"].value("righe", -1), 8);
+    EXPECT_EQ(j["totale"].value("tradotte", -1), 4);
+    EXPECT_DOUBLE_EQ(j["totale"].value("percentuale", -1.0), 50.0);
+    EXPECT_NE(object_naming(j, "bad.dat"), nullptr) << json.out;
+
+    // Errors of controlla are counted per text.
+    edit_text(p("lav/scripts/ev2.dat.txt"), "come butta?", "come butta\xE2\x80\xA6 <wait>", false);
+    j = nlohmann::json::parse(run({"stato", "lav", "--formato", "json"}).out, nullptr, false);
+    const nlohmann::json* o = object_naming(j, "scripts/ev2.dat.txt");
+    ASSERT_NE(o, nullptr) << j.dump();
+    EXPECT_EQ(o->value("errori", -1), 2) << o->dump();
+    EXPECT_EQ(j["totale"].value("errori", -1), 2) << j.dump();
+}
+
+uint32_t u16_at(const std::string& s, size_t at) { return (unsigned char)s[at] | (unsigned char)s[at + 1] << 8; }
+
+// A 16-bit texel as 8-bit RGBA, each channel's high bits repeated.
+uint32_t expand16(int pixfmt, uint32_t v) {
+    auto x5 = [](uint32_t c) { return c << 3 | c >> 2; };
+    uint32_t r, g, b, a = 255;
+    if (pixfmt == 0x00) {
+        a = v & 0x8000 ? 255 : 0, r = x5(v >> 10 & 31), g = x5(v >> 5 & 31), b = x5(v & 31);
+    } else if (pixfmt == 0x01) {
+        r = x5(v >> 11), g = (v >> 5 & 63) << 2 | (v >> 5 & 63) >> 4, b = x5(v & 31);
+    } else {
+        a = (v >> 12) * 17, r = (v >> 8 & 15) * 17, g = (v >> 4 & 15) * 17, b = (v & 15) * 17;
+    }
+    return r << 24 | g << 16 | b << 8 | a;
+}
+
+uint32_t pixel(const Image& im, int x, int y) {
+    const unsigned char* q = &im.rgba[((size_t)y * im.w + x) * 4];
+    return (uint32_t)q[0] << 24 | q[1] << 16 | q[2] << 8 | q[3];
+}
+
+struct TextureCase {
+    const char* what;
+    int pixfmt, datafmt, w, h, bpt;
+    uint32_t paint;      // RGBA put at (3, 5)
+    uint32_t expected;   // the texel value it must become
+};
+
+const TextureCase kTextures[] = {
+    {"RGB565 twiddled", 0x01, 0x01, 8, 8, 2, 0xFF0000FF, 0xF800},
+    {"ARGB1555 twiddled", 0x00, 0x01, 8, 8, 2, 0x00FF00FF, 0x83E0},
+    {"ARGB4444 twiddled", 0x02, 0x01, 16, 16, 2, 0xFF0000FF, 0xFF00},
+    {"RGB565 rectangle", 0x01, 0x09, 16, 8, 2, 0x0000FFFF, 0x001F},
+    {"ARGB4444 twiddled rectangle, wide", 0x02, 0x0D, 16, 8, 2, 0x12345678, 0x7135},
+    {"RGB565 twiddled rectangle, tall", 0x01, 0x0D, 8, 32, 2, 0xFFFFFFFF, 0xFFFF},
+    {"8-bit palette twiddled, no palette beside it", 0x06, 0x07, 8, 8, 1, 0xC8C8C8FF, 200},
+};
+
+size_t texel_at(const TextureCase& c, int x, int y) {
+    size_t i = c.datafmt == 0x09 ? (size_t)y * c.w + x : twiddle(x, y);
+    if (c.datafmt == 0x0D) {  // squares of the shorter side, one after another
+        int side = std::min(c.w, c.h), block = c.w > c.h ? x / side : y / side;
+        i = (size_t)block * side * side + twiddle(x % side, y % side);
+    }
+    return 32 + i * c.bpt;
+}
+
+uint32_t texel_rgba(const TextureCase& c, const std::string& t, int x, int y) {
+    size_t at = texel_at(c, x, y);
+    if (c.bpt == 1) {
+        uint32_t g = (unsigned char)t[at];
+        return g << 24 | g << 16 | g << 8 | 255;
+    }
+    return expand16(c.pixfmt, u16_at(t, at));
+}
+
+// Every texture kind as a PNG of its pixels; the PNG saved again unedited
+// gives the very bytes back; one painted pixel changes just its texel.
+TEST_F(OfficinaAcceptance, TexturesAsPngBothWays) {
+    Tree orig;
+    for (size_t i = 0; i < std::size(kTextures); i++) {
+        const auto& c = kTextures[i];
+        orig["textures/t" + std::to_string(i) + ".pvr"] = texture(c.pixfmt, c.datafmt, c.w, c.bpt, 40 + (uint32_t)i, true, c.h);
+    }
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    for (int round = 0; round < 2; round++) {
+        for (size_t i = 0; i < std::size(kTextures); i++) {
+            const auto& c = kTextures[i];
+            SCOPED_TRACE(c.what);
+            std::string png = p("lav/textures/t" + std::to_string(i) + ".pvr.png");
+            ASSERT_TRUE(fs::exists(png)) << names_of(read_tree(p("lav")));
+            Image im = decode_png(vt::read_file(png));
+            ASSERT_EQ(im.w, c.w);
+            ASSERT_EQ(im.h, c.h);
+            const std::string& t = orig["textures/t" + std::to_string(i) + ".pvr"];
+            if (round == 0) {
+                for (int y = 0; y < c.h; y++)
+                    for (int x = 0; x < c.w; x++) ASSERT_EQ(pixel(im, x, y), texel_rgba(c, t, x, y)) << x << "," << y;
+            } else {
+                set_pixel(im, 3, 5, c.paint);
+            }
+            vt::write_file(png, encode_png(im, c.bpt == 1 ? 1 : 4));
+        }
+        std::string dest = round == 0 ? "dest" : "dest2";
+        ok({"-q", "ricostruisci", "lav", dest});
+        Tree out = read_tree(p(dest));
+        for (size_t i = 0; i < std::size(kTextures); i++) {
+            const auto& c = kTextures[i];
+            SCOPED_TRACE(c.what);
+            std::string name = "textures/t" + std::to_string(i) + ".pvr";
+            std::string want = orig[name];
+            if (round == 1) {
+                size_t at = texel_at(c, 3, 5);
+                want[at] = (char)(c.expected & 0xFF);
+                if (c.bpt == 2) want[at + 1] = (char)(c.expected >> 8);
+            }
+            EXPECT_EQ(vt::hex(out[name]), vt::hex(want)) << (round == 0 ? "unedited PNG saved again" : "one pixel painted");
+        }
+    }
+}
+
+// Both fonts as a sheet of white glyphs on black at their sizes; a font's
+// length alone, without a font's name, is not enough.
+TEST_F(OfficinaAcceptance, FontsAsPngBothWays) {
+    struct Font {
+        const char* name;
+        size_t length;
+        int w, h;
+        int x, y;  // a pixel to flip
+    } fonts[] = {{"fonts/eng24.fnt", 12288, 384, 256, 17, 0}, {"fonts/24.fnt", 25920, 576, 360, 30, 21}};
+    Tree orig = {{"data/eng24.bin", random_bytes(12288, 6)}};
+    for (const auto& f : fonts) orig[f.name] = random_bytes(f.length, (uint32_t)f.length);
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    EXPECT_EQ(vt::read_file(p("lav/data/eng24.bin")), orig["data/eng24.bin"]);
+    EXPECT_FALSE(fs::exists(p("lav/data/eng24.bin.png")));
+    for (int round = 0; round < 2; round++) {
+        for (const auto& f : fonts) {
+            SCOPED_TRACE(f.name);
+            std::string png = p("lav/" + std::string(f.name) + ".png");
+            ASSERT_TRUE(fs::exists(png));
+            Image im = decode_png(vt::read_file(png));
+            ASSERT_EQ(im.w, f.w);
+            ASSERT_EQ(im.h, f.h);
+            if (round == 0) {
+                for (int y = 0; y < f.h; y++)
+                    for (int x = 0; x < f.w; x++)
+                        ASSERT_EQ(pixel(im, x, y), font_bit(orig[f.name], (size_t)y * f.w + x) ? 0xFFFFFFFFu : 0x000000FFu)
+                            << x << "," << y;
+            } else {
+                // Grey either side of half, as an antialiasing brush leaves it.
+                set_pixel(im, f.x, f.y, pixel(im, f.x, f.y) == 0xFFFFFFFFu ? 0x666666FF : 0x999999FF);
+            }
+            vt::write_file(png, encode_png(im, 1));
+        }
+        if (round == 1) {
+            nlohmann::json j = nlohmann::json::parse(run({"stato", "lav", "--formato", "json"}).out, nullptr, false);
+            ASSERT_TRUE(j.contains("immagini")) << j.dump();
+            EXPECT_EQ(j["immagini"].value("totale", -1), 2) << j.dump();
+            EXPECT_EQ(j["immagini"].value("modificate", -1), 2) << j.dump();
+        }
+        std::string dest = round == 0 ? "dest" : "dest2";
+        ok({"-q", "ricostruisci", "lav", dest});
+        for (const auto& f : fonts) {
+            SCOPED_TRACE(f.name);
+            std::string want = orig[f.name];
+            if (round == 1) {
+                size_t s = (size_t)f.y * f.w + f.x;
+                want[s / 8] = (char)(want[s / 8] ^ (0x80 >> (s % 8)));
+            }
+            EXPECT_TRUE(vt::read_file(p(dest + "/" + f.name)) == want) << (round == 0 ? "unedited sheet saved again" : "one pixel flipped");
+        }
+        EXPECT_EQ(vt::read_file(p(dest + "/data/eng24.bin")), orig["data/eng24.bin"]);
+    }
+}
+
+// A 128 x 128 VQ texture as 8-bit RGBA: each index picks four codebook
+// texels, top left, bottom left, top right, bottom right.
+Image decode_vq(const std::string& t) {
+    Image im;
+    im.w = im.h = 128;
+    im.rgba.resize(128 * 128 * 4);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) {
+            unsigned idx = (unsigned char)t[16 + 2048 + twiddle(x / 2, y / 2)];
+            set_pixel(im, x, y, expand16(0x01, u16_at(t, 16 + 8 * idx + 2 * ((x & 1) << 1 | (y & 1)))));
+        }
+    return im;
+}
+
+// A PVMH pack opens as a folder of its textures and is rebuilt in place:
+// one texture painted over, the other saved again, every other byte kept.
+TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
+    std::vector<std::string> tex = {vq_texture(1), vq_texture(2)};
+    Tree orig = {{"tex/pack.pvm", make_pvmh({"tex_a", "tex_b"}, tex)}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    std::string a = find_one(lav, "tex/pack.pvm", "tex_a", ".png"), b = find_one(lav, "tex/pack.pvm", "tex_b", ".png");
+    ASSERT_FALSE(a.empty()) << names_of(lav) << run({"stato", "lav"}).out;
+    ASSERT_FALSE(b.empty()) << names_of(lav);
+    Image ia = decode_png(lav[a]), ib = decode_png(lav[b]);
+    ASSERT_EQ(ia.w, 128);
+    ASSERT_EQ(ia.h, 128);
+    EXPECT_TRUE(ia.rgba == decode_vq(tex[0]).rgba) << "the PNG shows the texture's pixels";
+    EXPECT_TRUE(ib.rgba == decode_vq(tex[1]).rgba);
+
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/tex/pack.pvm")) == orig["tex/pack.pvm"]);
+
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) set_pixel(ia, x, y, 0x0000FFFF);
+    vt::write_file(p("lav/" + a), encode_png(ia, 3));
+    vt::write_file(p("lav/" + b), encode_png(ib, 4));
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string was = orig["tex/pack.pvm"], now = vt::read_file(p("dest2/tex/pack.pvm"));
+    ASSERT_EQ(now.size(), was.size());
+    const size_t slot0 = 8 + kPackHeader, slot1 = slot0 + 6176;
+    EXPECT_EQ(now.substr(0, slot0 + 16), was.substr(0, slot0 + 16)) << "header, entries and the texture's own header";
+    EXPECT_EQ(now.substr(slot0 + 6160, 16), was.substr(slot0 + 6160, 16)) << "end of the slot";
+    Image painted = decode_vq(now.substr(slot0, 6160));
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) ASSERT_EQ(pixel(painted, x, y), 0x0000FFFFu) << x << "," << y;
+    EXPECT_EQ(now.substr(slot1, 16), was.substr(slot1, 16));
+    EXPECT_TRUE(decode_vq(now.substr(slot1, 6160)).rgba == ib.rgba) << "the texture saved again keeps its pixels";
+    EXPECT_EQ(now.substr(slot1 + 6160), was.substr(slot1 + 6160));
+}
+
+// Damaged game files are kept as they are: no crash, no failure, and the
+// tree still rebuilds byte for byte.
+TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
+    std::string afs_past_end = make_afs({plain_member(100, 1), plain_member(50, 2)}, {2048, 2048, false, false});
+    vt::put_le32(afs_past_end, 16, (uint32_t)afs_past_end.size() + 4096);
+    std::string afs_lying_count = make_afs({plain_member(100, 1)}, {2048, 2048, false, false});
+    vt::put_le32(afs_lying_count, 4, 0x7FFFFFFF);
+    std::string script_outside = make_script("a", "b", "c", "d");
+    vt::put_le32(script_outside, 120, 0x00FFFFFF);
+    std::string texture_short = texture(0x01, 0x01, 64, 2, 3).substr(0, 500);
+    std::string texture_odd = texture(0x01, 0x01, 8, 2, 3);
+    vt::put_le16(texture_odd, 28, 12), vt::put_le16(texture_odd, 30, 12);
+    std::string l62c_short = compress(make_script("a", "b", "c", "d")).substr(0, 40);
+    std::string l62c_huge = "L62C" + std::string(12, '\0') + std::string(45, '\x03');
+    vt::put_le32(l62c_huge, 4, (uint32_t)l62c_huge.size() - 8);
+    vt::put_le32(l62c_huge, 8, 0xFFFFFF00u + 16);
+    l62c_huge.replace(12, 4, std::string("\xFF\xFF\xFF\x00", 4));  // big-endian: nearly 4 GiB expanded
+        std::string afs_loop = make_afs({plain_member(10, 1)}, {2048, 2048, false, false});
+    vt::put_le32(afs_loop, 8, 0);
+    vt::put_le32(afs_loop, 12, (uint32_t)afs_loop.size());
+    std::string pvmh_lying = make_pvmh({"a"}, {vq_texture(3)});
+    vt::put_le32(pvmh_lying, 10, 5000);
+    struct Case {
+        const char* what;
+        std::string name, bytes;
+        bool explained = false;  // a refused texture: stato names it and why
+    } cases[] = {
+        {"archive member past the end", "x.afs", afs_past_end},
+        {"archive with a lying count", "y.afs", afs_lying_count},
+        {"script block outside the file", "ev.dat", script_outside},
+        {"texture shorter than its header says", "t.pvr", texture_short, true},
+        {"texture side not a power of two", "u.pvr", texture_odd, true},
+        {"cut L62C file", "c.l62c", l62c_short},
+        {"L62C file that claims nearly 4 GiB", "h.l62c", l62c_huge},
+        {"pack with a lying count", "p.pvm", pvmh_lying},
+        {"font name, wrong length", "eng24.fnt", random_bytes(12287, 4)},
+        {"nothing but a magic", "m.afs", std::string("AFS\0", 4)},
+        {"member that is the whole archive", "loop.afs", afs_loop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_over();
+        put_tree(p("orig"), {{"d/" + c.name, c.bytes}, {"d/ok.bin", "fine"}});
+        vt::RunResult r = run({"-q", "apri", "orig", "lav"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        if (c.explained) {
+            EXPECT_TRUE(contains(run({"stato", "lav"}).out, "d/" + c.name + ":")) << "stato says why it stays as it is";
+        }
+        ok({"-q", "ricostruisci", "lav", "dest"});
+        EXPECT_TRUE(vt::read_file(p("dest/d/" + c.name)) == c.bytes);
+        EXPECT_EQ(vt::read_file(p("dest/d/ok.bin")), "fine");
+    }
+}
+
+// Archives nested deeper than any game nests them: apri stops at its bound
+// with a clear error naming the file, instead of crashing.
+TEST_F(OfficinaAcceptance, NestingBeyondTheBoundEndsInAnError) {
+    std::string a = plain_member(10, 1);
+    for (int level = 0; level < 300; level++) a = make_afs({a}, {2048, 2048, false, false});
+    put_tree(p("orig"), {{"deep.afs", a}});
+    vt::RunResult r = run({"-q", "apri", "orig", "lav"});
+    EXPECT_EQ(r.status, 2) << r.out.substr(0, 2000);
+    EXPECT_TRUE(contains(r.out, "deep.afs")) << r.out.substr(0, 2000);
+    if (fs::exists(p("lav/officina.json"))) {
+        run({"-q", "ricostruisci", "lav", "dest"});
+        EXPECT_TRUE(vt::read_file(p("dest/deep.afs")) == a) << "what was opened still rebuilds exactly";
+    }
+}
+
+// Off a terminal: no carriage returns; the files are listed only with -v;
+// the summary comes either way.
+TEST_F(OfficinaAcceptance, ProgressOffATerminal) {
+    put_tree(p("orig"), {{"a/uno.bin", "1"}, {"a/due.bin", "2"}, {"ev.dat", make_script("a", "b", "c", "d")}});
+    vt::RunResult quiet = ok({"apri", "orig", "lav"});
+    vt::RunResult listed = ok({"-v", "apri", "orig", "lav2"});
+    vt::RunResult rebuilt = ok({"-v", "ricostruisci", "lav", "dest"});
+    for (const auto* r : {&quiet, &listed, &rebuilt}) EXPECT_EQ(r->out.find('\r'), std::string::npos) << r->out;
+    EXPECT_FALSE(contains(quiet.out, "uno.bin")) << quiet.out;
+    for (const char* f : {"uno.bin", "due.bin", "ev.dat"}) {
+        EXPECT_TRUE(contains(listed.out, f)) << listed.out;
+        EXPECT_TRUE(contains(rebuilt.out, f)) << rebuilt.out;
+    }
+    EXPECT_FALSE(quiet.out.empty());
+}
+
+// A PNG of another size is refused with both sizes named; that texture is
+// not written, everything else is.
+TEST_F(OfficinaAcceptance, PngOfAnotherSizeIsRefused) {
+    Tree orig = {{"t.pvr", texture(0x01, 0x01, 8, 2, 5)}, {"ok.bin", "fine"}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    Image big;
+    big.w = 16, big.h = 8;
+    big.rgba.assign(16 * 8 * 4, 0x80);
+    vt::write_file(p("lav/t.pvr.png"), encode_png(big));
+    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    std::string sizes;  // the message with "16 × 8" and the like written "16x8"
+    for (size_t k = 0; k < r.out.size(); k++) {
+        if (r.out.compare(k, 2, "\xC3\x97") == 0) sizes += 'x', k++;
+        else if (r.out[k] != ' ') sizes += r.out[k];
+    }
+    EXPECT_TRUE(contains(sizes, "16x8") && contains(sizes, "8x8")) << "both sizes named\n" << r.out;
+    EXPECT_EQ(names_of(read_tree(p("dest"))), "ok.bin\n");
+}
+
+// Packs of other games hold textures of their own lengths one after
+// another: read by their chunk lengths and rebuilt the same way.
+TEST_F(OfficinaAcceptance, PackOfVaryingTextureSizes) {
+    std::string small = texture(0x01, 0x01, 8, 2, 1, false), large = texture(0x01, 0x01, 32, 2, 2, false);
+    std::string pack = make_pvmh({"small", "large"}, {});
+    pack += small + large;
+    put_tree(p("orig"), {{"p.pvm", pack}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    std::string png = find_one(lav, "p.pvm", "small", ".png");
+    ASSERT_FALSE(png.empty()) << names_of(lav) << run({"stato", "lav"}).out;
+    ASSERT_FALSE(find_one(lav, "p.pvm", "large", ".png").empty()) << names_of(lav);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/p.pvm")) == pack);
+    Image im = decode_png(lav[png]);
+    ASSERT_EQ(im.w, 8);
+    set_pixel(im, 3, 5, 0xFF0000FF);
+    vt::write_file(p("lav/" + png), encode_png(im));
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string want = pack;
+    size_t at = 8 + kPackHeader + 16 + 2 * twiddle(3, 5);
+    want[at] = 0x00, want[at + 1] = (char)0xF8;
+    EXPECT_EQ(vt::hex(vt::read_file(p("dest2/p.pvm"))), vt::hex(want));
+}
+
+// The original folder is never written: not as the work folder's home, not
+// as the destination of a rebuild.
+TEST_F(OfficinaAcceptance, OriginalFolderIsNeverWritten) {
+    Tree orig = {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}, {"x.afs", make_afs(mixed_members(2), {2048, 2048, false, false})}};
+    put_tree(p("orig"), orig);
+    auto before = stamps(p("orig"));
+    for (const char* work : {"orig/lav", "orig", "./orig/"}) {
+        vt::RunResult inside = run({"-q", "apri", "orig", work});
+        EXPECT_EQ(inside.status, 2) << "a work folder in ORIGINE: " << work << "\n" << inside.out;
+        EXPECT_EQ(stamps(p("orig")), before) << work;
+        fs::remove_all(p("orig/lav"));
+    }
+    before = stamps(p("orig"));
+    ok({"-q", "apri", "orig", "lav"});
+    edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve", false);
+    vt::RunResult over = run({"-q", "ricostruisci", "lav", "orig"});
+    EXPECT_EQ(over.status, 2) << "rebuilding over ORIGINE\n" << over.out;
+    EXPECT_EQ(read_tree(p("orig")), orig);
+    EXPECT_EQ(stamps(p("orig")), before);
+}
+
+// Opening on one thread or eight writes the same work folder.
+TEST_F(OfficinaAcceptance, OpeningWritesTheSameWhateverTheThreads) {
+    std::vector<std::string> members = mixed_members(7);
+    for (int i = 0; i < 40; i++) members.push_back(i % 3 ? plain_member(100 + i, i) : make_script("T" + std::to_string(i), "b", "c", "d"));
+    put_tree(p("orig"), {{"a.afs", make_afs(members, {2048, 2048, true, false})},
+                         {"b.afs", make_afs(members, {8192, 16, false, false})},
+                         {"fonts/eng24.fnt", random_bytes(12288, 1)},
+                         {"ev.dat", make_script("a", "b", "c", "d")}});
+    ok({"-q", "-j", "1", "apri", "orig", "lav1"});
+    ok({"-q", "-j", "8", "apri", "orig", "lav8"});
+    Tree one = read_tree(p("lav1")), eight = read_tree(p("lav8"));
+    EXPECT_EQ(names_of(one), names_of(eight));
+    for (const auto& [rel, bytes] : one) EXPECT_TRUE(eight[rel] == bytes) << rel;
+}
+
+// Edits deep inside nested containers: the inner archive, the texture and
+// the pack are rebuilt inside out, each in the shape of its original, the
+// members behind a grown one moved on, every untouched member unchanged.
+TEST_F(OfficinaAcceptance, NestedContainersRebuiltInsideOut) {
+    std::string ev = make_script("Ciao dentro", "riga due", "riga tre", "riga quattro");
+    std::vector<std::string> inner = {plain_member(5, 1), ev, plain_member(2, 2)};
+    std::string inner_afs = make_afs(inner, {8 + 8 * 3 + 8, 1, true, false}, {"a", "ev.dat", "b"});
+    std::string tex = texture(0x01, 0x01, 8, 2, 11);
+    std::string pack = make_pvmh({"tex_a", "tex_b"}, {vq_texture(4), vq_texture(5)});
+    std::vector<std::string> outer = {plain_member(100, 3), inner_afs, tex, pack, plain_member(4000, 4)};
+    std::string outer_afs = make_afs(outer, {4096, 2048, true, false}, {"p", "inner.afs", "t.pvr", "pack.pvm", "q"});
+    put_tree(p("orig"), {{"game/outer.afs", outer_afs}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    std::string inner_dir = find_one(lav, "game/outer.afs", "inner.afs", "");
+    ASSERT_TRUE(inner_dir.empty()) << "the nested archive is a folder, not a file";
+    ASSERT_TRUE(fs::is_directory(p("lav/game/outer.afs/inner.afs"))) << names_of(lav);
+    std::string long_line(5000, 'x');
+    edit_text(p("lav/" + find_one(lav, "game/outer.afs/inner.afs", "ev.dat", ".txt")), "Ciao dentro", long_line, false);
+    std::string tex_png = find_one(lav, "game/outer.afs", "t.pvr", ".png");
+    ASSERT_FALSE(tex_png.empty()) << names_of(lav);
+    Image im = decode_png(lav[tex_png]);
+    set_pixel(im, 3, 5, 0xFF0000FF);
+    vt::write_file(p("lav/" + tex_png), encode_png(im));
+    std::string pack_dir;
+    for (const auto& kv : lav)
+        if (starts_with(kv.first, "game/outer.afs/pack.pvm") && kv.first.find('/', 15) != std::string::npos)
+            pack_dir = kv.first.substr(0, kv.first.find('/', 15));
+    std::string vq_png = find_one(lav, pack_dir, "tex_b", ".png");
+    ASSERT_FALSE(vq_png.empty()) << names_of(lav);
+    Image vq = decode_png(lav[vq_png]);
+    // Row of blocks 3 becomes a copy of row 0: no block the codebook lacks.
+    for (int y = 6; y < 8; y++)
+        for (int x = 0; x < 128; x++) set_pixel(vq, x, y, pixel(vq, x, y - 6));
+    vt::write_file(p("lav/" + vq_png), encode_png(vq));
+
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    std::string now = vt::read_file(p("dest/game/outer.afs"));
+    auto oe = afs_entries(outer_afs), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 5u);
+    EXPECT_EQ(ne[0].offset, 4096u);
+    for (const auto& e : ne) EXPECT_EQ(e.offset % 2048, 0u);
+    EXPECT_GT(ne[2].offset, oe[2].offset) << "members behind the grown archive move on";
+    EXPECT_EQ(afs_member(now, 0), outer[0]);
+    EXPECT_EQ(afs_member(now, 4), outer[4]);
+    EXPECT_EQ(name_table(now).substr(48, 44), name_table(outer_afs).substr(48, 44));
+    EXPECT_EQ(vt::get_le32(name_table(now), 48 + 44), ne[1].size);
+
+    std::string in = afs_member(now, 1);
+    auto ie = afs_entries(in);
+    ASSERT_EQ(ie.size(), 3u);
+    EXPECT_EQ(ie[0].offset, afs_entries(inner_afs)[0].offset);
+    EXPECT_EQ(ie[1].offset, ie[0].offset + ie[0].size);
+    EXPECT_EQ(ie[2].offset, ie[1].offset + ie[1].size);
+    EXPECT_EQ(afs_member(in, 0), inner[0]);
+    EXPECT_EQ(afs_member(in, 2), inner[2]);
+    EXPECT_EQ(without_fill(dump(afs_member(in, 1))), without_fill(replace_once(dump(ev), "Ciao dentro", long_line)));
+
+    std::string want_tex = tex;
+    want_tex[32 + 2 * twiddle(3, 5)] = 0x00, want_tex[33 + 2 * twiddle(3, 5)] = (char)0xF8;
+    EXPECT_EQ(vt::hex(afs_member(now, 2)), vt::hex(want_tex));
+
+    std::string new_pack = afs_member(now, 3);
+    ASSERT_EQ(new_pack.size(), pack.size());
+    const size_t slot1 = 8 + kPackHeader + 6176;
+    EXPECT_EQ(new_pack.substr(0, slot1 + 16), pack.substr(0, slot1 + 16)) << "the first texture and all headers";
+    EXPECT_TRUE(decode_vq(new_pack.substr(slot1, 6160)).rgba == vq.rgba) << "blocks the codebook can hold come back exactly";
+    EXPECT_EQ(new_pack.substr(slot1 + 6160), pack.substr(slot1 + 6160));
+}
+
+// A file of resources one after another opens as a folder of its parts and
+// is put together again: unedited byte for byte, edited with the new text in
+// its part and the other parts unchanged.
+TEST_F(OfficinaAcceptance, ResourcesOneAfterAnother) {
+    std::string ev = make_script("Ciao dal pacco", "b", "c", "d");
+    std::string first = compress(ev), tex = texture(0x01, 0x01, 8, 2, 21), last = compress(plain_member(700, 9));
+    std::string bundle = first + tex + last;
+    put_tree(p("orig"), {{"res/bundle.bin", bundle}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    ASSERT_TRUE(fs::is_directory(p("lav/res/bundle.bin"))) << names_of(lav);
+    auto parts = entries(p("lav/res/bundle.bin"));
+    ASSERT_EQ(parts.size(), 3u) << names_of(lav);
+    EXPECT_TRUE(starts_with(parts[0], "001") && parts[0].size() > 4 && parts[0].substr(parts[0].size() - 4) == ".txt") << parts[0];
+    EXPECT_EQ(parts[1], "002.gbix.pvr.png");
+    EXPECT_TRUE(starts_with(parts[2], "003")) << parts[2];
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/res/bundle.bin")) == bundle);
+
+    edit_text(p("lav/res/bundle.bin/" + parts[0]), "Ciao dal pacco", "Salve dal pacco, molto pi\xC3\xB9 lungo di prima", false);
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string now = vt::read_file(p("dest2/res/bundle.bin"));
+    ASSERT_GE(now.size(), 8u);
+    size_t cut = 8 + vt::get_le32(now, 4);
+    ASSERT_EQ(now.size(), cut + tex.size() + last.size());
+    EXPECT_EQ(without_fill(dump(expand(now.substr(0, cut)))),
+              without_fill(replace_once(dump(ev), "Ciao dal pacco", "Salve dal pacco, molto pi\xF9 lungo di prima")));
+    EXPECT_TRUE(now.substr(cut) == tex + last) << "the other parts unchanged";
+}
+
+// ---- PNG files of the kinds editors save, written out by hand ----------
+
+uint32_t crc32_of(const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+std::string be32(uint32_t v) {
+    return std::string{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+    return be32((uint32_t)data.size()) + type + data + be32(crc32_of(type + data));
+}
+
+// A PNG of the given bit depth and colour type from its scanlines (filter
+// byte included), deflated in stored blocks.
+std::string raw_png(int w, int h, int depth, int colour, const std::string& lines, const std::string& plte = "") {
+    std::string z = "\x78\x01";
+    for (size_t at = 0; at < lines.size() || at == 0; at += 65535) {
+        size_t n = std::min<size_t>(65535, lines.size() - at);
+        z += (char)(at + n >= lines.size() ? 1 : 0);
+        z += std::string{(char)(n & 0xFF), (char)(n >> 8), (char)(~n & 0xFF), (char)((~n >> 8) & 0xFF)};
+        z += lines.substr(at, n);
+        if (lines.empty()) break;
+    }
+    uint32_t a = 1, b = 0;
+    for (unsigned char ch : lines) a = (a + ch) % 65521, b = (b + a) % 65521;
+    z += be32(b << 16 | a);
+    std::string ihdr = be32((uint32_t)w) + be32((uint32_t)h) + std::string{(char)depth, (char)colour, 0, 0, 0};
+    return std::string("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", ihdr) + (plte.empty() ? "" : png_chunk("PLTE", plte)) +
+           png_chunk("IDAT", z) + png_chunk("IEND", "");
+}
+
+enum class PngKind { rgba16, rgb16, palette8, grey16, grey1 };
+
+std::string save_as(const Image& im, PngKind kind) {
+    std::string lines, plte;
+    std::map<uint32_t, int> colours;
+    for (int y = 0; y < im.h; y++) {
+        lines += '\0';
+        std::string bits;
+        for (int x = 0; x < im.w; x++) {
+            uint32_t px = pixel(im, x, y);
+            unsigned char r = px >> 24, g = px >> 16, b = px >> 8, a = (unsigned char)px;
+            switch (kind) {
+            case PngKind::rgba16: for (unsigned char c : {r, g, b, a}) lines += std::string(2, (char)c); break;
+            case PngKind::rgb16: for (unsigned char c : {r, g, b}) lines += std::string(2, (char)c); break;
+            case PngKind::grey16: lines += std::string(2, (char)r); break;
+            case PngKind::palette8: {
+                auto it = colours.emplace(px >> 8, (int)colours.size()).first;
+                if (it->second == (int)colours.size() - 1 && plte.size() < colours.size() * 3)
+                    plte += std::string{(char)r, (char)g, (char)b};
+                lines += (char)it->second;
+                break;
+            }
+            case PngKind::grey1:
+                if (x % 8 == 0) lines += '\0';
+                if (r >= 128) lines.back() = (char)(lines.back() | (0x80 >> (x % 8)));
+                break;
+            }
+        }
+    }
+    switch (kind) {
+    case PngKind::rgba16: return raw_png(im.w, im.h, 16, 6, lines);
+    case PngKind::rgb16: return raw_png(im.w, im.h, 16, 2, lines);
+    case PngKind::grey16: return raw_png(im.w, im.h, 16, 0, lines);
+    case PngKind::palette8: return raw_png(im.w, im.h, 8, 3, lines, plte);
+    case PngKind::grey1: return raw_png(im.w, im.h, 1, 0, lines);
+    }
+    return "";
+}
+
+// The same pixels saved as 16-bit, palette or 1-bit PNG by an editor give
+// the original file back.
+TEST_F(OfficinaAcceptance, PngOfEveryKindAnEditorSaves) {
+    struct Case {
+        const char* what;
+        std::string name, bytes;
+        PngKind kind;
+    } cases[] = {
+        {"texture as 16-bit RGBA", "t.pvr", texture(0x00, 0x01, 8, 2, 31), PngKind::rgba16},
+        {"texture as 16-bit RGB", "t.pvr", texture(0x01, 0x01, 8, 2, 32), PngKind::rgb16},
+        {"texture as palette PNG", "t.pvr", texture(0x01, 0x01, 8, 2, 33), PngKind::palette8},
+        {"palette texture as 16-bit grey", "t.pvr", texture(0x06, 0x07, 8, 1, 34), PngKind::grey16},
+        {"font as 1-bit grey", "eng24.fnt", random_bytes(12288, 35), PngKind::grey1},
+        {"font as palette PNG", "24.fnt", random_bytes(25920, 36), PngKind::palette8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_over();
+        put_tree(p("orig"), {{c.name, c.bytes}});
+        ok({"-q", "apri", "orig", "lav"});
+        std::string png = p("lav/" + c.name + ".png");
+        Image im = decode_png(vt::read_file(png));
+        ASSERT_GT(im.w, 0);
+        std::string again = save_as(im, c.kind);
+        ASSERT_TRUE(decode_png(again).rgba == im.rgba) << "the hand-written PNG holds the same pixels";
+        vt::write_file(png, again);
+        ok({"-q", "ricostruisci", "lav", "dest"});
+        EXPECT_TRUE(vt::read_file(p("dest/" + c.name)) == c.bytes);
+    }
+}
+
+std::string first_difference(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size()), k = 0;
+    while (k < n && a[k] == b[k]) k++;
+    if (k == n && a.size() == b.size()) return "";
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " + std::to_string(k);
+}
+
+// One edited member of each shape of archive: the rebuilt archive is the
+// one the original's layout gives for the new member, byte for byte (header
+// block, alignment, zero fill, name table with its dates and the new size).
+TEST_F(OfficinaAcceptance, OneEditRebuildsInTheImageOfTheOriginal) {
+    for (const auto& v : kVariants) {
+        SCOPED_TRACE(v.what);
+        start_over();
+        std::vector<std::string> members = mixed_members(3);
+        std::string archive = variant_archive(v, members);
+        put_tree(p("orig"), {{"game/x.afs", archive}});
+        ok({"-q", "apri", "orig", "lav"});
+        std::string text;
+        for (const auto& [rel, bytes] : read_tree(p("lav")))
+            if (!starts_with(rel, ".") && contains(bytes, "<text>Ciao 3")) text = rel;
+        ASSERT_FALSE(text.empty());
+        edit_text(p("lav/" + text), "Ciao 3", "Ciao 3, tradotto", false);
+        ok({"-q", "ricostruisci", "lav", "dest"});
+        std::string now = vt::read_file(p("dest/game/x.afs"));
+        std::string member = v.nested ? afs_member(afs_member(now, 1), 0) : afs_member(now, 0);
+        EXPECT_EQ(without_fill(dump(member)), without_fill(replace_once(dump(members[0]), "Ciao 3", "Ciao 3, tradotto")));
+        members[0] = member;
+        std::string want = variant_archive(v, members);
+        EXPECT_EQ(first_difference(now, want), "");
+    }
+}
+
+// Real name tables repeat names, leave them empty, fill all 32 bytes or use
+// bytes of other code pages: every member still gets a file of its own.
+TEST_F(OfficinaAcceptance, RepeatedAndOddStoredNames) {
+    std::string first = make_script("Primo", "b", "c", "d"), second = make_script("Secondo", "b", "c", "d");
+    std::vector<std::string> members = {first, second, plain_member(20, 1), plain_member(21, 2), plain_member(22, 3),
+                                        plain_member(23, 4), plain_member(24, 5)};
+    std::vector<std::string> names = {"ev.dat", "ev.dat", "dup", "dup", "", std::string(32, 'n'), "\x82\xA0\x82\xA2.bin"};
+    std::string archive = make_afs(members, {2048, 2048, true, false}, names);
+    put_tree(p("orig"), {{"x.afs", archive}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    auto e = entries(p("lav/x.afs"));
+    EXPECT_EQ(e.size(), members.size()) << names_of(lav);
+    for (size_t i = 2; i < members.size(); i++) {
+        int copies = 0;
+        for (const auto& n : e) copies += lav["x.afs/" + n] == members[i];
+        EXPECT_EQ(copies, 1) << "member " << i + 1 << "\n" << names_of(lav);
+    }
+    std::string second_text;
+    for (const auto& n : e)
+        if (contains(lav["x.afs/" + n], "<text>Secondo")) second_text = "x.afs/" + n;
+    ASSERT_FALSE(second_text.empty()) << names_of(lav);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
+    edit_text(p("lav/" + second_text), "Secondo", "Secondo, tradotto", false);
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string now = vt::read_file(p("dest2/x.afs"));
+    EXPECT_TRUE(afs_member(now, 0) == first) << "the first of two equal names is untouched";
+    EXPECT_TRUE(contains(dump(afs_member(now, 1)), "<text>Secondo, tradotto"));
+    EXPECT_EQ(name_table(now).substr(0, 44), name_table(archive).substr(0, 44));
+}
+
+// Every character of the table, typed as UTF-8, reaches the game as its
+// byte: the rebuilt script dumps to the same characters.
+TEST_F(OfficinaAcceptance, EveryCharacterOfTheTableRoundTrips) {
+    put_tree(p("orig"), {{"ev.dat", make_script("Ciao", "b", "c", "d")}});
+    ok({"-q", "apri", "orig", "lav"});
+    std::string ascii;
+    for (int c = 0x20; c <= 0x7E; c++) ascii += c == '<' ? std::string("<;") : c == '{' ? "{{" : c == '}' ? "}}" : std::string(1, (char)c);
+    const std::string accents_1252 = "\xE0\xE8\xE9\xEC\xF2\xF9\xC0\xC8\xC9\xCC\xD2\xD9";
+    edit_text(p("lav/ev.dat.txt"), "Ciao", cp1252_to_utf8(accents_1252) + ascii, true);
+    vt::RunResult r = run({"controlla", "lav"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    std::string script = vt::read_file(p("dest/ev.dat"));
+    EXPECT_TRUE(contains(dump(script), "<text>" + accents_1252 + ascii + "\r\n")) << dump(script);
+    EXPECT_TRUE(contains(script, "\x17\x01\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B !\"#")) << "the game's bytes";
+}
+
+// Files a translator leaves in the work folder (logs, notes, editor
+// backups) are not packed into the game.
+TEST_F(OfficinaAcceptance, StrayFilesInTheWorkFolderStayOut) {
+    std::vector<std::string> members = mixed_members(5);
+    Tree orig = {{"x.afs", make_afs(members, {2048, 2048, false, false})}, {"ev.dat", make_script("a", "b", "c", "d")}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    auto e = entries(p("lav/x.afs"));
+    ASSERT_FALSE(e.empty());
+    put_tree(p("lav"), {{"x.afs/01.dat", "stray"},
+                        {"x.afs/01.txt", "stray"},
+                        {"x.afs/" + e[0] + ".log", "stray"},
+                        {"x.afs/" + e[0] + "~", "stray"},
+                        {"x.afs/" + e[1] + ".bak", "stray"},
+                        {"x.afs/999", "stray"},
+                        {"note.txt", "stray"},
+                        {"ev.dat.txt.orig", "stray"}});
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    Tree out = read_tree(p("dest"));
+    EXPECT_EQ(names_of(out), names_of(orig));
+    EXPECT_TRUE(out["x.afs"] == orig["x.afs"]);
+}
+
+// Game files whose names an editable form would take (an old dump beside a
+// script, a preview beside a texture, a folder's worth of names) are kept
+// apart: the rebuilt tree is still the original.
+TEST_F(OfficinaAcceptance, GameFilesNamedLikeEditableForms) {
+    Tree orig = {{"ev.dat", make_script("Ciao", "b", "c", "d")},
+                 {"ev.dat.txt", "an old dump the team left in the game folder"},
+                 {"t.pvr", texture(0x01, 0x01, 8, 2, 3)},
+                 {"t.pvr.png", "a preview"},
+                 {"x.afs", make_afs(mixed_members(6), {2048, 2048, false, false})},
+                 {"x.afs.txt", "notes on the archive"}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    EXPECT_EQ(vt::read_file(p("lav/ev.dat.txt")), orig["ev.dat.txt"]) << "the game's own file is not overwritten by a dump";
+    EXPECT_EQ(vt::read_file(p("lav/t.pvr.png")), orig["t.pvr.png"]);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    Tree out = read_tree(p("dest"));
+    EXPECT_EQ(names_of(out), names_of(orig));
+    for (const auto& [rel, bytes] : orig) EXPECT_TRUE(out[rel] == bytes) << rel;
+}
+
+// Opening again over a work folder that holds translations never loses
+// them.
+TEST_F(OfficinaAcceptance, OpeningAgainKeepsTheTranslations) {
+    put_tree(p("orig"), {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}});
+    ok({"-q", "apri", "orig", "lav"});
+    edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve, tradotto con fatica", false);
+    std::string edited = vt::read_file(p("lav/ev.dat.txt"));
+    vt::RunResult again = run({"-q", "apri", "orig", "lav"});
+    EXPECT_TRUE(again.status == 0 || again.status == 2) << again.out;
+    EXPECT_EQ(vt::read_file(p("lav/ev.dat.txt")), edited) << again.out;
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "Salve, tradotto con fatica"));
+}
+
+// A PNG an editor broke, or one that claims an absurd size, stops only its
+// own texture with a message naming it.
+TEST_F(OfficinaAcceptance, BrokenPngStopsOnlyItsTexture) {
+    std::string huge_ihdr = be32(60000) + be32(60000) + std::string{8, 6, 0, 0, 0};
+    std::string huge = std::string("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", huge_ihdr) +
+                       png_chunk("IDAT", std::string("\x78\x01\x01\x00\x00\xFF\xFF", 7)) + png_chunk("IEND", "");
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> spoil;
+    } cases[] = {
+        {"cut in half", [](const std::string& png) { return png.substr(0, png.size() / 2); }},
+        {"not a PNG at all", [](const std::string&) { return std::string("GIF89a and more"); }},
+        {"absurd size in its header", [&](const std::string&) { return huge; }},
+        {"empty", [](const std::string&) { return std::string(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_over();
+        put_tree(p("orig"), {{"t.pvr", texture(0x01, 0x01, 8, 2, 3)}, {"ok.bin", "fine"}});
+        ok({"-q", "apri", "orig", "lav"});
+        vt::write_file(p("lav/t.pvr.png"), c.spoil(vt::read_file(p("lav/t.pvr.png"))));
+        vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_TRUE(contains(r.out, "t.pvr.png")) << r.out;
+        EXPECT_EQ(names_of(read_tree(p("dest"))), "ok.bin\n");
+    }
+}
+
+// ORIGINE may be one file: it opens and rebuilds as well as a folder does.
+TEST_F(OfficinaAcceptance, OneFileAsOrigine) {
+    std::vector<std::string> members = mixed_members(8);
+    std::string archive = make_afs(members, {2048, 2048, true, false});
+    put_tree(p("orig"), {{"x.afs", archive}});
+    ok({"-q", "apri", "orig/x.afs", "lav"});
+    std::string text;
+    for (const auto& [rel, bytes] : read_tree(p("lav")))
+        if (!starts_with(rel, ".") && contains(bytes, "<text>Ciao 8")) text = rel;
+    ASSERT_FALSE(text.empty()) << names_of(read_tree(p("lav")));
+    edit_text(p("lav/" + text), "Ciao 8", "Salve 8", false);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    std::string now = fs::is_regular_file(p("dest")) ? vt::read_file(p("dest")) : vt::read_file(p("dest/x.afs"));
+    ASSERT_EQ(afs_entries(now).size(), members.size()) << names_of(read_tree(p("dest")));
+    EXPECT_TRUE(contains(dump(afs_member(now, 0)), "<text>Salve 8"));
+    for (size_t i = 1; i < members.size(); i++) EXPECT_TRUE(afs_member(now, i) == members[i]) << i;
+}
+
+// Folder and file names with spaces and accents, empty files, empty
+// folders and an archive of no members are mirrored too.
+TEST_F(OfficinaAcceptance, OddPathsAndEmptyThings) {
+    Tree orig = {{"Dati di gioco/citt\xC3\xA0 vecchia.afs", make_afs(mixed_members(9), {2048, 2048, true, false})},
+                 {"Dati di gioco/vuoto.bin", ""},
+                 {"Dati di gioco/nessuno.afs", make_afs({}, {2048, 2048, false, false})},
+                 {"Testi/\xC3\xA8 un copione.dat", make_script("Ciao 9", "b", "c", "d")}};
+    put_tree(p("orig"), orig);
+    fs::create_directories(p("orig/Vuota/Anche qui"));
+    ok({"-q", "apri", "orig", "lav"});
+    ASSERT_TRUE(fs::exists(p("lav/Testi/\xC3\xA8 un copione.dat.txt"))) << names_of(read_tree(p("lav")));
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(read_tree(p("dest")) == orig) << names_of(read_tree(p("dest")));
+    EXPECT_TRUE(fs::is_directory(p("dest/Vuota/Anche qui"))) << "an empty folder of the game";
+    std::string text = p("lav/Testi/\xC3\xA8 un copione.dat.txt");
+    edit_text(text, "Ciao 9", "Ci\xE2\x80\x99" "ao", false);
+    vt::RunResult r = run({"controlla", "lav"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.out, "Testi/\xC3\xA8 un copione.dat.txt:")) << r.out;
+}
+
+// Rebuilding into the work folder itself, or into ORIGINE given by another
+// spelling, would overwrite the team's work or the originals: refused.
+TEST_F(OfficinaAcceptance, DestinationOverTheWorkFolderIsRefused) {
+    put_tree(p("orig"), {{"x.afs", make_afs(mixed_members(10), {2048, 2048, false, false})}, {"readme.bin", "r"}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    auto before = stamps(p("orig"));
+    for (std::string dest : {"lav", "./lav/", "orig/../orig"}) {
+        SCOPED_TRACE(dest);
+        vt::RunResult r = run({"-q", "ricostruisci", "lav", dest});
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_TRUE(read_tree(p("lav")) == lav) << names_of(read_tree(p("lav")));
+        EXPECT_EQ(stamps(p("orig")), before);
+    }
+}
+
+// Inside an archive a font is known by its length and a name that says
+// font; the length alone is not enough.
+TEST_F(OfficinaAcceptance, FontsInsideAnArchiveNeedTheirName) {
+    std::vector<std::string> members = {random_bytes(12288, 1), random_bytes(12288, 2), random_bytes(25920, 3)};
+    put_tree(p("orig"), {{"named.afs", make_afs(members, {2048, 2048, true, false}, {"eng24.fnt", "dati.bin", "24.fnt"})},
+                         {"numbered.afs", make_afs(members, {2048, 2048, false, false})}});
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    struct Want {
+        const char* folder;
+        const char* starts;
+        bool png;
+    } wants[] = {{"named.afs", "eng24.fnt", true}, {"named.afs", "dati.bin", false}, {"named.afs", "24.fnt", true},
+                 {"numbered.afs", "001", false}, {"numbered.afs", "002", false}, {"numbered.afs", "003", false}};
+    for (const auto& w : wants) {
+        SCOPED_TRACE(std::string(w.folder) + "/" + w.starts);
+        EXPECT_EQ(find_one(lav, w.folder, w.starts, ".png").empty(), !w.png) << names_of(lav);
+    }
+    Image sheet = decode_png(lav[find_one(lav, "named.afs", "24.fnt", ".png")]);
+    EXPECT_EQ(sheet.w, 576);
+    EXPECT_EQ(sheet.h, 360);
+}
+
+// Oddities the untranslated script already has (bytes outside <text>, a
+// lone {17}) are no error of the translation.
+TEST_F(OfficinaAcceptance, OddnessOfTheOriginalIsNoError) {
+    std::string odd = make_script("Ciao", "riga", "terza", "quarta" + std::string("\x17\x00", 2) + "XY\x17");
+    put_tree(p("orig"), {{"ev.dat", odd}});
+    ok({"-q", "apri", "orig", "lav"});
+    ASSERT_TRUE(fs::exists(p("lav/ev.dat.txt"))) << names_of(read_tree(p("lav"))) << run({"stato", "lav"}).out;
+    edit_text(p("lav/ev.dat.txt"), "Ciao", "Salve", false);
+    vt::RunResult r = run({"controlla", "lav"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_EQ(without_fill(dump(vt::read_file(p("dest/ev.dat")))), without_fill(replace_once(dump(odd), "Ciao", "Salve")));
+}
+
+// A folder given alone, as a drop onto the program gives it: a game folder
+// opens into "<name> lavoro", a work folder rebuilds into "<name> tradotto".
+TEST_F(OfficinaAcceptance, FolderGivenAloneOpensOrRebuilds) {
+    Tree orig = {{"x.afs", make_afs(mixed_members(12), {2048, 2048, true, false})}, {"ev.dat", make_script("Ciao", "b", "c", "d")}};
+    put_tree(p("Gioco"), orig);
+    ok({p("Gioco")});
+    ASSERT_TRUE(fs::exists(p("Gioco lavoro/officina.json"))) << names_of(read_tree(dir.dir()));
+    edit_text(p("Gioco lavoro/ev.dat.txt"), "Ciao", "Salve", false);
+    ok({p("Gioco lavoro")});
+    Tree out = read_tree(p("Gioco lavoro tradotto"));
+    EXPECT_EQ(names_of(out), names_of(orig));
+    EXPECT_TRUE(out["x.afs"] == orig["x.afs"]);
+    EXPECT_TRUE(contains(dump(out["ev.dat"]), "<text>Salve"));
+}
+
+// The line width of the project: off by default, set for one run or in the
+// manifest; counted in characters, so accents count once; a warning only.
+TEST_F(OfficinaAcceptance, LineWidthWarnings) {
+    put_tree(p("orig"), {{"ev.dat", make_script("Ciao viaggiatore", "come stai?", "c", "d")}});
+    ok({"-q", "apri", "orig", "lav"});
+    edit_text(p("lav/ev.dat.txt"), "come stai?", "Per\xC3\xB2 \xC3\xA8 gi\xC3\xA0", false);  // ten characters
+    const std::string at_line = where("ev.dat.txt", line_col(lf_only(vt::read_file(p("lav/ev.dat.txt"))), "Per").first, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int manifest_width;  // -1: manifest left alone
+        bool warned;
+    } cases[] = {
+        {"off by default", {"controlla", "lav"}, -1, false},
+        {"ten characters fit in ten", {"controlla", "--larghezza", "10", "lav"}, -1, false},
+        {"not in nine", {"controlla", "--larghezza", "9", "lav"}, -1, true},
+        {"nine in the manifest", {"controlla", "lav"}, 9, true},
+        {"the option wins over the manifest", {"controlla", "--larghezza", "0", "lav"}, 9, false},
+        {"ricostruisci prints it and rebuilds", {"ricostruisci", "--larghezza", "9", "lav", "dest"}, 0, true},
+    };
+    const std::string manifest = vt::read_file(p("lav/officina.json"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json m = nlohmann::json::parse(manifest);
+        if (c.manifest_width >= 0) m["larghezza_massima"] = c.manifest_width;
+        vt::write_file(p("lav/officina.json"), c.manifest_width >= 0 ? m.dump(2) : manifest);
+        vt::RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(contains(r.out, at_line), c.warned) << r.out;
+    }
+    EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "\r\nPer\xF2 \xE8 gi\xE0\r\n"));
+}
+
+// An archive of more than 999 members: the numbered names still sort in
+// archive order, as every other folder of the work folder does.
+TEST_F(OfficinaAcceptance, ThousandsOfMembersSortInArchiveOrder) {
+    std::vector<std::string> members;
+    for (uint32_t i = 0; i < 1200; i++) members.push_back(plain_member(5 + i % 11, i));
+    std::string archive = make_afs(members, {round_up(8 + 8 * 1200, 2048), 16, false, false});
+    put_tree(p("orig"), {{"many.afs", archive}});
+    ok({"-q", "apri", "orig", "lav"});
+    auto e = entries(p("lav/many.afs"));
+    ASSERT_EQ(e.size(), members.size());
+    size_t out_of_order = 0;
+    for (size_t k = 0; k < e.size(); k++) out_of_order += atoi(e[k].c_str()) != (int)k + 1;
+    EXPECT_EQ(out_of_order, 0u) << "e.g. " << e[100] << " sorts at place 101";
+    for (size_t k = 0; k < e.size(); k++) {
+        if (vt::read_file(p("lav/many.afs/" + e[k])) != members[(size_t)atoi(e[k].c_str()) - 1]) ADD_FAILURE() << e[k];
+    }
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/many.afs")) == archive);
+}
+
+// A text with an error inside an archive inside another: the game file that
+// holds it is not written at all, the rest of the game is.
+TEST_F(OfficinaAcceptance, ErrorDeepInsideAnArchiveKeepsItsGameFileOut) {
+    std::string inner = make_afs(mixed_members(13), {2048, 2048, false, false});
+    Tree orig = {{"outer.afs", make_afs({plain_member(30, 1), inner}, {2048, 2048, false, false})},
+                 {"other.afs", make_afs(mixed_members(14), {2048, 2048, false, false})}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    std::string text, good;
+    for (const auto& [rel, bytes] : read_tree(p("lav"))) {
+        if (starts_with(rel, ".")) continue;
+        if (contains(bytes, "<text>Ciao 13")) text = rel;
+        if (contains(bytes, "<text>Ciao 14")) good = rel;
+    }
+    ASSERT_FALSE(text.empty());
+    ASSERT_FALSE(good.empty());
+    edit_text(p("lav/" + text), "Ciao 13", "Ciao <wait> 13", false);
+    edit_text(p("lav/" + good), "Ciao 14", "Salve 14", false);
+    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(contains(r.out, text + ":")) << r.out;
+    Tree out = read_tree(p("dest"));
+    EXPECT_EQ(names_of(out), "other.afs\n");
+    EXPECT_TRUE(contains(dump(afs_member(out["other.afs"], 0)), "<text>Salve 14"));
+}
+
+// A link in the game folder that leads back up the tree is not walked
+// round and round.
+TEST_F(OfficinaAcceptance, LinkBackUpTheTreeIsNotWalkedForever) {
+    put_tree(p("orig"), {{"sub/a.bin", "a"}});
+    fs::create_directory_symlink("..", p("orig/sub/loop"));
+    vt::RunResult r = run({"-q", "apri", "orig", "lav"});
+    EXPECT_TRUE(r.status == 0 || r.status == 2) << r.out;
+    EXPECT_LT(read_tree(p("lav")).size(), 50u);
+    EXPECT_EQ(vt::read_file(p("orig/sub/a.bin")), "a");
+}
+
+// Stored names that no Windows folder can hold are made safe there too:
+// device names in any case and with any extension, characters Windows
+// refuses, control characters.
+TEST_F(OfficinaAcceptance, StoredNamesSafeOnWindowsToo) {
+    std::vector<std::string> names = {"com1", "LPT9.dat", "Aux.bin", "prn", "a*b", "c?d", "e<f>g", "h|i", "j\"k", "l\x01m"};
+    std::vector<std::string> members;
+    for (size_t i = 0; i < names.size(); i++) members.push_back(plain_member(10 + i, (uint32_t)i));
+    std::string archive = make_afs(members, {2048, 2048, true, false}, names);
+    put_tree(p("orig"), {{"x.afs", archive}});
+    ok({"-q", "apri", "orig", "lav"});
+    auto e = entries(p("lav/x.afs"));
+    ASSERT_EQ(e.size(), names.size());
+    static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9"};
+    for (const auto& n : e) {
+        for (char ch : n) EXPECT_TRUE((unsigned char)ch >= 0x20 && !strchr("*?<>|\"", ch)) << n;
+        std::string base = n.substr(0, n.find('.'));
+        for (auto& ch : base) ch = (char)toupper((unsigned char)ch);
+        for (const char* d : devices) EXPECT_NE(base, d) << n;
+    }
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
+}
+
+// On a terminal the progress is one line rewritten in place (a carriage
+// return that does not end a line), then the summary.
+TEST_F(OfficinaAcceptance, ProgressOnATerminal) {
+    put_tree(p("orig"), {{"x.afs", make_afs(mixed_members(15), {2048, 2048, false, false})}, {"ev.dat", make_script("a", "b", "c", "d")}});
+    // The program where the other cases find it: this build's bin/ unless
+    // the environment names another.
+    auto env = [](const char* name) { const char* v = getenv(name); return std::string(v ? v : ""); };
+    std::string bin = env("VEST_BIN_DIR");
+    if (bin.empty()) bin = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin").string();
+    std::string program = env("VEST_RUN_PREFIX") + " '" + bin + "/Officina" + env("VEST_EXE_SUFFIX") + "'";
+    // A pseudo-terminal from the system's own "script" program.
+    std::string command = "cd '" + dir.dir() + "' && script -qfec \"" + program + " apri orig lav\" /dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    bool in_place = false;
+    for (size_t k = out.find('\r'); k != std::string::npos && k + 1 < out.size(); k = out.find('\r', k + 1))
+        in_place = in_place || out[k + 1] != '\n';
+    EXPECT_TRUE(in_place) << vt::hex(out.substr(0, 200));
+    EXPECT_TRUE(fs::exists(p("lav/officina.json")));
+}
+
+// A PVPL palette of 16-bit colours: 16-byte header, then the entries.
+std::string pvpl(int pixfmt, const std::vector<uint16_t>& colours) {
+    std::string p = "PVPL";
+    vt::put_le32(p, 4, (uint32_t)(8 + 2 * colours.size()));
+    vt::put_le16(p, 8, (uint16_t)pixfmt);
+    vt::put_le32(p, 10, 0);
+    vt::put_le16(p, 14, (uint16_t)colours.size());
+    for (uint16_t c : colours) p += std::string{(char)(c & 0xFF), (char)(c >> 8)};
+    return p;
+}
+
+// A palette texture with its palette beside it shows in colour; painted
+// pixels take the nearest entry, unchanged ones keep their index even where
+// the palette repeats a colour.
+TEST_F(OfficinaAcceptance, PaletteTextureInColour) {
+    std::vector<uint16_t> colours;
+    for (int k = 0; k < 256; k++) colours.push_back((uint16_t)(k * 0x0841 % 0x10000));  // greys of RGB565
+    colours[1] = colours[0];  // a repeated colour
+    colours[200] = 0xF800;    // pure red
+    std::string tex = texture(0x06, 0x07, 8, 1, 51);
+    for (int k = 0; k < 64; k++) tex[32 + k] = (char)(k % 3 == 0 ? 1 : k);  // index 1 often, shown as entry 0's colour
+    put_tree(p("orig"), {{"t.pvr", tex}, {"t.pvp", pvpl(0x01, colours)}});
+    ok({"-q", "apri", "orig", "lav"});
+    ASSERT_TRUE(fs::exists(p("lav/t.pvr.png"))) << names_of(read_tree(p("lav"))) << run({"stato", "lav"}).out;
+    Image im = decode_png(vt::read_file(p("lav/t.pvr.png")));
+    ASSERT_EQ(im.w, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            ASSERT_EQ(pixel(im, x, y), expand16(0x01, colours[(unsigned char)tex[32 + twiddle(x, y)]])) << x << "," << y;
+    set_pixel(im, 3, 5, 0xF00808FF);  // nearly the palette's red
+    vt::write_file(p("lav/t.pvr.png"), encode_png(im, 3));
+    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string want = tex;
+    want[32 + twiddle(3, 5)] = (char)200;
+    EXPECT_EQ(vt::hex(vt::read_file(p("dest/t.pvr"))), vt::hex(want));
+    EXPECT_EQ(vt::read_file(p("dest/t.pvp")), pvpl(0x01, colours));
+    EXPECT_TRUE(contains(r.out, "t.pvr.png: 1 pixel")) << "the count of pixels mapped to the nearest entry\n" << r.out;
+}
+
+// A file name that is no UTF-8 (a Linux folder may hold any bytes) comes
+// back under the very same name.
+TEST_F(OfficinaAcceptance, FileNamesThatAreNoUtf8) {
+    Tree orig = {{"a\xFF" "b.bin", "bytes"}, {"d\xE8/ev.dat", make_script("Ciao", "b", "c", "d")}};
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(read_tree(p("dest")) == orig) << vt::hex(names_of(read_tree(p("dest"))));
+}
+
+// A team rebuilds into the same folder again and again: each run puts the
+// latest texts in, and a file of the team's own there is left alone.
+TEST_F(OfficinaAcceptance, RebuildingAgainIntoTheSameFolder) {
+    put_tree(p("orig"), {{"ev.dat", make_script("Ciao", "b", "c", "d")}, {"x.afs", make_afs(mixed_members(16), {2048, 2048, true, false})}});
+    ok({"-q", "apri", "orig", "lav"});
+    edit_text(p("lav/ev.dat.txt"), "Ciao", "Prima", false);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    vt::write_file(p("dest/note.txt"), "ours");
+    edit_text(p("lav/ev.dat.txt"), "Prima", "Seconda", false);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "<text>Seconda\r\n"));
+    EXPECT_EQ(vt::read_file(p("dest/note.txt")), "ours");
+    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == vt::read_file(p("orig/x.afs")));
+}
+
+}  // namespace
