@@ -43,16 +43,25 @@ void walk(const std::string& work, const Node& n, std::vector<Unopened>* notes, 
 
 double percent(long part, long whole) { return whole == 0 ? 100.0 : 100.0 * (double)part / (double)whole; }
 
+// Reads the work folder and checks every text of it, the width from the
+// command line or else the manifest.  @return false, after printing why,
+// when the work folder cannot be read.
+bool load_checks(const std::string& work, const RunOptions& o, WorkTree* tree, std::vector<TextCheck>* checks) {
+    std::string err = load(work, tree);
+    if (!err.empty()) {
+        con_printf("%s - Operazione non riuscita\n", err.c_str());
+        return false;
+    }
+    *checks = check_all(work, *tree, o.max_width >= 0 ? o.max_width : tree->max_width);
+    return true;
+}
+
 }  // namespace
 
 int run_controlla(const std::string& work, const RunOptions& o) {
     WorkTree tree;
-    std::string err = load(work, &tree);
-    if (!err.empty()) {
-        con_printf("%s - Operazione non riuscita\n", err.c_str());
-        return 2;
-    }
-    std::vector<TextCheck> checks = check_all(work, tree, o.max_width >= 0 ? o.max_width : tree.max_width);
+    std::vector<TextCheck> checks;
+    if (!load_checks(work, o, &tree, &checks)) return 2;
     long errors = 0, warnings = 0, files_with_errors = 0;
     for (const TextCheck& c : checks) {
         if (!c.failure.empty()) {
@@ -73,12 +82,8 @@ int run_controlla(const std::string& work, const RunOptions& o) {
 
 int run_stato(const std::string& work, const RunOptions& o) {
     WorkTree tree;
-    std::string err = load(work, &tree);
-    if (!err.empty()) {
-        con_printf("%s - Operazione non riuscita\n", err.c_str());
-        return 2;
-    }
-    std::vector<TextCheck> checks = check_all(work, tree, o.max_width >= 0 ? o.max_width : tree.max_width);
+    std::vector<TextCheck> checks;
+    if (!load_checks(work, o, &tree, &checks)) return 2;
     // Least finished first (a text that cannot be read before all); equal
     // ones by name.
     std::stable_sort(checks.begin(), checks.end(), [](const TextCheck& a, const TextCheck& b) {

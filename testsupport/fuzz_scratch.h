@@ -45,6 +45,17 @@ inline void write_bytes(const char* name, const uint8_t* data, size_t size) {
     if (f == nullptr || fwrite(data, 1, size, f) != size || fclose(f) != 0) abort();
 }
 
+// The whole of a file a fuzz run wrote.
+inline std::string read_bytes(const char* name) {
+    FILE* f = fopen(name, "rb");
+    if (f == nullptr) abort();
+    std::string s;
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
 }  // namespace vt
 
 #endif

@@ -17,20 +17,6 @@
 #include "result.h"
 #include "vest/bytes.h"
 
-namespace {
-
-std::string contents(const char* name) {
-    FILE* f = fopen(name, "rb");
-    if (f == nullptr) abort();
-    std::string s;
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vt::InScratch scratch("pressivo");
     vt::write_bytes("src", data, size);
@@ -51,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint64_t expanded = read_be32(data + kExpandedLengthOffset);
     const uint64_t groups = (size - kHeaderSize + kGroupSize - 1) / kGroupSize;
-    const std::string out = contents("out");
+    const std::string out = vt::read_bytes("out");
     if (out.size() != rep.produced) abort();
     if (out.size() > expanded + kMaxMatch - 1 || out.size() > groups * kItemsPerGroup * kMaxMatch) abort();
     if (!rep.counted) abort();

@@ -17,20 +17,6 @@
 #include "result.h"
 #include "search_paths.h"
 
-namespace {
-
-std::string contents(const char* name) {
-    FILE* f = fopen(name, "rb");
-    if (f == nullptr) abort();
-    std::string s;
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vt::InScratch scratch("pressivo");
     vt::write_bytes("src", data, size);
@@ -45,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (c != kOk) abort();
-    const std::string file = contents("l62c");
+    const std::string file = vt::read_bytes("l62c");
     if (file.size() % 4 != 0) abort();
     std::vector<unsigned char> in_memory;
     if (l62c_compress_bytes(data, size, &in_memory) != kOk || in_memory.size() != file.size() ||
@@ -71,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fclose(out) != 0) abort();
     if (e != kOk || rep.header_inconsistent || rep.size_relation != 0) abort();
     if (rep.discarded < 0 || rep.discarded > 10) abort();
-    const std::string back = contents("out");
+    const std::string back = vt::read_bytes("out");
     if (back.size() != size || memcmp(back.data(), data, size) != 0) abort();
     return 0;
 }
