@@ -11,6 +11,7 @@
 
 #include "compress.h"
 #include "expand.h"
+#include "game_binary.h"
 
 namespace {
 
@@ -26,26 +27,10 @@ std::string text_like() {
     return s;
 }
 
-// Game-like binary: little-endian words of small values, short runs of
-// zeros and stretches of noise, as in tables and images.
 std::string binary() {
     std::mt19937 rng(2);
     std::string s;
-    while (s.size() < kSize) {
-        switch (rng() % 3) {
-        case 0:
-            for (int i = 0; i < 16; i++) {
-                uint32_t v = rng() % 300;
-                s.append({(char)v, (char)(v >> 8), 0, 0});
-            }
-            break;
-        case 1:
-            s.append(rng() % 48, '\0');
-            break;
-        default:
-            for (int i = 0; i < 40; i++) s.push_back((char)rng());
-        }
-    }
+    append_game_binary(&s, kSize, rng);
     s.resize(kSize);
     return s;
 }

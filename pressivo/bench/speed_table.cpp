@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "game_binary.h"
+
 extern char** environ;
 
 namespace {
@@ -110,21 +112,7 @@ std::string mixed(size_t n, unsigned seed) {
     std::string s;
     while (s.size() < n) {
         for (size_t end = s.size() + 200000; s.size() < end;) s += words[rng() % (sizeof words / sizeof words[0])];
-        for (size_t end = s.size() + 200000; s.size() < end;) {
-            switch (rng() % 3) {
-            case 0:
-                for (int i = 0; i < 16; i++) {
-                    const uint32_t v = rng() % 300;
-                    s.append({(char)v, (char)(v >> 8), 0, 0});
-                }
-                break;
-            case 1:
-                s.append(rng() % 48, '\0');
-                break;
-            default:
-                for (int i = 0; i < 40; i++) s.push_back((char)rng());
-            }
-        }
+        append_game_binary(&s, s.size() + 200000, rng);
     }
     s.resize(n);
     return s;
