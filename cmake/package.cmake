@@ -1,15 +1,16 @@
-# The zip a translator unpacks: the programs (bin/, from vest_tool) and the
-# README.  Made with `cpack` in a build tree; from the Windows build it holds
-# the .exe files.
+# The zip a translator unpacks: the programs (bin/, from vest_tool), the
+# README and the pages it links.  Made with `cpack` in a build tree; from the
+# Windows build it holds the .exe files.
 # Beside the programs for a Windows user; among the documentation elsewhere,
-# so an install into /usr/local leaves no README at its top.
+# so an install into /usr/local leaves no README at its top.  The pages go
+# beside the README either way, so that its links work.
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-  # The pages the README links, so its links work in the unpacked zip.
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
+  set(VEST_DOC_DIR .)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/vestria2-tools)
+  set(VEST_DOC_DIR share/doc/vestria2-tools)
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VEST_DOC_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${VEST_DOC_DIR}/docs FILES_MATCHING PATTERN "*.md")
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME vestria2-tools)
