@@ -27,9 +27,14 @@ inline void put_match(unsigned char* p, unsigned char b) {
     }
 }
 
+// Hands on one piece once the buffer holds it; the bytes behind it, with
+// the 64 before them as history, move to the front.
 bool flush_if_full(Expansion* x) {
     if (x->fill <= kFlushAbove) return true;
-    return expansion_flush(x);
+    if (!x->sink.write(x->sink.ctx, x->stage + kWindow, kPiece)) return false;
+    memmove(x->stage, x->stage + kPiece, x->fill - kPiece);
+    x->fill -= kPiece;
+    return true;
 }
 
 // Whole groups at data, of which the first m are decoded without a check

@@ -14,15 +14,17 @@ struct ExpandSink {
 };
 
 // The staging buffer: 64 bytes of history (zeros at the start, later the
-// last 64 expanded bytes) with the new bytes behind them.  The bytes behind
-// the history are handed to the sink whenever a group leaves more than
-// kFlushAbove in the buffer; a group adds at most 8 * 5 bytes, so the
-// buffer never overflows between two checks.  The sink writes them to the
-// file straight from here, so the buffer is as large as a write that costs
-// the system little per byte, and small enough to stay in the processor's
-// second-level cache.
-constexpr size_t kStageSize = 262144;
-constexpr size_t kFlushAbove = kStageSize - 41;
+// last 64 expanded bytes) with the new bytes behind them.  Once a group
+// leaves a whole piece behind the history, that piece goes to the sink and
+// what follows it moves to the front; a group adds at most 8 * 5 bytes, so
+// the buffer never overflows between two checks.  The sink writes pieces
+// to the file straight from here: a piece is a whole number of pages, so
+// that every write fills the file's pages whole and the system takes each
+// page once, as large a write as costs the system little per byte, and
+// small enough to stay in the processor's second-level cache.
+constexpr size_t kPiece = 262144;
+constexpr size_t kFlushAbove = kWindow + kPiece - 1;
+constexpr size_t kStageSize = kFlushAbove + kItemsPerGroup * kMaxMatch + 1;
 static_assert(kFlushAbove + kItemsPerGroup * kMaxMatch < kStageSize, "a group must always fit behind the threshold");
 // Room behind the buffer for whole-vector stores; never part of the output.
 constexpr size_t kStageSlack = 64;

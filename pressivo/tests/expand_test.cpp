@@ -190,35 +190,41 @@ std::string zero_groups(size_t n) {
     return body;
 }
 
-// The fewest such groups after which the staging buffer (64 bytes of
-// history first) holds more than kFlushAbove bytes and is written out.
-constexpr size_t kGroupsToFlush = (kFlushAbove - kWindow) / 40 + 1;
-constexpr size_t kFirstPiece = kGroupsToFlush * 40;
+// Groups that expand to exactly one piece of the staging buffer: whole
+// groups of 40 bytes, then one group whose first six items (four matches
+// of 5, two of 2) end the piece; its last two items are not decoded.
+constexpr size_t kWholeGroups = kPiece / 40;
+std::string piece_groups() {
+    return zero_groups(kWholeGroups) + bytes({0x3F, 3, 3, 3, 3, 0, 0, 0, 0});
+}
+static_assert(kWholeGroups * 40 + 4 * 5 + 2 * 2 == kPiece, "the last group ends the piece");
 
 TEST(Expander, StagingBufferFlushes) {
-    // written inside the loop; the final write has nothing left and makes
-    // no call, so a single allowed write is enough
+    // exactly one piece: written inside the loop; the final write has
+    // nothing left and makes no call, so a single allowed write is enough
     plat_fail_writes_after(1);
-    pt::Run once = pt::expand(pt::l62c_file(kFirstPiece, zero_groups(kGroupsToFlush)));
+    pt::Run once = pt::expand(pt::l62c_file(kPiece, piece_groups()));
     plat_fail_writes_after(-1);
     EXPECT_EQ(once.result, kOk);
-    EXPECT_EQ(once.out, std::string(kFirstPiece, '\0'));
+    EXPECT_TRUE(once.out == std::string(kPiece, '\0')) << once.out.size();
 
-    // one byte more needs another group and the final write
+    // one byte more needs the final write, of what followed the piece;
+    // the last group stops at the match that reaches the length
+    const std::string longer = pt::l62c_file(kPiece + 1, zero_groups(kWholeGroups + 1));
     plat_fail_writes_after(1);
-    pt::Run twice = pt::expand(pt::l62c_file(kFirstPiece + 1, zero_groups(kGroupsToFlush + 1)));
+    pt::Run twice = pt::expand(longer);
     plat_fail_writes_after(-1);
     EXPECT_EQ(twice.result, kWriteFailed);
-    EXPECT_EQ(twice.out, std::string(kFirstPiece, '\0')) << "the first piece is written whole";
+    EXPECT_TRUE(twice.out == std::string(kPiece, '\0')) << "the first piece is written whole: " << twice.out.size();
 
-    pt::Run whole = pt::expand(pt::l62c_file(kFirstPiece + 1, zero_groups(kGroupsToFlush + 1)));
+    pt::Run whole = pt::expand(longer);
     EXPECT_EQ(whole.result, kOk);
-    EXPECT_EQ(whole.out, std::string(kFirstPiece + 5, '\0'));  // the last match is written whole
+    EXPECT_TRUE(whole.out == std::string(kPiece + 1, '\0')) << whole.out.size();
 }
 
 TEST(Expander, WriteFailures) {
     plat_fail_writes_after(0);
-    pt::Run in_loop = pt::expand(pt::l62c_file(kFirstPiece, zero_groups(kGroupsToFlush)));
+    pt::Run in_loop = pt::expand(pt::l62c_file(kPiece, piece_groups()));
     plat_fail_writes_after(0);
     pt::Run at_end = pt::expand(pt::l62c_file(8, bytes({0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'})));
     plat_fail_writes_after(-1);
