@@ -22,8 +22,11 @@ constexpr size_t kNameSize = 32;
 // be read or written whole is abandoned: a file that was there keeps its
 // bytes.  A device in its place is only written to: a short read writes
 // the whole chunks before the missing bytes, as a chunk-by-chunk copy does.
-int copy_member(FILE* archive, PlatOutput* out, uint32_t size, unsigned char* buf, const char* name,
+int copy_member(FILE* archive, PlatOutput* out, uint32_t size, uint64_t there, unsigned char* buf, const char* name,
                 const Report* report) {
+    // Room for what the archive holds of it: a size that lies takes no
+    // more of the disk than the archive could fill.
+    plat_reserve(out->f, size < there ? size : there);
     uint32_t left = size;
     while (left > 0) {
         const size_t want = left < kMemberBlockSize ? left : kMemberBlockSize;
@@ -41,6 +44,7 @@ int copy_member(FILE* archive, PlatOutput* out, uint32_t size, unsigned char* bu
         }
         left -= (uint32_t)want;
     }
+    plat_trim_reserve(out->f);
     if (plat_output_commit(out) != 0) {
         report_printf(report, "Impossibile scrivere il file %s", name);
         return kExtractMemberWriteError;
@@ -60,6 +64,7 @@ int VEST_estraiAFS(FILE* archive, const char* archive_path, const char* out_dir,
     const uint32_t count = read_le32(field);
     std::unique_ptr<unsigned char[]> buf(new (std::nothrow) unsigned char[kMemberBlockSize]);
     if (buf == nullptr) return kExtractNoMemory;
+    const long long archive_length = plat_file_length(archive);
 
     for (uint32_t i = 0; i < count; i++) {
         if (seek_to(archive, kTableOffset + (uint64_t)kEntrySize * i) != 0 ||
@@ -93,7 +98,8 @@ int VEST_estraiAFS(FILE* archive, const char* archive_path, const char* out_dir,
             return kExtractMemberCreateError;
         }
         report_printf(report, "%s -%8d byte\n", name, (int)to_signed32(size));
-        int r = copy_member(archive, &out, size, buf.get(), name, report);
+        const uint64_t there = (uint64_t)archive_length > offset ? (uint64_t)archive_length - offset : 0;
+        int r = copy_member(archive, &out, size, archive_length < 0 ? 0 : there, buf.get(), name, report);
         if (r != kExtractOk) return r;
     }
     return kExtractOk;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,6 +105,15 @@ int plat_can_write(const char* path) {
     return 1;
 }
 
+// NTFS finds room in large runs by itself.
+void plat_reserve(FILE* /*f*/, unsigned long long /*n*/) {}
+void plat_trim_reserve(FILE* /*f*/) {}
+long long plat_file_length(FILE* f) {
+    struct _stati64 st;
+    if (_fstati64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+    return st.st_size;
+}
+
 #else
 
 #include <dirent.h>
@@ -160,6 +170,40 @@ int plat_can_write(const char* path) {
     if (fd < 0) return 0;
     close(fd);
     return 1;
+}
+
+long long plat_file_length(FILE* f) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (long long)st.st_size;
+}
+
+// Only Linux can set room aside without the file's length growing; a
+// system that would fill the room with zeros instead is left to find it
+// page by page.
+void plat_reserve(FILE* f, unsigned long long n) {
+#ifdef __linux__
+    const off_t at = ftello(f);
+    if (at < 0 || n == 0 || n > (unsigned long long)INT64_MAX - (unsigned long long)at || plat_file_length(f) < 0) return;
+    (void)fallocate(fileno(f), FALLOC_FL_KEEP_SIZE, at, (off_t)n);
+#else
+    (void)f;
+    (void)n;
+#endif
+}
+
+// Cutting a file to its own length frees the blocks set aside past it;
+// a file with no more blocks than its length needs is left alone.
+void plat_trim_reserve(FILE* f) {
+#ifdef __linux__
+    if (fflush(f) != 0) return;  // the error stays on the stream for its close
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_blksize <= 0) return;
+    const long long needed = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
+    if ((long long)st.st_blocks * 512 > needed) (void)ftruncate(fileno(f), st.st_size);
+#else
+    (void)f;
+#endif
 }
 
 #endif

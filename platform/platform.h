@@ -78,6 +78,21 @@ int plat_fclose(FILE* f);
 // A negative n turns the fault off.
 void plat_fail_writes_after(long n);
 
+// ---- room on disk ahead of the writes ---------------------------------------
+// A file whose blocks are set aside before it is written takes its pages
+// much faster than one for which the system finds room page by page, so a
+// writer that knows how much is coming may say so.
+// Sets aside room for n bytes from the stream's position on, where the
+// system can; the file's length stays that of what is written.  Only a
+// hint: a device, a pipe, a full disk or a system without the call change
+// nothing, and the writes go on as ever.
+void plat_reserve(FILE* f, unsigned long long n);
+// Flushes the stream and gives back the room set aside that was not
+// written: a run that wrote less than it expected leaves no room taken.
+void plat_trim_reserve(FILE* f);
+// The length of the plain file f reads, or -1 for another kind of file.
+long long plat_file_length(FILE* f);
+
 // ---- directories and files ---------------------------------------------------
 enum { PLAT_CWD_SIZE = 256 };
 // Current directory into buf (PLAT_CWD_SIZE bytes). @return 0, or -1 when it

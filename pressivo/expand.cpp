@@ -20,6 +20,17 @@ bool write_to_file(void* f, const unsigned char* p, size_t n) {
     return plat_fwrite(p, 1, n, static_cast<FILE*>(f)) == n;
 }
 
+// The room to set aside for the output: the declared length, but never
+// more than the groups in the source can produce, so that a header that
+// lies takes no more of the disk than the file could fill.
+uint64_t output_room(FILE* src, uint32_t expanded_length) {
+    const long long length = plat_file_length(src);
+    if (length < (long long)kHeaderSize) return 0;
+    const uint64_t groups = ((uint64_t)length - kHeaderSize + kGroupSize - 1) / kGroupSize;
+    const uint64_t most = groups * kItemsPerGroup * kMaxMatch;
+    return expanded_length < most ? expanded_length : most;
+}
+
 }  // namespace
 
 int VEST_estraiL62C(FILE* src, FILE* dst, const Report* report, ExpandReport* found) {
@@ -39,6 +50,7 @@ int VEST_estraiL62C(FILE* src, FILE* dst, const Report* report, ExpandReport* fo
     if (expansion == nullptr || block == nullptr) return kNoMemory;
     Expansion& x = *expansion;
     expansion_start(&x, expanded_length, ExpandSink{write_to_file, dst});
+    plat_reserve(dst, output_room(src, expanded_length));
     while (!x.finished) {
         const size_t got = fread(block.get(), 1, kReadBlock, src);
         if (!expansion_feed(&x, block.get(), got)) return kWriteFailed;
@@ -48,6 +60,7 @@ int VEST_estraiL62C(FILE* src, FILE* dst, const Report* report, ExpandReport* fo
     // Flushed here so that a full disk is reported as the failed write it
     // is, before any count is printed.
     if (!expansion_flush(&x) || fflush(dst) != 0) return kWriteFailed;
+    plat_trim_reserve(dst);
     rep.produced = x.produced;
 
     if (fseek(src, 0, SEEK_END) != 0) return kReadFailed;

@@ -127,6 +127,35 @@ TEST_F(PressivoCli, WarningsStillSucceed) {
     EXPECT_EQ(get("corto.bin"), kTenA);
 }
 
+// The expander sets room aside on disk for what the header promises, as
+// far as the source's groups could fill it: a stream that ends early leaves
+// a file of what it produced and no room taken past it.
+TEST_F(PressivoCli, AStreamEndingEarlyLeavesNoRoomTaken) {
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); i++) text += "riga " + std::to_string(i * 7919 % 100003) + " del copione\n";
+    put("testo.bin", text);
+    ASSERT_EQ(run({"-c", "testo.bin", "testo.l62c"}).status, 0);
+    std::string promising = get("testo.l62c");
+    const uint32_t promised = 64u << 20;
+    vt::put_le32(promising, 8, promised + 16);
+    for (int i = 0; i < 4; i++) promising[12 + i] = char(promised >> (24 - 8 * i));
+    put("promette.l62c", promising);
+
+    vt::RunResult r = run({"-e", "promette.l62c", "promette.bin"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(r.out.size() - kSuccess.size()), kSuccess);
+    // the zero items and the filler that close the stream decode as well
+    const std::string out = get("promette.bin");
+    EXPECT_LT(out.size(), text.size() + 40);
+    EXPECT_TRUE(out.compare(0, text.size(), text) == 0);
+#ifndef _WIN32
+    struct stat st;
+    ASSERT_EQ(stat(dir.path("promette.bin").c_str(), &st), 0);
+    const long long whole_blocks = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
+    EXPECT_LE((long long)st.st_blocks * 512, whole_blocks);
+#endif
+}
+
 // A failed run leaves a file that was under the destination's name byte
 // for byte as it was, and a new name absent.
 TEST_F(PressivoCli, FailuresLeaveTheDestinationAsItWas) {
