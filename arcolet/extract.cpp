@@ -22,6 +22,7 @@ constexpr size_t kNameSize = 32;
 // be read or written whole is abandoned: a file that was there keeps its
 // bytes.  A device in its place is only written to: a short read writes
 // the whole chunks before the missing bytes, as a chunk-by-chunk copy does.
+// there: the archive's bytes from the member's offset on.
 int copy_member(FILE* archive, PlatOutput* out, uint32_t size, uint64_t there, unsigned char* buf, const char* name,
                 const Report* report) {
     // Room for what the archive holds of it: a size that lies takes no
@@ -98,8 +99,8 @@ int VEST_estraiAFS(FILE* archive, const char* archive_path, const char* out_dir,
             return kExtractMemberCreateError;
         }
         report_printf(report, "%s -%8d byte\n", name, (int)to_signed32(size));
-        const uint64_t there = (uint64_t)archive_length > offset ? (uint64_t)archive_length - offset : 0;
-        int r = copy_member(archive, &out, size, archive_length < 0 ? 0 : there, buf.get(), name, report);
+        const uint64_t there = archive_length > (long long)offset ? (uint64_t)(archive_length - offset) : 0;
+        int r = copy_member(archive, &out, size, there, buf.get(), name, report);
         if (r != kExtractOk) return r;
     }
     return kExtractOk;

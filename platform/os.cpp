@@ -105,9 +105,9 @@ int plat_can_write(const char* path) {
     return 1;
 }
 
-// NTFS finds room in large runs by itself.
+// Windows finds the room as the file grows.
 void plat_reserve(FILE* /*f*/, unsigned long long /*n*/) {}
-void plat_trim_reserve(FILE* /*f*/) {}
+void plat_trim_reserve(FILE* f) { (void)fflush(f); }  // an error stays on the stream for its close
 long long plat_file_length(FILE* f) {
     struct _stati64 st;
     if (_fstati64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
@@ -195,14 +195,12 @@ void plat_reserve(FILE* f, unsigned long long n) {
 // Cutting a file to its own length frees the blocks set aside past it;
 // a file with no more blocks than its length needs is left alone.
 void plat_trim_reserve(FILE* f) {
-#ifdef __linux__
     if (fflush(f) != 0) return;  // the error stays on the stream for its close
+#ifdef __linux__
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_blksize <= 0) return;
     const long long needed = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
     if ((long long)st.st_blocks * 512 > needed) (void)ftruncate(fileno(f), st.st_size);
-#else
-    (void)f;
 #endif
 }
 
