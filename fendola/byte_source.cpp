@@ -1,6 +1,6 @@
 #include "byte_source.h"
 
-#include <climits>
+#include "platform.h"
 
 const unsigned char* MemorySource::view(uint64_t off, size_t want, size_t* got) {
     if (off >= n_) {
@@ -19,7 +19,7 @@ const unsigned char* FileSource::view(uint64_t off, size_t want, size_t* got) {
     len_ = 0;
     start_ = off;
     if (at_ != (int64_t)off) {
-        if (off > (uint64_t)LONG_MAX || fseek(f_, (long)off, SEEK_SET) != 0) {
+        if (plat_seek64(f_, off) != 0) {
             at_ = -1;
             *got = 0;
             return buf_.get();

@@ -15,9 +15,8 @@ constexpr size_t kNameSize = 32;
 
 // Measures the input and goes back to its start.
 int64_t input_length(FILE* in) {
-    if (fseek(in, 0, SEEK_END) != 0) return -1;
-    long end = ftell(in);
-    if (end < 0 || fseek(in, 0, SEEK_SET) != 0) return -1;
+    const long long end = plat_seek_end(in);
+    if (end < 0 || plat_seek64(in, 0) != 0) return -1;
     return end;
 }
 

@@ -39,6 +39,9 @@ int plat_stdout_is_terminal();
 // Moves a stream to a 64-bit offset from its start (the C runtime's fseek
 // takes a long, 32 bits on Windows).  @return 0 on success.
 int plat_seek64(FILE* f, unsigned long long offset);
+// Moves a stream to its end.  @return the end's offset, 64 bits wide on
+// every system, or -1 when the seek or the position failed.
+long long plat_seek_end(FILE* f);
 // Nonzero when the console was opened for this program alone (a double
 // click, a folder dropped on it) and closes when it ends.
 int plat_console_is_own();

@@ -12,6 +12,7 @@ void plat_console_set_utf8() {
 }
 
 int plat_seek64(FILE* f, unsigned long long offset) { return _fseeki64(f, (long long)offset, SEEK_SET); }
+long long plat_seek_end(FILE* f) { return _fseeki64(f, 0, SEEK_END) != 0 ? -1 : _ftelli64(f); }
 
 int plat_console_is_own() {
     // A console shared with a shell lists the shell's process too.
@@ -27,6 +28,7 @@ int plat_stdout_is_terminal() { return isatty(STDOUT_FILENO) ? 1 : 0; }
 void plat_console_set_utf8() {}
 
 int plat_seek64(FILE* f, unsigned long long offset) { return fseeko(f, (off_t)offset, SEEK_SET); }
+long long plat_seek_end(FILE* f) { return fseeko(f, 0, SEEK_END) != 0 ? -1 : (long long)ftello(f); }
 
 int plat_console_is_own() { return 0; }
 #endif

@@ -92,6 +92,33 @@ TEST(CheckedWrite, InjectedFaultFailsLaterWrites) {
     EXPECT_EQ(vt::read_file(d.path("t")), "abef");
 }
 
+// Offsets past 2 GiB, where the C runtime's long is 32 bits wide on
+// Windows; the file is sparse, so nothing is written.
+TEST(Seek, OffsetsPastTwoGibibytes) {
+    vt::ScratchDir d;
+    const std::string path = d.path("big");
+    const unsigned long long length = (3ull << 30) + 5;
+    vt::write_file(path, "");
+    std::error_code ec;
+    std::filesystem::resize_file(path, length, ec);
+    if (ec) GTEST_SKIP() << "no 3 GiB file here: " << ec.message();
+    {
+        FILE* w = fopen(path.c_str(), "r+b");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(plat_seek64(w, length - 3), 0);
+        ASSERT_EQ(fwrite("end", 1, 3, w), 3u);
+        ASSERT_EQ(fclose(w), 0);
+    }
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(plat_seek_end(f), (long long)length);
+    ASSERT_EQ(plat_seek64(f, length - 3), 0);
+    char tail[4] = {0};
+    EXPECT_EQ(fread(tail, 1, 3, f), 3u);
+    EXPECT_STREQ(tail, "end");
+    fclose(f);
+}
+
 TEST(Strings, OptionWordsCompareWithoutCase) {
     EXPECT_EQ(plat_strcmpi("-E", "-e"), 0);
     EXPECT_EQ(plat_strcmpi("-eF", "-Ef"), 0);
