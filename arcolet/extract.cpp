@@ -27,7 +27,7 @@ int copy_member(FILE* archive, PlatOutput* out, uint32_t size, uint64_t there, u
                 const Report* report) {
     // Room for what the archive holds of it: a size that lies takes no
     // more of the disk than the archive could fill.
-    plat_reserve(out->f, size < there ? size : there);
+    const int reserved = plat_reserve(out->f, size < there ? size : there);
     uint32_t left = size;
     while (left > 0) {
         const size_t want = left < kMemberBlockSize ? left : kMemberBlockSize;
@@ -45,7 +45,7 @@ int copy_member(FILE* archive, PlatOutput* out, uint32_t size, uint64_t there, u
         }
         left -= (uint32_t)want;
     }
-    plat_trim_reserve(out->f);
+    if (reserved) plat_trim_reserve(out->f);
     if (plat_output_commit(out) != 0) {
         report_printf(report, "Impossibile scrivere il file %s", name);
         return kExtractMemberWriteError;

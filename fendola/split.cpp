@@ -62,9 +62,9 @@ int VEST_splitta(FILE* in, const char* in_path, const char* out_dir, SplitSearch
         // only copy them once more.
         setvbuf(part, nullptr, _IONBF, 0);
         if (plan.kind == PartKind::kUnknown) report_printf(report, "%s TIPO SCONOSCIUTO\n", name);
-        plat_reserve(part, plan.size);  // never more than the input holds
+        const int reserved = plat_reserve(part, plan.size);  // never more than the input holds
         int r = write_part(&src, pos, plan, part);
-        plat_trim_reserve(part);
+        if (reserved) plat_trim_reserve(part);
         if (plat_fclose(part) != 0 && r == kSplitOk) r = kSplitWriteError;
         // A failed part write has no message of its own.
         if (r == kSplitReadError) report_printf(report, "Errore di lettura nell'archivio");

@@ -106,7 +106,7 @@ int plat_can_write(const char* path) {
 }
 
 // Windows finds the room as the file grows.
-void plat_reserve(FILE* /*f*/, unsigned long long /*n*/) {}
+int plat_reserve(FILE* /*f*/, unsigned long long /*n*/) { return 0; }
 void plat_trim_reserve(FILE* f) { (void)fflush(f); }  // an error stays on the stream for its close
 long long plat_file_length(FILE* f) {
     struct _stati64 st;
@@ -180,15 +180,20 @@ long long plat_file_length(FILE* f) {
 
 // Only Linux can set room aside without the file's length growing; a
 // system that would fill the room with zeros instead is left to find it
-// page by page.
-void plat_reserve(FILE* f, unsigned long long n) {
+// page by page.  Below a few hundred kB the calls cost more than they
+// save.
+int plat_reserve(FILE* f, unsigned long long n) {
 #ifdef __linux__
+    constexpr unsigned long long kWorthReserving = 256 * 1024;
     const off_t at = ftello(f);
-    if (at < 0 || n == 0 || n > (unsigned long long)INT64_MAX - (unsigned long long)at || plat_file_length(f) < 0) return;
-    (void)fallocate(fileno(f), FALLOC_FL_KEEP_SIZE, at, (off_t)n);
+    if (at < 0 || n < kWorthReserving || n > (unsigned long long)INT64_MAX - (unsigned long long)at ||
+        plat_file_length(f) < 0)
+        return 0;
+    return fallocate(fileno(f), FALLOC_FL_KEEP_SIZE, at, (off_t)n) == 0;
 #else
     (void)f;
     (void)n;
+    return 0;
 #endif
 }
 

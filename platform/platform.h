@@ -86,10 +86,11 @@ void plat_fail_writes_after(long n);
 // much faster than one for which the system finds room page by page, so a
 // writer that knows how much is coming may say so.
 // Sets aside room for n bytes from the stream's position on, where the
-// system can; the file's length stays that of what is written.  Only a
-// hint: a device, a pipe, a full disk or a system without the call change
-// nothing, and the writes go on as ever.
-void plat_reserve(FILE* f, unsigned long long n);
+// system can and n is large enough to gain from it; the file's length
+// stays that of what is written.  Only a hint: a device, a pipe, a full
+// disk or a system without the call change nothing, and the writes go on
+// as ever.  @return nonzero when room was set aside.
+int plat_reserve(FILE* f, unsigned long long n);
 // Flushes the stream and gives back the room set aside that was not
 // written: a run that wrote less than it expected leaves no room taken.
 void plat_trim_reserve(FILE* f);

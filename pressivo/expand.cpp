@@ -50,7 +50,7 @@ int VEST_estraiL62C(FILE* src, FILE* dst, const Report* report, ExpandReport* fo
     if (expansion == nullptr || block == nullptr) return kNoMemory;
     Expansion& x = *expansion;
     expansion_start(&x, expanded_length, ExpandSink{write_to_file, dst});
-    plat_reserve(dst, output_room(src, expanded_length));
+    const int reserved = plat_reserve(dst, output_room(src, expanded_length));
     while (!x.finished) {
         const size_t got = fread(block.get(), 1, kReadBlock, src);
         if (!expansion_feed(&x, block.get(), got)) return kWriteFailed;
@@ -60,7 +60,7 @@ int VEST_estraiL62C(FILE* src, FILE* dst, const Report* report, ExpandReport* fo
     // Flushed here so that a full disk is reported as the failed write it
     // is, before any count is printed.
     if (!expansion_flush(&x) || fflush(dst) != 0) return kWriteFailed;
-    plat_trim_reserve(dst);
+    if (reserved) plat_trim_reserve(dst);
     rep.produced = x.produced;
 
     if (fseek(src, 0, SEEK_END) != 0) return kReadFailed;

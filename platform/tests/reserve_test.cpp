@@ -54,7 +54,7 @@ TEST(Reserve, OnlyPlainFilesHaveALength) {
     FILE* dev = fopen("/dev/null", "wb");
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(plat_file_length(dev), -1);
-    plat_reserve(dev, 1u << 20);
+    EXPECT_EQ(plat_reserve(dev, 1u << 20), 0);
     EXPECT_EQ(fwrite("x", 1, 1, dev), 1u);
     plat_trim_reserve(dev);
     EXPECT_EQ(plat_fclose(dev), 0);
