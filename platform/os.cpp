@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,18 @@ std::string plat_path_name(const std::filesystem::path& p) {
     return s;
 }
 
+int plat_names_device(const std::filesystem::path& p) {
+    std::wstring stem = p.filename().native();
+    stem = stem.substr(0, stem.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (wchar_t& c : stem) c = (wchar_t)towupper(c);
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* d : kDevices)
+        if (stem == d) return 1;
+    const bool port = stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0);
+    return port && stem[3] >= L'1' && stem[3] <= L'9';
+}
+
 // Windows keeps no permission bits beyond read-only, and a read-only file
 // is refused before it is replaced: the new file needs nothing of the old.
 FILE* plat_create_new(const char* path, const char* /*like*/, int* taken) {
@@ -151,6 +164,7 @@ int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
 int plat_same_name(const char* a, const char* b) { return strcmp(a, b) == 0; }
 std::filesystem::path plat_path(const char* name) { return std::filesystem::path(name); }
 std::string plat_path_name(const std::filesystem::path& p) { return p.string(); }
+int plat_names_device(const std::filesystem::path& /*p*/) { return 0; }
 
 // The mode of a new file is 0666 less the umask (open() applies it); a file
 // that replaces another takes that one's mode.  A file system that keeps

@@ -23,6 +23,11 @@ std::string plat_path_name(const std::filesystem::path& p);
 // (letter case is ignored where the file system ignores it).
 int plat_same_name(const char* a, const char* b);
 
+// Nonzero when the last part of the path names one of the system's devices
+// whatever folder it is in (on Windows NUL, CON, COM1, … also with a
+// suffix, as "nul.txt"); elsewhere devices are files and show as such.
+int plat_names_device(const std::filesystem::path& p);
+
 // Creates path as a new file, failing when any file has that name already
 // (*taken is then nonzero).  like: an existing file whose mode the new one
 // takes, or nullptr for the normal mode of a new file.  @return the stream.

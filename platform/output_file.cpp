@@ -63,6 +63,10 @@ FILE* plat_output_open(PlatOutput* o, const char* dest) {
     fs::file_status st = fs::status(end, ec);
     bool exists = fs::exists(st);
     o->dest = plat_path_name(end);
+    if (!o->dest.empty() && plat_names_device(end)) {
+        o->f = fopen(o->dest.c_str(), "wb");  // a device that no folder shows
+        return o->f;
+    }
     if (!fs::status_known(st) || end.filename().empty() || o->dest.empty()) return nullptr;
     if (exists && !fs::is_regular_file(st)) {
         if (fs::is_directory(st)) return nullptr;

@@ -211,6 +211,24 @@ TEST(OutputFile, ADeviceIsWrittenDirectlyAndItsFailureReported) {
     EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
 }
 
+#ifdef _WIN32
+// Windows keeps its devices under names that no folder shows, in every
+// folder: they are written directly, never replaced by a fresh file.
+TEST(OutputFile, WindowsDeviceNamesAreWrittenDirectly) {
+    vt::ScratchDir d;
+    vt::InDir in(d.dir());
+    ASSERT_EQ(plat_mkdir("sub"), 0);
+    for (const char* name : {"NUL", "nul", "Nul.txt", "sub/NUL"}) {
+        PlatOutput o;
+        ASSERT_NE(plat_output_open(&o, name), nullptr) << name;
+        EXPECT_EQ(o.fresh, "") << name;
+        EXPECT_EQ(plat_fwrite("bytes", 1, 5, o.f), 5u);
+        EXPECT_EQ(plat_output_commit(&o), 0) << name;
+    }
+    EXPECT_EQ(d.list(), std::vector<std::string>{"sub"});
+}
+#endif
+
 TEST(OutputFile, NoFileWhereNoneCanBeWritten) {
     vt::ScratchDir d;
     plat_mkdir(d.path("dir").c_str());

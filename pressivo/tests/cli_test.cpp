@@ -127,6 +127,15 @@ TEST_F(PressivoCli, WarningsStillSucceed) {
     EXPECT_EQ(get("corto.bin"), kTenA);
 }
 
+// "NUL" is the null device on Windows, in every folder, and a plain name
+// elsewhere: either way the bytes go there and the run succeeds.
+TEST_F(PressivoCli, DestinationNamedNul) {
+    put("dieci.l62c", kTenAFile);
+    vt::RunResult r = run({"-e", "dieci.l62c", "NUL"});
+    EXPECT_EQ(r.out, "Dati cestinati: 8, OK\n" + kSuccess);  // the zero items and filler of the last group
+    EXPECT_EQ(r.status, 0);
+}
+
 // The expander sets room aside on disk for what the header promises, as
 // far as the source's groups could fill it: a stream that ends early leaves
 // a file of what it produced and no room taken past it.
