@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <string>
@@ -118,6 +119,8 @@ int plat_can_write(const char* path) {
     return 1;
 }
 
+void* plat_alloc_large(size_t n) { return malloc(n); }
+
 // Windows finds the room as the file grows.
 int plat_reserve(FILE* /*f*/, unsigned long long /*n*/) { return 0; }
 void plat_trim_reserve(FILE* f) { (void)fflush(f); }  // an error stays on the stream for its close
@@ -132,6 +135,7 @@ long long plat_file_length(FILE* f) {
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +213,21 @@ int plat_reserve(FILE* f, unsigned long long n) {
     (void)n;
     return 0;
 #endif
+}
+
+// Large pages are asked for with madvise on memory aligned to them; a
+// buffer smaller than one keeps the normal pages.
+void* plat_alloc_large(size_t n) {
+#ifdef __linux__
+    constexpr size_t kLargePage = 2u << 20;
+    if (n >= kLargePage && n <= SIZE_MAX - kLargePage) {
+        const size_t whole = (n + kLargePage - 1) / kLargePage * kLargePage;
+        void* p = aligned_alloc(kLargePage, whole);
+        if (p != nullptr) (void)madvise(p, whole, MADV_HUGEPAGE);
+        return p;
+    }
+#endif
+    return malloc(n);
 }
 
 // Cutting a file to its own length frees the blocks set aside past it;

@@ -97,6 +97,14 @@ void plat_trim_reserve(FILE* f);
 // The length of the plain file f reads, or -1 for another kind of file.
 long long plat_file_length(FILE* f);
 
+// ---- large buffers -------------------------------------------------------------
+// Memory for a buffer of megabytes, in pages that the processor maps 2 MB
+// at a time where the system offers them: the program then takes a few
+// page faults for it instead of one per 4 kB, each of which costs the
+// system a fresh zeroed page.  @return nullptr when there is no memory;
+// the buffer is given back with free().
+void* plat_alloc_large(size_t n);
+
 // ---- directories and files ---------------------------------------------------
 enum { PLAT_CWD_SIZE = 256 };
 // Current directory into buf (PLAT_CWD_SIZE bytes). @return 0, or -1 when it

@@ -54,7 +54,7 @@ int VEST_comprimiL62C(FILE* src, FILE* dst, const Report* report) {
 
     if (n == 0) return kReadFailed;  // nothing to read counts as a short read
     // The source, then room for the groups of one write.
-    unsigned char* block = static_cast<unsigned char*>(malloc((size_t)n + kGroupsPerWrite * kGroupSize));
+    unsigned char* block = static_cast<unsigned char*>(plat_alloc_large((size_t)n + kGroupsPerWrite * kGroupSize));
     if (block == nullptr) return kNoMemory;
     if (fread(block, 1, n, src) != n) {
         free(block);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -117,6 +119,19 @@ TEST(Seek, OffsetsPastTwoGibibytes) {
     EXPECT_EQ(fread(tail, 1, 3, f), 3u);
     EXPECT_STREQ(tail, "end");
     fclose(f);
+}
+
+// Every byte asked for can be written, whatever the pages behind it, and
+// free() gives it back (the sanitizers' build checks both).
+TEST(LargeBuffer, EveryByteIsUsableAndFreeGivesItBack) {
+    for (size_t n : {size_t(1), size_t(100000), size_t(2u << 20), size_t((5u << 20) + 1)}) {
+        unsigned char* p = static_cast<unsigned char*>(plat_alloc_large(n));
+        ASSERT_NE(p, nullptr) << n;
+        memset(p, 0xA5, n);
+        EXPECT_EQ(p[0], 0xA5);
+        EXPECT_EQ(p[n - 1], 0xA5);
+        free(p);
+    }
 }
 
 TEST(Strings, OptionWordsCompareWithoutCase) {
