@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "group_writer.h"
 #include "l62c_layout.h"
 
 namespace {
@@ -90,29 +91,16 @@ struct MaskCoder {
     static size_t code(const unsigned char* block, size_t n, size_t* pos_io, unsigned char* out, size_t max_groups,
                        size_t* last_items) {
         unsigned char items[kStretch], lens[kStretch];
-        size_t pos = *pos_io;
-        size_t a = pos, end = pos;  // the stretch worked out: a .. end - 1
-        unsigned char* o = out;
-        for (size_t g = 0; g < max_groups && pos < n; g++) {
-            unsigned char* flag = o++;
-            unsigned flags = 0;
-            size_t k = 0;
-            for (; k < kItemsPerGroup && pos < n; k++) {
-                if (pos >= end) {
-                    a = pos;
-                    end = n - pos < kStretch ? n : pos + kStretch;
-                    stretch(block, n, a, end - a, items, lens);
-                }
-                const unsigned len = lens[pos - a];
-                *o++ = items[pos - a];
-                flags |= (unsigned)(len > 1) << k;
-                pos += len;
+        size_t a = *pos_io, end = *pos_io;  // the stretch worked out: a .. end - 1
+        return write_groups(n, pos_io, out, max_groups, last_items, [&](size_t pos, unsigned char* item) {
+            if (pos >= end) {
+                a = pos;
+                end = n - pos < kStretch ? n : pos + kStretch;
+                stretch(block, n, a, end - a, items, lens);
             }
-            *flag = (unsigned char)flags;
-            *last_items = k;
-        }
-        *pos_io = pos;
-        return (size_t)(o - out);
+            *item = items[pos - a];
+            return (unsigned)lens[pos - a];
+        });
     }
 };
 

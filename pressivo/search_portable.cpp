@@ -1,4 +1,5 @@
 // The scalar path: every processor runs it.
+#include "group_writer.h"
 #include "l62c_layout.h"
 #include "match.h"
 #include "search_paths.h"
@@ -12,28 +13,11 @@ int scan(const unsigned char* block, size_t pos, size_t n) {
 
 size_t code(const unsigned char* block, size_t n, size_t* pos_io, unsigned char* out, size_t max_groups,
             size_t* last_items) {
-    size_t pos = *pos_io;
-    unsigned char* o = out;
-    for (size_t g = 0; g < max_groups && pos < n; g++) {
-        unsigned char* flag = o++;
-        unsigned flags = 0;
-        size_t k = 0;
-        for (; k < kItemsPerGroup && pos < n; k++) {
-            const int m = scan(block, pos, n);
-            if (m < 0) {
-                *o++ = block[pos];
-                pos += 1;
-            } else {
-                *o++ = (unsigned char)m;
-                flags |= 1u << k;
-                pos += match_length((unsigned char)m);
-            }
-        }
-        *flag = (unsigned char)flags;
-        *last_items = k;
-    }
-    *pos_io = pos;
-    return (size_t)(o - out);
+    return write_groups(n, pos_io, out, max_groups, last_items, [&](size_t pos, unsigned char* item) {
+        const int m = scan(block, pos, n);
+        *item = m < 0 ? block[pos] : (unsigned char)m;
+        return m < 0 ? 1u : match_length((unsigned char)m);
+    });
 }
 
 }  // namespace
