@@ -87,6 +87,15 @@ bool file_exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+#ifndef _WIN32
+long long spare_bytes(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    const long long needed = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
+    return (long long)st.st_blocks * 512 - needed;
+}
+#endif
+
 void write_file(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data.data(), (std::streamsize)data.size());

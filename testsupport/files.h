@@ -31,6 +31,11 @@ bool file_exists(const std::string& path);
 // Names of the entries of a folder (not below it), sorted.
 std::vector<std::string> names_in(const std::string& folder);
 void write_file(const std::string& path, const std::string& bytes);
+#ifndef _WIN32
+// The bytes the file system holds for the file past what its length needs
+// in whole blocks: room set aside and not given back.
+long long spare_bytes(const std::string& path);
+#endif
 
 // Bytes from a list of values: bytes({0x4C, 0x36}).
 std::string bytes(std::initializer_list<int> values);

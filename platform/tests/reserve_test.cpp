@@ -3,7 +3,6 @@
 #include "platform.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -11,17 +10,6 @@
 #include "files.h"
 
 namespace {
-
-#ifndef _WIN32
-// The bytes the file system holds for the file, past what its length needs
-// in whole blocks.
-long long spare_bytes(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return -1;
-    const long long needed = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
-    return (long long)st.st_blocks * 512 - needed;
-}
-#endif
 
 TEST(Reserve, TheFileHoldsWhatIsWrittenAndTrimmingGivesTheRestBack) {
     vt::ScratchDir d;
@@ -36,7 +24,7 @@ TEST(Reserve, TheFileHoldsWhatIsWrittenAndTrimmingGivesTheRestBack) {
     plat_trim_reserve(f);
     EXPECT_EQ(plat_file_length(f), (long long)(head.size() + rest.size()));
 #ifndef _WIN32
-    EXPECT_LE(spare_bytes(path), 0) << "room set aside and not written is given back";
+    EXPECT_LE(vt::spare_bytes(path), 0) << "room set aside and not written is given back";
 #endif
     ASSERT_EQ(plat_fclose(f), 0);
     EXPECT_TRUE(vt::read_file(path) == head + rest);

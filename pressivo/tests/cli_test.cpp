@@ -158,10 +158,7 @@ TEST_F(PressivoCli, AStreamEndingEarlyLeavesNoRoomTaken) {
     EXPECT_LT(out.size(), text.size() + 40);
     EXPECT_TRUE(out.compare(0, text.size(), text) == 0);
 #ifndef _WIN32
-    struct stat st;
-    ASSERT_EQ(stat(dir.path("promette.bin").c_str(), &st), 0);
-    const long long whole_blocks = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
-    EXPECT_LE((long long)st.st_blocks * 512, whole_blocks);
+    EXPECT_LE(vt::spare_bytes(dir.path("promette.bin")), 0);
 #endif
 }
 
