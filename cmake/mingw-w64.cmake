@@ -18,8 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -static takes libstdc++, libgcc and winpthread into the program.
+# -static takes libstdc++, libgcc and winpthread into the program.  The
+# release build leaves out the symbol tables (-s), which take half of a
+# statically linked .exe and serve no player.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # What runs a built .exe on this machine (ctest, test discovery): Wine,
 # through a wrapper that keeps Wine's own start-up out of the tests' way.

@@ -1,15 +1,18 @@
 # The zip a translator unpacks: the programs (bin/, from vest_tool), the
 # README and the pages it links.  Made with `cpack` in a build tree; from the
 # Windows build it holds the .exe files.
-# Beside the programs for a Windows user; among the documentation elsewhere,
-# so an install into /usr/local leaves no README at its top.  The pages go
-# beside the README either way, so that its links work.
+# Beside the programs for a Windows user, and then the README of a player
+# on Windows, who drops a folder onto Officina.exe rather than builds
+# anything; among the documentation elsewhere, so an install into
+# /usr/local leaves no README at its top.  The pages go beside the README
+# either way, so that its links work.
 if(WIN32)
   set(VEST_DOC_DIR .)
+  install(FILES ${PROJECT_SOURCE_DIR}/windows/README.md DESTINATION ${VEST_DOC_DIR})
 else()
   set(VEST_DOC_DIR share/doc/vestria2-tools)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VEST_DOC_DIR})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VEST_DOC_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${VEST_DOC_DIR}/docs FILES_MATCHING PATTERN "*.md")
 
 set(CPACK_GENERATOR ZIP)

@@ -28,14 +28,12 @@ std::string fold_crlf(const std::string& s) {
     return out;
 }
 
-}  // namespace
-
-RunResult run_tool(const std::string& tool, const std::vector<std::string>& args, const std::string& cwd) {
+RunResult run_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
     std::vector<std::string> words;
     std::istringstream prefix(env_or("VEST_RUN_PREFIX", ""));
     for (std::string w; prefix >> w;) words.push_back(w);
     const bool emulated = !words.empty();
-    words.push_back(env_or("VEST_BIN_DIR", VEST_DEFAULT_BIN_DIR) + "/" + tool + env_or("VEST_EXE_SUFFIX", ""));
+    words.push_back(program + env_or("VEST_EXE_SUFFIX", ""));
     words.insert(words.end(), args.begin(), args.end());
 
     ScratchDir capture;
@@ -68,6 +66,16 @@ RunResult run_tool(const std::string& tool, const std::vector<std::string>& args
     r.err = read_file(err_path);
     if (getenv("VEST_FOLD_CRLF") != nullptr) r.out = fold_crlf(r.out);
     return r;
+}
+
+}  // namespace
+
+RunResult run_tool(const std::string& tool, const std::vector<std::string>& args, const std::string& cwd) {
+    return run_program(env_or("VEST_BIN_DIR", VEST_DEFAULT_BIN_DIR) + "/" + tool, args, cwd);
+}
+
+RunResult run_helper(const std::string& helper, const std::vector<std::string>& args, const std::string& cwd) {
+    return run_program(env_or("VEST_HELPER_DIR", VEST_DEFAULT_HELPER_DIR) + "/" + helper, args, cwd);
 }
 
 }  // namespace vt

@@ -4,6 +4,8 @@
 // so the same cases run against another build (for example the Windows
 // programs under an emulator):
 //   VEST_BIN_DIR     directory of the programs (default: this build's bin/)
+//   VEST_HELPER_DIR  directory of the test helper programs, kept apart from
+//                    the programs (default: this build's test-bin/)
 //   VEST_EXE_SUFFIX  appended to each program name (".exe")
 //   VEST_RUN_PREFIX  words put before the program ("wine"); the program then
 //                    starts without address randomisation (see run_tool.cpp)
@@ -24,6 +26,9 @@ struct RunResult {
 
 // Runs program `tool` with `args` in directory `cwd`, standard input empty.
 RunResult run_tool(const std::string& tool, const std::vector<std::string>& args, const std::string& cwd);
+
+// The same for one of the test helper programs.
+RunResult run_helper(const std::string& helper, const std::vector<std::string>& args, const std::string& cwd);
 
 }  // namespace vt
 

@@ -42,7 +42,7 @@ TEST(PlatformCli, WildcardArgumentsBecomeTheSortedNamesTheyMatch) {
         ASSERT_EQ(plat_mkdir(d.path("sub").c_str()), 0);
         vt::write_file(d.path("sub/b2"), "");
         vt::write_file(d.path("sub/a1"), "");
-        vt::RunResult r = vt::run_tool("vest_args_probe", c.args, d.dir());
+        vt::RunResult r = vt::run_helper("vest_args_probe", c.args, d.dir());
         std::string typed;
         for (const std::string& a : c.args) typed += " " + a;
         EXPECT_EQ(r.out, expected_output(c.seen)) << "typed:" << typed;
@@ -58,7 +58,7 @@ TEST(PlatformCli, NumberedNamesComeInTheOrderOfTheirNumbers) {
     std::vector<std::string> seen = {"-c", "new.afs"};
     for (int i = 120; i >= 1; i--) vt::write_file(d.path("m/" + std::string(i < 10 ? "0" : "") + std::to_string(i)), "");
     for (int i = 1; i <= 120; i++) seen.push_back("m/" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    vt::RunResult r = vt::run_tool("vest_args_probe", {"-c", "new.afs", "m/*"}, d.dir());
+    vt::RunResult r = vt::run_helper("vest_args_probe", {"-c", "new.afs", "m/*"}, d.dir());
     EXPECT_EQ(r.out, expected_output(seen));
     EXPECT_EQ(r.status, 0);
 }
