@@ -1,11 +1,11 @@
 # The zip a translator unpacks: the programs (bin/, from vest_tool), the
 # README and the pages it links.  Made with `cpack` in a build tree; from the
 # Windows build it holds the .exe files.
-# Beside the programs for a Windows user, and then the README of a player
-# on Windows, who drops a folder onto Officina.exe rather than builds
-# anything; among the documentation elsewhere, so an install into
-# /usr/local leaves no README at its top.  The pages go beside the README
-# either way, so that its links work.
+# For a Windows user the README goes beside the programs, and it is the
+# zip's own (windows/README.md): it begins with dropping a folder onto
+# Officina.exe, not with building.  Elsewhere it goes among the
+# documentation, so an install into /usr/local leaves no README at its top.
+# The pages go beside the README either way, so that its links work.
 if(WIN32)
   set(VEST_DOC_DIR .)
   install(FILES ${PROJECT_SOURCE_DIR}/windows/README.md DESTINATION ${VEST_DOC_DIR})
