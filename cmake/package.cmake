@@ -26,3 +26,9 @@ endif()
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
+
+# The names of the programs the package holds, one a line, for the test of
+# the zip (windows/test-windows); rewritten only when they change.
+get_property(tools GLOBAL PROPERTY VEST_TOOLS)
+list(JOIN tools "\n" names)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/programs.txt CONTENT "${names}\n")
