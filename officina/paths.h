@@ -22,4 +22,8 @@ std::string check_destination(const std::string& work, const std::string& dest, 
 
 uint64_t file_size_of(const std::string& path);
 
+// A path of the work folder's own, safe to join to a folder: relative, "/"
+// between its parts, none of them empty, "." or "..", no "\\" or ":".
+bool is_plain_relative(const std::string& path);
+
 #endif
