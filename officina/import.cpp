@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "cp1252.h"
 #include "csv.h"
 #include "exchange.h"
 #include "file_io.h"
@@ -131,6 +132,14 @@ void read_po(ImportRun& r, Offer& o, const std::string& bytes) {
     }
 }
 
+// A label the spreadsheet took for a number ("0100" shown and saved as
+// "100") gets its four digits back.
+std::string label_cell(std::string s) {
+    bool digits = !s.empty() && s.size() < 4;
+    for (char c : s) digits = digits && c >= '0' && c <= '9';
+    return digits ? std::string(4 - s.size(), '0') + s : s;
+}
+
 void read_csv(ImportRun& r, Offer& o, const std::string& bytes) {
     std::vector<CsvRow> rows;
     CsvError e;
@@ -155,7 +164,7 @@ void read_csv(ImportRun& r, Offer& o, const std::string& bytes) {
             o.refuse(at, why);
             continue;
         }
-        std::string key = cell(kColStanza) + ":" + cell(kColBox);
+        std::string key = label_cell(cell(kColStanza)) + ":" + cell(kColBox);
         auto k = p->by_key.find(key);
         if (k == p->by_key.end()) {
             o.refuse(at, "nessun riquadro " + key + " in " + path);
@@ -194,12 +203,29 @@ std::string list_sources(const std::string& source, std::vector<std::string>* ou
     return "";
 }
 
+// The line of the first byte that is no UTF-8, or 0 when all are.  A
+// spreadsheet saved as "CSV" rather than "CSV UTF-8" comes in the system's
+// code page.
+int bad_utf8_line(const std::string& s) {
+    int line = 1;
+    for (size_t i = 0; i < s.size();) {
+        unsigned cp;
+        size_t n;
+        if (!utf8_decode_one(s, i, &cp, &n)) return line;
+        line += s[i] == '\n';
+        i += n;
+    }
+    return 0;
+}
+
 void take(ImportRun& r, const std::string& rel) {
     Offer o;
     o.file = rel;
     std::string bytes;
     std::string e = read_text(join_path(r.source, rel), std::max(kPoMaxBytes, kCsvMaxBytes), &bytes);
+    int bad = e.empty() ? bad_utf8_line(bytes) : 0;
     if (!e.empty()) o.refuse("", e);
+    else if (bad > 0) o.refuse("", "alla riga " + std::to_string(bad) + " del file un byte non è UTF-8: salvare il file in UTF-8 (\"CSV UTF-8\" nei fogli di calcolo)");
     else if (rel.size() > 3 && rel.compare(rel.size() - 3, 3, ".po") == 0) read_po(r, o, bytes);
     else read_csv(r, o, bytes);
     r.files++;

@@ -79,8 +79,8 @@ private:
                 size_t comma = flags.find(',', at);
                 if (comma == std::string::npos) comma = flags.size();
                 std::string f = flags.substr(at, comma - at);
-                while (!f.empty() && is_space(f.front())) f.erase(0, 1);
-                while (!f.empty() && is_space(f.back())) f.pop_back();
+                while (!f.empty() && (is_space(f.front()) || f.front() == '\r')) f.erase(0, 1);
+                while (!f.empty() && (is_space(f.back()) || f.back() == '\r')) f.pop_back();
                 if (!f.empty()) m.flags.push_back(f);
                 at = comma + 1;
             }

@@ -262,14 +262,15 @@ TEST_F(OfficinaExchangeCli, FaultyEntriesRefuseTheirFile) {
     EXPECT_NE(get(kTexts[1]).find("Hai ricevuto una corda."), std::string::npos);
 }
 
-// A spreadsheet saved back with CR LF inside its cells and semicolons
-// between them goes in; a row whose original was changed refuses the file.
+// A spreadsheet saved back with CR LF inside its cells, semicolons between
+// them and a label taken for a number goes in; a row whose original was
+// changed, or a file saved in the system's code page, refuses the file.
 TEST_F(OfficinaExchangeCli, SpreadsheetRowsGoInAndAChangedOriginalIsRefused) {
     open_game();
     ASSERT_EQ(run({"esporta", "work", "x", "--formato", "csv", "-q"}).status, 0);
     const std::string head = "\xEF\xBB\xBF" "file;stanza;riquadro;originale;traduzione\r\n";
     const std::vector<std::string> before = texts();
-    put("x/testi.csv", head + "ev.dat.txt;0100;2;\"Yes, gladly.\r\nNot today.\";\"Sì, volentieri.\r\nNon oggi.\"\r\n");
+    put("x/testi.csv", head + "ev.dat.txt;100;2;\"Yes, gladly.\r\nNot today.\";\"Sì, volentieri.\r\nNon oggi.\"\r\n");
     vt::RunResult r = run({"importa", "x", "work"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(get(kTexts[0]).find("<text>Sì, volentieri.\r\nNon oggi.\r\n</text>"), std::string::npos);
@@ -283,6 +284,14 @@ TEST_F(OfficinaExchangeCli, SpreadsheetRowsGoInAndAChangedOriginalIsRefused) {
         "com'è\n1 file rifiutati: di questi nulla è stato scritto\n";
     EXPECT_EQ(r.out.compare(0, want.size(), want), 0) << r.out;
     expect_texts(before, "a refused spreadsheet");
+    put("x/testi.csv", head + "ev.dat.txt;0200;2;You received a coil of rope.;Una corda di canapa\xE8\r\n");
+    r = run({"importa", "x", "work"});
+    EXPECT_EQ(r.status, 2);
+    const std::string code_page =
+        "errore: testi.csv: alla riga 2 del file un byte non è UTF-8: salvare il file in UTF-8 (\"CSV UTF-8\" nei fogli di "
+        "calcolo)\n";
+    EXPECT_EQ(r.out.compare(0, code_page.size(), code_page), 0) << r.out;
+    expect_texts(before, "a spreadsheet in the system's code page");
 }
 
 // The same line translated two ways is named in both places; a glossary
