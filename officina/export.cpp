@@ -114,8 +114,9 @@ void export_rows(ExportRun& r, const WorkText& t) {
     }
 }
 
-std::string check_dest(const std::string& work, const std::string& dest) {
+std::string check_dest(const std::string& work, const std::string& dest, const std::string& origin) {
     std::string e = check_destination(work, dest, "");
+    if (e.empty()) e = check_outside_origin(dest, origin);
     if (!e.empty()) return e;
     std::error_code ec;
     fs::path d = fs::u8path(dest);
@@ -133,7 +134,7 @@ int run_esporta(const std::string& work, const std::string& dest, const RunOptio
     WorkTree tree;
     std::string err = read_work_tree(work, &tree);
     ExportRun r;
-    if (err.empty()) err = check_dest(work, dest);
+    if (err.empty()) err = check_dest(work, dest, tree.origin);
     if (err.empty()) err = read_glossary(work, &r.glossary);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());

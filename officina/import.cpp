@@ -226,7 +226,7 @@ void take(ImportRun& r, const std::string& rel) {
     int bad = e.empty() ? bad_utf8_line(bytes) : 0;
     if (!e.empty()) o.refuse("", e);
     else if (bad > 0) o.refuse("", "alla riga " + std::to_string(bad) + " del file un byte non è UTF-8: salvare il file in UTF-8 (\"CSV UTF-8\" nei fogli di calcolo)");
-    else if (rel.size() > 3 && rel.compare(rel.size() - 3, 3, ".po") == 0) read_po(r, o, bytes);
+    else if (fs::u8path(rel).extension().u8string().size() == 3) read_po(r, o, bytes);  // ".po", ".PO"
     else read_csv(r, o, bytes);
     r.files++;
     r.fuzzy += o.fuzzy;

@@ -126,6 +126,10 @@ TEST_F(OfficinaExchangeCli, ExportThenImportLeavesEveryTextAsItWas) {
     EXPECT_EQ(r.out, "La cartella x-po non è vuota: esporta non scrive sopra file che ci sono già - Operazione non riuscita\n");
     r = run({"esporta", "work", "work/po"});
     EXPECT_EQ(r.status, 2) << r.out;
+    r = run({"esporta", "work", "orig/po"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out, "La cartella orig/po sta nell'origine dei file, che non viene mai scritta - Operazione non riuscita\n");
+    EXPECT_FALSE(exists("orig/po"));
 }
 
 // The gettext tools accept what esporta writes, and a PO file they have
