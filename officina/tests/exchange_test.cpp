@@ -155,15 +155,27 @@ TEST_F(OfficinaExchangeCli, GettextToolsReadAndRewriteTheFiles) {
     ASSERT_EQ(r.status, 0) << r.out;
     const std::vector<std::string> direct = texts();
     EXPECT_NE(direct[0], before[0]);
-    // Back to the start, then through the tools.
+    // Back to the start, then through the tools: msgcat rewraps the lines
+    // and sorts the entries by their msgid.
     put(kTexts[0], before[0]);
-    ASSERT_EQ(std::system(shell(p("x"), "msgcat -w 20 ev.dat.po -o cat.tmp && msgmerge -q cat.tmp ev.dat.pot -o ev.dat.po").c_str()), 0)
+    ASSERT_EQ(std::system(shell(p("x"), "msgcat -s -w 20 ev.dat.po -o cat.tmp && mv cat.tmp ev.dat.po").c_str()), 0)
         << get("x/gettext.log");
-    fs::remove(p("x/cat.tmp"));
-    EXPECT_NE(get("x/ev.dat.po"), po) << "msgcat -w 20 rewraps the long line";
+    const std::string sorted = get("x/ev.dat.po");
+    EXPECT_LT(sorted.find("msgctxt \"0300:1\""), sorted.find("msgctxt \"0100:1\"")) << sorted;
+    EXPECT_NE(sorted.find("\"Hai ricevuto una \"\n"), std::string::npos) << sorted;
     r = run({"importa", "x", "work"});
     ASSERT_EQ(r.status, 0) << r.out;
-    expect_texts(direct, "after msgcat and msgmerge");
+    expect_texts(direct, "after msgcat");
+    // msgmerge brings the file in step with the template: the entry of a
+    // box that is no more stays only as an obsolete one.
+    put(kTexts[0], before[0]);
+    put("x/ev.dat.po", sorted + "\nmsgctxt \"9999:1\"\nmsgid \"Gone.\"\nmsgstr \"Via.\"\n");
+    ASSERT_EQ(std::system(shell(p("x"), "msgmerge -q ev.dat.po ev.dat.pot -o cat.tmp && mv cat.tmp ev.dat.po").c_str()), 0)
+        << get("x/gettext.log");
+    EXPECT_NE(get("x/ev.dat.po").find("#~ msgctxt \"9999:1\"\n"), std::string::npos) << get("x/ev.dat.po");
+    r = run({"importa", "x", "work"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_texts(direct, "after msgmerge");
 }
 
 // Entries edited as a translator would, one of them marked fuzzy and one
@@ -179,10 +191,14 @@ TEST_F(OfficinaExchangeCli, TranslationsReachTheScript) {
     po = replaced(po, "#: ev.dat.txt:51\n", "#: ev.dat.txt:51\n#, fuzzy\n");
     po = replaced(po, "#: ev.dat.txt:25\n", "# nota del revisore\n#: ev.dat.txt:25\n");
     put("x/ev.dat.po", po);
+    // The archived copy through a spreadsheet beside the PO files.
+    fs::create_directories(p("x/fogli"));
+    put("x/fogli/testi.csv", "file,stanza,riquadro,originale,traduzione\r\n"
+                             "arch.afs/ev2.dat.l62c.txt,0200,2,You received a coil of rope.,Una fune robusta.\r\n");
     vt::RunResult r = run({"importa", "x", "work"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Officina controlla: 2 testi, 0 con errori, 0 errori, "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Officina importa: 2 file letti, 2 riquadri cambiati in 1 testi, 1 voci fuzzy saltate, 0 file rifiutati\n"),
+    EXPECT_NE(r.out.find("Officina importa: 3 file letti, 3 riquadri cambiati in 2 testi, 1 voci fuzzy saltate, 0 file rifiutati\n"),
               std::string::npos)
         << r.out;
     std::string text = get(kTexts[0]);
@@ -195,6 +211,15 @@ TEST_F(OfficinaExchangeCli, TranslationsReachTheScript) {
     std::string script = dumped("dest/ev.dat");
     EXPECT_NE(script.find("<text>Grazie!\r\n<wait/>\r\nParla con Marta al mulino.\r\n</text>"), std::string::npos) << script;
     EXPECT_NE(script.find("<text>Hai ricevuto una corda.\r\n</text>"), std::string::npos) << script;
+    // The archive's member, taken out and expanded by the single-file tools.
+    r = vt::run_tool("Arcolet", {"-e", "dest/arch.afs", "arc"}, dir.dir());
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> members = vt::names_in(p("arc"));
+    ASSERT_EQ(members.size(), 1u);
+    r = vt::run_tool("Pressivo", {"-e", "arc/" + members[0], "ev2.plain"}, dir.dir());
+    ASSERT_EQ(r.status, 0) << r.out;
+    script = dumped("ev2.plain");
+    EXPECT_NE(script.find("<text>Una fune robusta.\r\n</text>"), std::string::npos) << script;
 }
 
 // A file with any entry that cannot stand for its box is refused whole,
