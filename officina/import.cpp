@@ -225,7 +225,9 @@ void take(ImportRun& r, const std::string& rel) {
     std::string e = read_text(join_path(r.source, rel), std::max(kPoMaxBytes, kCsvMaxBytes), &bytes);
     int bad = e.empty() ? bad_utf8_line(bytes) : 0;
     if (!e.empty()) o.refuse("", e);
-    else if (bad > 0) o.refuse("", "alla riga " + std::to_string(bad) + " del file un byte non è UTF-8: salvare il file in UTF-8 (\"CSV UTF-8\" nei fogli di calcolo)");
+    else if (bad > 0)
+        o.refuse("", "alla riga " + std::to_string(bad) +
+                         " del file un byte non è UTF-8: salvare il file in UTF-8 (\"CSV UTF-8\" nei fogli di calcolo)");
     else if (fs::u8path(rel).extension().u8string().size() == 3) read_po(r, o, bytes);  // ".po", ".PO"
     else read_csv(r, o, bytes);
     r.files++;

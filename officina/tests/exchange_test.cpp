@@ -132,6 +132,33 @@ TEST_F(OfficinaExchangeCli, ExportThenImportLeavesEveryTextAsItWas) {
     EXPECT_FALSE(exists("orig/po"));
 }
 
+// The options of the exchange belong to its commands; a language is a
+// code as PO headers write it.
+TEST_F(OfficinaExchangeCli, CommandLineStatuses) {
+    open_game();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"esporta", "work"}, 1},
+        {{"esporta", "work", "a", "--formato", "json"}, 1},
+        {{"stato", "work", "--formato", "po"}, 1},
+        {{"importa", "a", "work", "--lingua", "it"}, 1},
+        {{"esporta", "work", "b", "--lingua", "IT"}, 1},
+        {{"esporta", "work", "c", "--lingua", "italiano"}, 1},
+        {{"importa", "nowhere", "work"}, 2},
+        {{"esporta", "work", "d", "--lingua", "pt_BR", "-q"}, 0},
+        {{"esporta", "nowork", "e"}, 2},
+    };
+    for (const Case& c : cases) {
+        vt::RunResult r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.size() << "\n" << r.out;
+    }
+    EXPECT_NE(get("d/ev.dat.po").find("\"Language: pt_BR\\n\"\n"), std::string::npos);
+    EXPECT_FALSE(exists("a") || exists("b") || exists("c") || exists("e"));
+}
+
 // The gettext tools accept what esporta writes, and a PO file they have
 // passed through (msgcat rewraps it, msgmerge brings it in step with the
 // template) imports to the same dump texts as the file itself.
