@@ -157,8 +157,8 @@ int run_esporta(const std::string& work, const std::string& dest, const RunOptio
             continue;
         }
         if (!t.paired)
-            r.warnings.push_back(t.path + ": i riquadri <text> non sono più quelli dell'originale (Officina controlla "
-                                          "dice dove): le sue traduzioni non sono esportate");
+            r.warnings.push_back(t.path + ": " + t.unpaired + " (Officina controlla dice dove): le sue traduzioni non "
+                                          "sono esportate");
         r.texts++;
         if (csv) export_rows(r, t);
         else export_po(r, t);

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 
-#include "cp1252.h"
 #include "csv.h"
 #include "exchange.h"
 #include "file_io.h"
@@ -78,8 +77,7 @@ std::string offer_box(Offer& o, Plan* p, size_t i, const std::string& translatio
     std::string diff = element_difference(b.text, t);
     if (!diff.empty()) return "riquadro " + b.key() + ": " + diff;
     if (!p->text.paired)
-        return "i riquadri <text> di " + p->text.path +
-               " non sono più quelli dell'originale: correggere prima il testo (Officina controlla dice dove)";
+        return p->text.path + " " + p->text.unpaired + ": correggere prima il testo (Officina controlla dice dove)";
     o.boxes.push_back({p, {i, Given{t, where}}});
     return "";
 }
@@ -203,27 +201,12 @@ std::string list_sources(const std::string& source, std::vector<std::string>* ou
     return "";
 }
 
-// The line of the first byte that is no UTF-8, or 0 when all are.  A
-// spreadsheet saved as "CSV" rather than "CSV UTF-8" comes in the system's
-// code page.
-int bad_utf8_line(const std::string& s) {
-    int line = 1;
-    for (size_t i = 0; i < s.size();) {
-        unsigned cp;
-        size_t n;
-        if (!utf8_decode_one(s, i, &cp, &n)) return line;
-        line += s[i] == '\n';
-        i += n;
-    }
-    return 0;
-}
-
 void take(ImportRun& r, const std::string& rel) {
     Offer o;
     o.file = rel;
     std::string bytes;
     std::string e = read_text(join_path(r.source, rel), std::max(kPoMaxBytes, kCsvMaxBytes), &bytes);
-    int bad = e.empty() ? bad_utf8_line(bytes) : 0;
+    int bad = e.empty() ? first_bad_utf8_line(bytes) : 0;
     if (!e.empty()) o.refuse("", e);
     else if (bad > 0)
         o.refuse("", "alla riga " + std::to_string(bad) +

@@ -1,5 +1,6 @@
 #include "work_texts.h"
 
+#include "cp1252.h"
 #include "file_io.h"
 #include "limits.h"
 #include "paths.h"
@@ -43,5 +44,20 @@ void load_work_text(const std::string& work, const Node& n, WorkText* out) {
     if (!out->failure.empty()) return;
     out->original = scan_boxes(original);
     out->now = scan_boxes(out->edited);
-    out->paired = same_boxes(out->original, out->now);
+    int bad = first_bad_utf8_line(out->edited);
+    if (bad > 0) out->unpaired = "non è in UTF-8 (riga " + std::to_string(bad) + ")";
+    else if (!same_boxes(out->original, out->now)) out->unpaired = "i suoi riquadri <text> non sono più quelli dell'originale";
+    out->paired = out->unpaired.empty();
+}
+
+int first_bad_utf8_line(const std::string& s) {
+    int line = 1;
+    for (size_t i = 0; i < s.size();) {
+        unsigned cp;
+        size_t n;
+        if (!utf8_decode_one(s, i, &cp, &n)) return line;
+        line += s[i] == '\n';
+        i += n;
+    }
+    return 0;
 }

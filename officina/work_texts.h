@@ -17,10 +17,11 @@ struct WorkText {
     std::string edited;    // the dump text's bytes as they are now
     BoxScan original;      // the untranslated boxes
     BoxScan now;           // the boxes as they are now
-    // The same boxes in both: now.boxes[i] is the translation of
-    // original.boxes[i].  Otherwise the text's boxes were broken by an edit
-    // (controlla says where) and none can be paired.
+    // The same boxes in both, the text in UTF-8: now.boxes[i] is the
+    // translation of original.boxes[i].  Otherwise none can be paired, and
+    // unpaired says why (controlla says where).
     bool paired = false;
+    std::string unpaired;
 
     // The translation of original box i: "" when the box is as it was or
     // the boxes cannot be paired.
@@ -32,6 +33,9 @@ std::string read_work_tree(const std::string& work, WorkTree* tree);
 
 // The script forms of the tree, in tree order.
 std::vector<const Node*> script_nodes(const WorkTree& t);
+
+// The line (from 1) of the first byte of s that is no UTF-8; 0 when all are.
+int first_bad_utf8_line(const std::string& s);
 
 // Reads node n's dump text and its untranslated copy.
 void load_work_text(const std::string& work, const Node& n, WorkText* out);

@@ -318,6 +318,43 @@ TEST_F(OfficinaExchangeCli, FaultyEntriesRefuseTheirFile) {
     EXPECT_NE(get(kTexts[1]).find("Hai ricevuto una corda."), std::string::npos);
 }
 
+// A dump text saved in another encoding, or with a box's tags broken, pairs
+// no box with the original: esporta leaves its translations out and
+// importa writes nothing into it.
+TEST_F(OfficinaExchangeCli, BrokenDumpTextsPairNoBox) {
+    open_game();
+    ASSERT_EQ(run({"esporta", "work", "x", "-q"}).status, 0);
+    const std::string po = with_msgstr(get("x/ev.dat.po"), "0200:2", "\"Hai ricevuto una corda.\"");
+    const std::string before = get(kTexts[0]);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"Windows-1252", replaced(before, "Thank you!", "Grazie\xE8"), "non è in UTF-8 (riga 21)"},
+        {"a <text> deleted", replaced(before, "<text>Thank you!", "Thank you!"),
+         "i suoi riquadri <text> non sono più quelli dell'originale"},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        open_game();
+        put(kTexts[0], c.text);
+        vt::RunResult r = run({"esporta", "work", "y"});
+        EXPECT_EQ(r.status, 0) << c.what;
+        const std::string warning =
+            "avviso: ev.dat.txt: " + c.why + " (Officina controlla dice dove): le sue traduzioni non sono esportate\n";
+        EXPECT_EQ(r.out.compare(0, warning.size(), warning), 0) << c.what << "\n" << r.out;
+        put("y/ev.dat.po", po);
+        r = run({"importa", "y", "work"});
+        EXPECT_EQ(r.status, 2) << c.what;
+        const std::string want = "errore: ev.dat.po:" + std::to_string(line_of(po, "msgctxt \"0200:2\"")) + ": ev.dat.txt " +
+                                 c.why + ": correggere prima il testo (Officina controlla dice dove)\n";
+        EXPECT_EQ(r.out.compare(0, want.size(), want), 0) << c.what << "\n" << r.out;
+        EXPECT_EQ(get(kTexts[0]), c.text) << c.what;
+    }
+}
+
 // A spreadsheet saved back with CR LF inside its cells, semicolons between
 // them and a label taken for a number goes in; a row whose original was
 // changed, or a file saved in the system's code page, refuses the file.
