@@ -48,11 +48,21 @@ void field(const char* keyword, const std::string& s, std::string* out) {
     }
 }
 
+// One comment line per line of each comment: a line end inside one would
+// end the comment there and leave the rest as no PO line at all.
 void comments(const char* mark, const std::vector<std::string>& lines, std::string* out) {
     for (const std::string& c : lines) {
-        *out += mark;
-        if (!c.empty()) *out += ' ' + c;
-        *out += '\n';
+        size_t at = 0;
+        do {
+            size_t end = c.find('\n', at);
+            if (end == std::string::npos) end = c.size();
+            std::string line = c.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            *out += mark;
+            if (!line.empty()) *out += ' ' + line;
+            *out += '\n';
+            at = end + 1;
+        } while (at <= c.size());
     }
 }
 

@@ -135,6 +135,15 @@ TEST(PoWrite, ReadsBackWhatItWrote) {
     EXPECT_EQ(po_header_field(back, "Language"), "it");
     EXPECT_EQ(po_header_field(back, "Content-Type"), "text/plain; charset=UTF-8");
     EXPECT_EQ(po_header_field(back, "Plural-Forms"), "");
+    // A comment of several lines becomes as many comment lines.
+    PoFile noted;
+    PoMessage m;
+    m.id = "x";
+    m.strs = {""};
+    m.extracted = {"glossario: Harrowmere\r\n= Borgofosso"};
+    noted.messages.push_back(m);
+    ASSERT_EQ(po_read(po_write(noted), &back, &e), kPoOk) << po_write(noted);
+    EXPECT_EQ(back.messages[0].extracted, (std::vector<std::string>{"glossario: Harrowmere", "= Borgofosso"}));
     // Inner line feeds split the string after each one, as msgcat does.
     EXPECT_NE(text.find("msgid \"\"\n\"two\\n\"\n\"lines\"\n"), std::string::npos) << text;
 }
