@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform.h"
+#include "po_route.h"
 #include "rebuilt_checks.h"
 #include "road_state.h"
 #include "translations.h"
@@ -21,7 +22,7 @@ bool prepareFolder(const Road& r) {
     std::error_code ec;
     fs::create_directories(r.work, ec);
     if (ec) return false;
-    for (const char* name : {kGame, kWork, kOut, kCheck}) {
+    for (const char* name : {kGame, kWork, kOut, kCheck, kPo}) {
         fs::remove_all(r.at(name), ec);
         if (ec) return false;
     }
@@ -54,17 +55,22 @@ bool makeGame(Road& r) {
 }
 
 bool translate(Road& r) {
-    heading("2. Translating every dump text of the work folder (UTF-8)");
+    heading("2. Translating every dump text of the work folder (UTF-8), one through a PO file");
     std::vector<std::string> texts = editableForms(r.at(kWork), ".txt");
     for (const ScriptPlace& p : kScriptPlaces) {
         bool offered = false;
         for (const std::string& t : texts) offered = offered || t == p.text;
         r.checks.check(offered, "Officina offers the %s scene as %s", p.scene, sub(kWork, p.text).c_str());
     }
+    // The first scene goes through a PO file, as a team with a translation
+    // tool works; the others are edited in the dump texts themselves.
+    const std::string viaPo = kScriptPlaces[0].text;
+    if (!r.run("Officina", {"esporta", kWork, kPo, "--lingua", "it"})) return false;
     for (const std::string& t : texts) {
         TextEdit e;
-        std::string why = translateFile(r.at(sub(kWork, t)), e);
-        if (!r.checks.check(why.empty(), "%s translated%s%s", sub(kWork, t).c_str(), why.empty() ? "" : ": ",
+        std::string why = t == viaPo ? translateThroughPo(r, t, e) : translateFile(r.at(sub(kWork, t)), e);
+        if (!r.checks.check(why.empty(), "%s translated%s%s%s", sub(kWork, t).c_str(),
+                            t == viaPo ? " through its PO file (esporta, editor, importa)" : "", why.empty() ? "" : ": ",
                             why.c_str()))
             continue;
         r.texts[t] = e;

@@ -18,6 +18,7 @@ constexpr const char* kGame = "game";
 constexpr const char* kWork = "lavoro";
 constexpr const char* kOut = "tradotto";
 constexpr const char* kCheck = "controlli";
+constexpr const char* kPo = "po";  // the PO files of Officina esporta
 
 // Where Officina offers each scene's dump text: an archive's folder holds
 // its members under their stored names, or numbered from 001, each with the

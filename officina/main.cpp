@@ -18,13 +18,16 @@ void print_usage() {
         "Officina ricostruisci LAVORO DESTINAZIONE  (ricostruisce i file del gioco tradotti)\n"
         "Officina controlla LAVORO                  (controlla i testi modificati)\n"
         "Officina stato LAVORO [--formato json]     (mostra a che punto è la traduzione)\n"
+        "Officina esporta LAVORO CARTELLA [--formato po|csv] [--lingua xx]\n"
+        "                                           (i testi in file PO o CSV per gli strumenti di traduzione)\n"
+        "Officina importa CARTELLA LAVORO           (le traduzioni dei file PO o CSV nei testi)\n"
         "Officina aiuto                             (mostra questo aiuto)\n"
         "\n"
         "Opzioni:\n"
         "  -j N   usa N thread (predefinito: tutti i core)\n"
         "  -q     silenzioso: solo errori e riepilogo dei problemi\n"
         "  -v     fuori da un terminale, una riga per ogni file\n"
-        "  --larghezza N   controlla, stato, ricostruisci: righe di testo lunghe al massimo N\n"
+        "  --larghezza N   controlla, stato, ricostruisci, esporta, importa: righe di testo lunghe al massimo N\n"
         "                  caratteri (0: nessun limite; predefinito: larghezza_massima di officina.json)\n"
         "\n"
         "Uscita: 0 tutto riuscito, 1 uso sbagliato, 2 qualcosa non è riuscito.\n");
@@ -49,6 +52,16 @@ int finish(int status) {
         getchar();
     }
     return status;
+}
+
+// A language as PO headers name it: "it", "pt_BR", "de_CH".
+bool language_code(const std::string& s) {
+    size_t letters = 0;
+    while (letters < s.size() && isalpha((unsigned char)s[letters]) && islower((unsigned char)s[letters])) letters++;
+    if (letters < 2 || letters > 3) return false;
+    if (letters == s.size()) return true;
+    return s.size() == letters + 3 && s[letters] == '_' && isupper((unsigned char)s[letters + 1]) &&
+           isupper((unsigned char)s[letters + 2]);
 }
 
 int default_threads() {
@@ -79,7 +92,9 @@ int main(int argc, char** argv) {
     app.add_flag("-q", quiet);
     app.add_flag("-v", verbose);
     app.add_flag("-h,--help", help);
-    app.add_option("--formato", format)->check(CLI::IsMember({"json", "testo"}));
+    app.add_option("--formato", format)->check(CLI::IsMember({"json", "testo", "po", "csv"}));
+    std::string language;
+    app.add_option("--lingua", language);
     int width = -1;
     app.add_option("--larghezza", width)->check(CLI::Range(0, 10000));
     app.add_option("parole", words);
@@ -104,13 +119,22 @@ int main(int argc, char** argv) {
     o.json = format == "json";
     o.max_width = width;
     const std::string& cmd = words[0];
-    size_t want = cmd == "apri" || cmd == "ricostruisci" ? 3 : cmd == "controlla" || cmd == "stato" ? 2 : 0;
-    if (want == 0 || words.size() != want || (!format.empty() && cmd != "stato") || (width >= 0 && cmd == "apri")) {
+    size_t want = cmd == "apri" || cmd == "ricostruisci" || cmd == "esporta" || cmd == "importa" ? 3
+                  : cmd == "controlla" || cmd == "stato"                                         ? 2
+                                                                                                 : 0;
+    bool stato_format = format.empty() || format == "json" || format == "testo";
+    bool exchange_format = format.empty() || format == "po" || format == "csv";
+    if (want == 0 || words.size() != want || (cmd == "stato" ? !stato_format : cmd == "esporta" ? !exchange_format : !format.empty()) ||
+        (width >= 0 && cmd == "apri") || (!language.empty() && (cmd != "esporta" || !language_code(language)))) {
         print_usage();
         return 1;
     }
+    if (!format.empty() && cmd == "esporta") o.exchange = format;
+    o.language = language;
     if (cmd == "apri") return run_apri(words[1], words[2], o);
     if (cmd == "ricostruisci") return run_ricostruisci(words[1], words[2], o);
     if (cmd == "controlla") return run_controlla(words[1], o);
+    if (cmd == "esporta") return run_esporta(words[1], words[2], o);
+    if (cmd == "importa") return run_importa(words[1], words[2], o);
     return run_stato(words[1], o);
 }

@@ -87,3 +87,22 @@ uint64_t file_size_of(const std::string& path) {
     uintmax_t s = fs::file_size(fs::u8path(path), ec);
     return ec ? 0 : (uint64_t)s;
 }
+
+std::string check_outside_origin(const std::string& dest, const std::string& origin) {
+    if (!origin.empty() && is_within(absolute_normal(dest), absolute_normal(origin)))
+        return "La cartella " + dest + " sta nell'origine dei file, che non viene mai scritta";
+    return "";
+}
+
+bool is_plain_relative(const std::string& path) {
+    if (path.empty() || path.find_first_of("\\:") != std::string::npos) return false;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(at, slash - at);
+        if (part.empty() || part == "." || part == "..") return false;
+        at = slash + 1;
+    }
+    return true;
+}

@@ -20,6 +20,14 @@ std::string prepare_work_folder(const std::string& work);
 // origin the work folder was opened from.
 std::string check_destination(const std::string& work, const std::string& dest, const std::string& origin);
 
+// Refuses a folder to write that is the origin or lies inside it: the game
+// folder is never written.
+std::string check_outside_origin(const std::string& dest, const std::string& origin);
+
 uint64_t file_size_of(const std::string& path);
+
+// A path of the work folder's own, safe to join to a folder: relative, "/"
+// between its parts, none of them empty, "." or "..", no "\\" or ":".
+bool is_plain_relative(const std::string& path);
 
 #endif

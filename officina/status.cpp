@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "across.h"
 #include "checks.h"
 #include "file_io.h"
 #include "hash.h"
@@ -75,6 +76,11 @@ int run_controlla(const std::string& work, const RunOptions& o) {
         warnings += c.stats.warnings;
         if (c.stats.errors > 0) files_with_errors++;
     }
+    AcrossChecks across;
+    check_across(work, tree, &across);
+    if (!across.glossary_failure.empty()) con_printf("avviso: %s\n", across.glossary_failure.c_str());
+    for (const AcrossFinding& f : across.findings) con_printf("%s\n", format_diagnostic(f.path, f.where).c_str());
+    warnings += (long)across.findings.size() + (across.glossary_failure.empty() ? 0 : 1);
     con_printf("Officina controlla: %lu testi, %ld con errori, %ld errori, %ld avvisi\n", (unsigned long)checks.size(),
                files_with_errors, errors, warnings);
     return errors > 0 ? 2 : 0;
@@ -93,6 +99,8 @@ int run_stato(const std::string& work, const RunOptions& o) {
     });
     std::vector<Unopened> notes;
     ImageCount images;
+    AcrossChecks across;
+    check_across(work, tree, &across);
     for (const Node& n : tree.files) walk(work, n, &notes, &images);
     DumpStats total;
     for (const TextCheck& c : checks) {
@@ -120,6 +128,7 @@ int run_stato(const std::string& work, const RunOptions& o) {
         }
         j["totale"] = row(total);
         j["immagini"] = {{"totale", images.total}, {"modificate", images.edited}};
+        j["traduzioni_diverse"] = across.differing;
         j["senza_forma_modificabile"] = json::array();
         for (const Unopened& u : notes) j["senza_forma_modificabile"].push_back({{"file", u.path}, {"motivo", u.why}});
         printf("%s\n", j.dump(2, ' ', false, json::error_handler_t::replace).c_str());
@@ -134,6 +143,7 @@ int run_stato(const std::string& work, const RunOptions& o) {
     for (const TextCheck& c : checks) line(c.path, c.stats);
     line("totale", total);
     con_printf("Immagini: %ld, modificate %ld\n", images.total, images.edited);
+    con_printf("Riquadri di un testo uguale tradotti in modo diverso: %ld\n", across.differing);
     for (const TextCheck& c : checks)
         if (!c.failure.empty()) con_printf("%s: %s\n", c.path.c_str(), c.failure.c_str());
     for (const Unopened& u : notes) con_printf("Senza forma modificabile: %s: %s\n", u.path.c_str(), u.why.c_str());

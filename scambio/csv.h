@@ -1,0 +1,43 @@
+// Spreadsheet files of comma-separated values (RFC 4180): what LibreOffice
+// and Excel open as they are and save back.
+#ifndef VEST_SCAMBIO_CSV_H
+#define VEST_SCAMBIO_CSV_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct CsvRow {
+    std::vector<std::string> cells;
+    int row = 0;   // the record's number from 1, as a spreadsheet numbers its rows
+    int line = 0;  // the line it begins on, from 1
+};
+
+enum CsvStatus {
+    kCsvOk = 0,
+    kCsvBad,     // a quote out of place, a quoted cell not closed
+    kCsvTooBig,  // beyond the bounds below
+};
+
+struct CsvError {
+    int row = 0;  // from 1; 0 for the file as a whole
+    std::string message;  // Italian
+};
+
+constexpr size_t kCsvMaxBytes = 64u << 20;
+constexpr size_t kCsvMaxRows = 1000000;
+constexpr size_t kCsvMaxCells = 64;
+
+// Reads a CSV file: UTF-8 with or without a byte-order mark, records ended
+// by CR LF or LF, cells between double quotes holding commas, doubled
+// quotes and line ends (kept as they are).  The separator is the comma, or
+// the semicolon when the first record holds semicolons and no comma (as a
+// spreadsheet set to a language with a decimal comma saves).  Empty lines
+// are no records.  @return kCsvOk, or the fault with *err telling where.
+CsvStatus csv_read(const std::string& bytes, std::vector<CsvRow>* rows, CsvError* err);
+
+// A CSV file of these rows: a byte-order mark, every cell between quotes,
+// records ended by CR LF.
+std::string csv_write(const std::vector<std::vector<std::string>>& rows);
+
+#endif

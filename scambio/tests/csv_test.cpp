@@ -1,0 +1,84 @@
+// The CSV reader on what spreadsheets save, and the writer read back.
+#include <gtest/gtest.h>
+
+#include "csv.h"
+
+namespace {
+
+std::string summary(const std::vector<CsvRow>& rows) {
+    std::string s;
+    for (const CsvRow& r : rows) {
+        s += std::to_string(r.row) + "@" + std::to_string(r.line) + ":";
+        for (size_t i = 0; i < r.cells.size(); i++) s += (i > 0 ? "|" : "") + r.cells[i];
+        s += "\n";
+    }
+    return s;
+}
+
+TEST(CsvRead, ReadsWhatSpreadsheetsSave) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"plain cells, LF", "a,b,c\n1,2,3\n", "1@1:a|b|c\n2@2:1|2|3\n"},
+        {"CR LF and a byte-order mark, no end of line at the end", "\xEF\xBB\xBF" "a,b\r\n1,2", "1@1:a|b\n2@2:1|2\n"},
+        {"quoted cells with commas, doubled quotes and line ends",
+         "\"x, y\",\"say \"\"hi\"\"\",\"one\r\ntwo\"\nnext,row\n", "1@1:x, y|say \"hi\"|one\r\ntwo\n2@3:next|row\n"},
+        {"empty cells and empty quoted cells", ",\"\",\n", "1@1:||\n"},
+        {"empty lines are no rows", "a\n\n\r\nb\n", "1@1:a\n2@4:b\n"},
+        {"semicolons when the first row has no comma", "a;b\n\"1,5\";2\n", "1@1:a|b\n2@2:1,5|2\n"},
+        {"a comma in the first row keeps the comma", "a,b;c\n", "1@1:a|b;c\n"},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<CsvRow> rows;
+        CsvError e;
+        ASSERT_EQ(csv_read(c.text, &rows, &e), kCsvOk) << c.what << ": " << e.message;
+        EXPECT_EQ(summary(rows), c.want) << c.what;
+    }
+}
+
+TEST(CsvRead, RefusesBrokenQuoting) {
+    struct Case {
+        const char* what;
+        std::string text;
+        CsvStatus want;
+        int row;
+    };
+    const Case cases[] = {
+        {"quoted cell not closed", "a\n\"open,b\n", kCsvBad, 2},
+        {"text after a closing quote", "\"a\"b,c\n", kCsvBad, 1},
+        {"a quote inside a bare cell", "a,b\"c\n", kCsvBad, 1},
+        {"too many cells", std::string(100, ',') + "\n", kCsvTooBig, 1},
+        {"a file above the bound", std::string(kCsvMaxBytes + 1, 'a'), kCsvTooBig, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<CsvRow> rows;
+        CsvError e;
+        EXPECT_EQ(csv_read(c.text, &rows, &e), c.want) << c.what;
+        EXPECT_EQ(e.row, c.row) << c.what;
+        EXPECT_FALSE(e.message.empty()) << c.what;
+        EXPECT_TRUE(rows.empty()) << c.what;
+    }
+}
+
+TEST(CsvWrite, ReadsBackWhatItWrote) {
+    std::vector<std::vector<std::string>> rows = {
+        {"file", "originale", "traduzione"},
+        {"a/ev.dat.txt", "two\nlines, \"quoted\"", ""},
+        {"", "à è\r\n", ";"},
+    };
+    std::string text = csv_write(rows);
+    EXPECT_EQ(text.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    EXPECT_EQ(text.substr(3, 35), "\"file\",\"originale\",\"traduzione\"\r\n\"a");
+    std::vector<CsvRow> back;
+    CsvError e;
+    ASSERT_EQ(csv_read(text, &back, &e), kCsvOk) << e.message;
+    ASSERT_EQ(back.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); i++) EXPECT_EQ(back[i].cells, rows[i]);
+    EXPECT_EQ(back[2].line, 4);
+}
+
+}  // namespace
