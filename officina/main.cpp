@@ -18,6 +18,8 @@ void print_usage() {
         "Officina ricostruisci LAVORO DESTINAZIONE  (ricostruisce i file del gioco tradotti)\n"
         "Officina controlla LAVORO                  (controlla i testi modificati)\n"
         "Officina stato LAVORO [--formato json]     (mostra a che punto è la traduzione)\n"
+        "Officina patch ORIGINE TRADOTTO PATCH      (scrive la patch per i giocatori; PATCH.zip: in un file zip)\n"
+        "Officina applica PATCH GIOCO DESTINAZIONE  (scrive il gioco tradotto da una copia del gioco)\n"
         "Officina aiuto                             (mostra questo aiuto)\n"
         "\n"
         "Opzioni:\n"
@@ -104,13 +106,18 @@ int main(int argc, char** argv) {
     o.json = format == "json";
     o.max_width = width;
     const std::string& cmd = words[0];
-    size_t want = cmd == "apri" || cmd == "ricostruisci" ? 3 : cmd == "controlla" || cmd == "stato" ? 2 : 0;
-    if (want == 0 || words.size() != want || (!format.empty() && cmd != "stato") || (width >= 0 && cmd == "apri")) {
+    size_t want = cmd == "apri" || cmd == "ricostruisci" ? 3 : cmd == "controlla" || cmd == "stato" ? 2
+                  : cmd == "patch" || cmd == "applica"                                     ? 4
+                                                                                           : 0;
+    bool takes_width = cmd == "controlla" || cmd == "stato" || cmd == "ricostruisci";
+    if (want == 0 || words.size() != want || (!format.empty() && cmd != "stato") || (width >= 0 && !takes_width)) {
         print_usage();
         return 1;
     }
     if (cmd == "apri") return run_apri(words[1], words[2], o);
     if (cmd == "ricostruisci") return run_ricostruisci(words[1], words[2], o);
     if (cmd == "controlla") return run_controlla(words[1], o);
+    if (cmd == "patch") return run_patch(words[1], words[2], words[3], o);
+    if (cmd == "applica") return run_applica(words[1], words[2], words[3], o);
     return run_stato(words[1], o);
 }

@@ -1,4 +1,4 @@
-// The four commands of the workbench.  Each returns the exit status: 0 when
+// The commands of the workbench.  Each returns the exit status: 0 when
 // everything succeeded, 2 when anything failed.
 #ifndef OFFICINA_RUN_H
 #define OFFICINA_RUN_H
@@ -19,5 +19,7 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
 int run_ricostruisci(const std::string& work, const std::string& dest, const RunOptions& o);
 int run_controlla(const std::string& work, const RunOptions& o);
 int run_stato(const std::string& work, const RunOptions& o);
+int run_patch(const std::string& origin, const std::string& translated, const std::string& patch, const RunOptions& o);
+int run_applica(const std::string& patch, const std::string& game, const std::string& dest, const RunOptions& o);
 
 #endif
