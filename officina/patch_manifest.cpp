@@ -76,8 +76,9 @@ std::string patch_manifest_write(const std::vector<PatchEntry>& entries) {
     return j.dump(1, '\t') + "\n";
 }
 
-std::string patch_manifest_read(const std::string& text, std::vector<PatchEntry>* entries) {
-    entries->clear();
+namespace {
+
+std::string read_entries(const std::string& text, std::vector<PatchEntry>* entries) {
     try {
         json j = json::parse(text);
         if (!j.is_object() || j.value("officina_patch", 0) != 1) return "manifesto della patch di una versione sconosciuta";
@@ -112,4 +113,13 @@ std::string patch_manifest_read(const std::string& text, std::vector<PatchEntry>
         return std::string("manifesto della patch illeggibile: ") + e.what();
     }
     return "";
+}
+
+}  // namespace
+
+std::string patch_manifest_read(const std::string& text, std::vector<PatchEntry>* entries) {
+    entries->clear();
+    std::string err = read_entries(text, entries);
+    if (!err.empty()) entries->clear();
+    return err;
 }
