@@ -239,6 +239,23 @@ TEST_F(OfficinaPatchCli, HostilePatchesAreRefusedAndAFailureLeavesNothing) {
     EXPECT_EQ(run({"applica", "patch", "game", "out"}).status, 0);
 }
 
+TEST_F(OfficinaPatchCli, TheGameAndThePatchDroppedTogetherAreApplied) {
+    make_game();
+    ASSERT_EQ(run({"patch", "game", "trad", "patch.zip"}).status, 0);
+    // Either order, as a file manager passes them.
+    expect(run({"patch.zip", "game"}),
+           "Officina applica: 5 file, 2 dai delta, 1 nuovi, 2 copiati\nGioco tradotto scritto in game tradotto - Operazione riuscita\n", 0);
+    EXPECT_TRUE(tree("game tradotto") == tree("trad"));
+    fs::remove_all(p("game tradotto"));
+    EXPECT_EQ(run({"game", "patch.zip"}).status, 0);
+    EXPECT_TRUE(tree("game tradotto") == tree("trad"));
+    // Two folders of which none is a patch: what to drop.
+    vt::RunResult r = run({"game", "trad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("la cartella del gioco insieme alla patch"), std::string::npos) << r.out;
+    EXPECT_FALSE(exists("trad tradotto"));
+}
+
 TEST_F(OfficinaPatchCli, WrongWordCountsShowTheUsage) {
     for (std::vector<std::string> args : {std::vector<std::string>{"patch", "a", "b"}, {"applica", "a", "b", "c", "d"}}) {
         vt::RunResult r = run(args);
