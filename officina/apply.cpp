@@ -58,8 +58,8 @@ int decoded_read_at(void* ctx, uint64_t pos, void* buf, size_t n) {
 
 std::string apply_delta(const PatchInput& in, const std::string& game_file, const PatchEntry& e, const std::string& to,
                         FileSum* got) {
-    std::vector<unsigned char> source;
-    std::string err = read_whole(game_file, kMaxFileSize, &source);
+    WholeFile source;
+    std::string err = source.load(game_file, kMaxFileSize);
     if (err.empty()) err = make_folders(parent_of(to));
     if (!err.empty()) return err;
     MemberStream delta;

@@ -54,8 +54,8 @@ int output_write(void* ctx, const void* data, size_t n) {
 
 std::string write_delta(const std::string& origin, const std::string& translated, const PatchEntry& e,
                         const std::string& to) {
-    std::vector<unsigned char> source;
-    std::string err = read_whole(origin, kMaxFileSize, &source);
+    WholeFile source;
+    std::string err = source.load(origin, kMaxFileSize);
     if (err.empty()) err = make_folders(parent_of(to));
     if (!err.empty()) return err;
     SummedRead r;

@@ -1,6 +1,7 @@
 #include "patch_io.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -104,6 +105,25 @@ std::string copy_with_sum(MemberStream* in, const std::string& from, const std::
     if (plat_output_commit(&o) != 0) return "Impossibile scrivere il file " + to;
     *sum = s.sum();
     return "";
+}
+
+WholeFile::~WholeFile() { free(p_); }
+
+std::string WholeFile::load(const std::string& path, uint64_t max) {
+    FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
+    if (f == nullptr) return "Impossibile aprire il file " + path;
+    long long n = plat_file_length(f);
+    std::string err;
+    if (n < 0) err = "Il file " + path + " non è un file normale";
+    else if ((uint64_t)n > max || (uint64_t)n > SIZE_MAX) err = "Il file " + path + " supera la dimensione massima";
+    else if (n > 0 && (p_ = static_cast<unsigned char*>(plat_alloc_large((size_t)n))) == nullptr)
+        err = "Errore nell'allocazione della memoria";
+    else if (n > 0 && fread(p_, 1, (size_t)n, f) != (size_t)n) err = "Impossibile leggere il file " + path;
+    // A file that grew since it was measured is not the one compared.
+    else if (fgetc(f) != EOF) err = "Il file " + path + " è cambiato durante la lettura";
+    fclose(f);
+    if (err.empty()) n_ = (uint64_t)n;
+    return err;
 }
 
 std::string list_files(const std::string& folder, std::vector<std::string>* files) {

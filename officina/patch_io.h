@@ -39,6 +39,24 @@ private:
     std::map<std::string, ZipMember> members_;
 };
 
+// A whole file in memory, in large pages where the system has them: the
+// source of a delta.
+class WholeFile {
+public:
+    WholeFile() = default;
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+    // A regular file of at most max bytes.  @return "" or a message.
+    std::string load(const std::string& path, uint64_t max);
+    const unsigned char* data() const { return p_; }
+    uint64_t size() const { return n_; }
+
+private:
+    unsigned char* p_ = nullptr;
+    uint64_t n_ = 0;
+};
+
 // The regular files below folder (any depth, "/" between folders, sorted).
 // @return "" or a message.
 std::string list_files(const std::string& folder, std::vector<std::string>* files);

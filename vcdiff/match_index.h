@@ -1,7 +1,7 @@
 // Where strings of a few bytes were seen: a table of the latest position
 // for each hash of the bytes there, and for each position the one before it
 // with the same hash.  A large source is indexed at every step-th position
-// only, so that the index stays within 16 M positions; a match of at least
+// only, so that the index stays within 4 M positions; a match of at least
 // hash length + step - 1 bytes still meets one of them.
 #ifndef VCDIFF_MATCH_INDEX_H
 #define VCDIFF_MATCH_INDEX_H
@@ -13,7 +13,7 @@
 class MatchIndex {
 public:
     static constexpr uint64_t kNone = ~0ull;
-    static constexpr uint64_t kMaxEntries = 16u << 20;
+    static constexpr uint64_t kMaxEntries = 4u << 20;
     static constexpr int kMaxBits = 22;
 
     // hash_len: 4 or 6 bytes.

@@ -40,7 +40,7 @@ struct VcdReadBack {
 
 // Writes the delta that makes target (read to its end, at most kVcdMaxFile
 // bytes) from source.  Memory: the source's index (about four bytes per
-// source byte, at most 64 MiB) and one window's buffers and index.
+// source byte, at most 16 MiB) and one window's buffers and index.
 int vcdiff_encode(const uint8_t* source, uint64_t source_size, VcdReader target, VcdWriter out, std::string* why);
 
 // Applies a delta read from `delta` to source, writing at most max_target

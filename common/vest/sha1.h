@@ -9,8 +9,23 @@
 #include <cstring>
 #include <string>
 
+// The processor's SHA instructions where it has them (x86-64: SHA-NI), found
+// at run time; the portable rounds elsewhere.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VEST_SHA1_NI 1
+#include <immintrin.h>
+#endif
+
 class Sha1 {
 public:
+    // portable: the plain rounds even where the processor has its own.
+    explicit Sha1(bool portable = false) {
+#ifdef VEST_SHA1_NI
+        ni_ = !portable && __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+#else
+        (void)portable;
+#endif
+    }
     void add(const void* data, size_t n) {
         const unsigned char* p = static_cast<const unsigned char*>(data);
         total_ += n;
@@ -21,10 +36,12 @@ public:
             p += take;
             n -= take;
             if (fill_ < 64) return;
-            compress(block_);
+            blocks(block_, 1);
             fill_ = 0;
         }
-        for (; n >= 64; p += 64, n -= 64) compress(p);
+        blocks(p, n / 64);
+        p += n / 64 * 64;
+        n %= 64;
         memcpy(block_, p, n);
         fill_ = n;
     }
@@ -43,6 +60,56 @@ public:
     }
 
 private:
+    void blocks(const unsigned char* p, size_t count) {
+#ifdef VEST_SHA1_NI
+        if (ni_) {
+            blocks_ni(p, count);
+            return;
+        }
+#endif
+        for (; count > 0; count--, p += 64) compress(p);
+    }
+#ifdef VEST_SHA1_NI
+    // Four rounds an instruction; the message schedule in four registers
+    // that take turns.  Group g is rounds 4g to 4g + 3.
+    __attribute__((target("sha,sse4.1"))) void blocks_ni(const unsigned char* p, size_t count) {
+        const __m128i mask = _mm_set_epi64x(0x0001020304050607ULL, 0x08090a0b0c0d0e0fULL);
+        __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h_)), 0x1B);
+        __m128i e0 = _mm_set_epi32((int)h_[4], 0, 0, 0), e1;
+        for (; count > 0; count--, p += 64) {
+            const __m128i abcd_saved = abcd, e_saved = e0;
+            __m128i m[4];
+            for (int i = 0; i < 4; i++)
+                m[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), mask);
+            e0 = _mm_add_epi32(e0, m[0]);
+            e1 = abcd;
+            abcd = _mm_sha1rnds4_epu32(abcd, e0, 0);
+#define VEST_SHA1_GROUP(g, f)                                                        \
+    {                                                                                \
+        __m128i& ea = (g) % 2 == 0 ? e0 : e1;                                        \
+        __m128i& eb = (g) % 2 == 0 ? e1 : e0;                                        \
+        ea = _mm_sha1nexte_epu32(ea, m[(g) % 4]);                                    \
+        eb = abcd;                                                                   \
+        if ((g) >= 3 && (g) <= 18) m[((g) + 1) % 4] = _mm_sha1msg2_epu32(m[((g) + 1) % 4], m[(g) % 4]); \
+        abcd = _mm_sha1rnds4_epu32(abcd, ea, f);                                     \
+        if ((g) <= 16) m[((g) + 3) % 4] = _mm_sha1msg1_epu32(m[((g) + 3) % 4], m[(g) % 4]); \
+        if ((g) >= 2 && (g) <= 17) m[((g) + 2) % 4] = _mm_xor_si128(m[((g) + 2) % 4], m[(g) % 4]); \
+    }
+            VEST_SHA1_GROUP(1, 0) VEST_SHA1_GROUP(2, 0) VEST_SHA1_GROUP(3, 0) VEST_SHA1_GROUP(4, 0)
+            VEST_SHA1_GROUP(5, 1) VEST_SHA1_GROUP(6, 1) VEST_SHA1_GROUP(7, 1) VEST_SHA1_GROUP(8, 1) VEST_SHA1_GROUP(9, 1)
+            VEST_SHA1_GROUP(10, 2) VEST_SHA1_GROUP(11, 2) VEST_SHA1_GROUP(12, 2) VEST_SHA1_GROUP(13, 2)
+            VEST_SHA1_GROUP(14, 2) VEST_SHA1_GROUP(15, 3) VEST_SHA1_GROUP(16, 3) VEST_SHA1_GROUP(17, 3)
+            VEST_SHA1_GROUP(18, 3) VEST_SHA1_GROUP(19, 3)
+#undef VEST_SHA1_GROUP
+            e0 = _mm_sha1nexte_epu32(e0, e_saved);
+            abcd = _mm_add_epi32(abcd, abcd_saved);
+        }
+        abcd = _mm_shuffle_epi32(abcd, 0x1B);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(h_), abcd);
+        h_[4] = (uint32_t)_mm_extract_epi32(e0, 3);
+    }
+    bool ni_ = false;
+#endif
     static uint32_t rol(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
     void compress(const unsigned char* p) {
         uint32_t w[80];

@@ -12,10 +12,19 @@
 
 namespace {
 
-std::string sha1_of(const std::string& s) {
-    Sha1 h;
+std::string sha1_of(const std::string& s, bool portable = false) {
+    Sha1 h(portable);
     h.add(s.data(), s.size());
     return h.hex();
+}
+
+TEST(PatchSums, BothWaysOfSha1Agree) {
+    // The processor's instructions (where there are any) and the plain rounds.
+    std::string data;
+    for (int i = 0; i < 5000; i++) data += (char)(i * 131 + (i >> 3));
+    for (size_t n : {0, 1, 55, 56, 63, 64, 65, 127, 128, 1000, 5000})
+        EXPECT_EQ(sha1_of(data.substr(0, n), true), sha1_of(data.substr(0, n))) << n;
+    EXPECT_EQ(sha1_of("abc", true), "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 
 TEST(PatchSums, KnownVectors) {
