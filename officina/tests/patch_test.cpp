@@ -154,10 +154,15 @@ TEST_F(OfficinaPatchCli, PatchRefusesWhatItCannotHold) {
     expect(run({"patch", "game", "trad", "patch"}),
            "errore: Il file LEGGIMI.txt ha un nome riservato alla patch\nPatch non scritta - Operazione non riuscita\n", 2);
     fs::remove(p("trad/LEGGIMI.txt"));
-    put("trad/nul.txt", "x");
-    expect(run({"patch", "game", "trad", "patch"}),
-           "errore: Il nome nul.txt non è portabile: la patch non lo può contenere\nPatch non scritta - Operazione non riuscita\n", 2);
-    fs::remove(p("trad/nul.txt"));
+    // A name only a Linux system holds; Windows never shows it to the
+    // program at all.
+    const char* prefix = getenv("VEST_RUN_PREFIX");
+    if (prefix == nullptr || *prefix == '\0') {
+        put("trad/nul.txt", "x");
+        expect(run({"patch", "game", "trad", "patch"}),
+               "errore: Il nome nul.txt non è portabile: la patch non lo può contenere\nPatch non scritta - Operazione non riuscita\n", 2);
+        fs::remove(p("trad/nul.txt"));
+    }
     expect(run({"patch", "game", "trad", "game/patch"}),
            "La destinazione game/patch non può stare in game né coincidere con essa - Operazione non riuscita\n", 2);
     put("old.zip", "mine");
