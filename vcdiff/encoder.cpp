@@ -318,7 +318,7 @@ private:
     uint64_t src_end_ = kNoEnd;
     size_t copy_end_ = 0;
     MatchIndex src_index_;
-    MatchIndex tgt_index_{kVcdWindow, kTargetHash};
+    MatchIndex tgt_index_{0, kTargetHash};  // sized for each window
     Sections s_;
 };
 
