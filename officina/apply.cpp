@@ -113,12 +113,13 @@ int run_applica(const std::string& patch, const std::string& game, const std::st
     PatchInput in;
     std::string err = in.open(patch);
     std::string text;
-    std::vector<PatchEntry> entries;
+    PatchManifest manifest;
+    const std::vector<PatchEntry>& entries = manifest.files;
     if (err.empty() && !in.has(kPatchManifestName))
         err = patch + " non è una patch di Officina (manca " + kPatchManifestName + ")";
     if (err.empty()) err = in.read_member(kPatchManifestName, kMaxPatchManifest, &text);
     if (err.empty()) {
-        err = patch_manifest_read(text, &entries);
+        err = patch_manifest_read(text, &manifest);
         if (!err.empty()) err = patch + ": " + err;
     }
     std::error_code ec;
@@ -187,6 +188,10 @@ int run_applica(const std::string& patch, const std::string& game, const std::st
     }
     pool.wait(&files);
     for (const std::string& f : pool.failures()) fails.add(f);
+    for (const std::string& f : manifest.empty_folders) {
+        std::string e2 = make_folders(join_path(folder.path(), f));
+        if (!e2.empty()) fails.add(e2);
+    }
     if (fails.list.empty()) {
         err = folder.commit();
         if (!err.empty()) fails.add(err);

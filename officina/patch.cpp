@@ -89,10 +89,11 @@ std::string write_text(const std::string& path, const std::string& text) {
 
 // Every file of both folders with its sums and what the patch does with it.
 bool compare_folders(const std::string& origin, const std::string& translated, Pool& pool,
-                     std::vector<PatchEntry>* entries, Failures* fails) {
+                     PatchManifest* m, Failures* fails) {
+    std::vector<PatchEntry>* entries = &m->files;
     std::vector<std::string> before, after;
     std::string err = list_files(origin, &before);
-    if (err.empty()) err = list_files(translated, &after);
+    if (err.empty()) err = list_files(translated, &after, &m->empty_folders);
     if (!err.empty()) {
         fails->add(err);
         return false;
@@ -122,8 +123,8 @@ bool compare_folders(const std::string& origin, const std::string& translated, P
     for (const std::string& f : pool.failures()) fails->add(f);
     if (!fails->list.empty()) return false;
     // The names the patch will hold, checked as applica checks them.
-    std::vector<PatchEntry> again;
-    err = patch_manifest_read(patch_manifest_write(*entries), &again);
+    PatchManifest again;
+    err = patch_manifest_read(patch_manifest_write(*m), &again);
     if (!err.empty()) fails->add(err);
     for (const PatchEntry& e : *entries)
         if (e.result.size > kMaxFileSize || e.source.size > kMaxFileSize) fails->add("Il file " + e.path + " supera 4 GiB");
@@ -147,8 +148,9 @@ int run_patch(const std::string& origin, const std::string& translated, const st
         return 2;
     }
     Pool pool(o.threads);
-    std::vector<PatchEntry> entries;
-    if (!compare_folders(origin, translated, pool, &entries, &fails)) {
+    PatchManifest manifest;
+    const std::vector<PatchEntry>& entries = manifest.files;
+    if (!compare_folders(origin, translated, pool, &manifest, &fails)) {
         for (const std::string& f : fails.list) con_printf("errore: %s\n", f.c_str());
         con_printf("Patch non scritta - Operazione non riuscita\n");
         return 2;
@@ -187,7 +189,7 @@ int run_patch(const std::string& origin, const std::string& translated, const st
     }
     pool.wait(&g);
     for (const std::string& f : pool.failures()) fails.add(f);
-    if (fails.list.empty()) err = write_text(join_path(root, kPatchManifestName), patch_manifest_write(entries));
+    if (fails.list.empty()) err = write_text(join_path(root, kPatchManifestName), patch_manifest_write(manifest));
     if (err.empty() && fails.list.empty()) err = write_text(join_path(root, kPatchPageName), players_page(entries));
     if (!err.empty()) fails.add(err);
     if (fails.list.empty() && zip) {

@@ -126,8 +126,10 @@ std::string WholeFile::load(const std::string& path, uint64_t max) {
     return err;
 }
 
-std::string list_files(const std::string& folder, std::vector<std::string>* files) {
+std::string list_files(const std::string& folder, std::vector<std::string>* files,
+                       std::vector<std::string>* empty_folders) {
     files->clear();
+    if (empty_folders != nullptr) empty_folders->clear();
     std::error_code ec;
     fs::path root = fs::u8path(folder);
     if (!fs::is_directory(root, ec)) return folder + " non è una cartella";
@@ -135,8 +137,12 @@ std::string list_files(const std::string& folder, std::vector<std::string>* file
     if (ec) return "Impossibile leggere la cartella " + folder;
     for (; it != end; it.increment(ec)) {
         if (ec) return "Impossibile leggere la cartella " + folder;
-        if (it->is_regular_file(ec)) files->push_back(it->path().lexically_relative(root).generic_u8string());
+        std::string rel = it->path().lexically_relative(root).generic_u8string();
+        if (it->is_regular_file(ec)) files->push_back(rel);
+        else if (empty_folders != nullptr && it->is_directory(ec) && fs::is_empty(it->path(), ec) && !ec)
+            empty_folders->push_back(rel);
     }
     std::sort(files->begin(), files->end());
+    if (empty_folders != nullptr) std::sort(empty_folders->begin(), empty_folders->end());
     return "";
 }

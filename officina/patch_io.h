@@ -57,9 +57,10 @@ private:
     uint64_t n_ = 0;
 };
 
-// The regular files below folder (any depth, "/" between folders, sorted).
-// @return "" or a message.
-std::string list_files(const std::string& folder, std::vector<std::string>* files);
+// The regular files below folder (any depth, "/" between folders, sorted),
+// and when asked the folders that hold nothing.  @return "" or a message.
+std::string list_files(const std::string& folder, std::vector<std::string>* files,
+                       std::vector<std::string>* empty_folders = nullptr);
 
 // Copies a stream into a new file at `to`, put in place once complete,
 // and gives the sums of what was written.  @return "" or a message.

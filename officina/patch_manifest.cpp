@@ -64,21 +64,23 @@ std::string patch_member(const PatchEntry& e) {
     return "";
 }
 
-std::string patch_manifest_write(const std::vector<PatchEntry>& entries) {
+std::string patch_manifest_write(const PatchManifest& m) {
     json files = json::array();
-    for (const PatchEntry& e : entries) {
+    for (const PatchEntry& e : m.files) {
         json f{{"percorso", e.path}, {"azione", action_name(e.action)}};
         if (e.action != PatchAction::kWhole) f["origine"] = sum_json(e.source);
         f["risultato"] = sum_json(e.result);
         files.push_back(f);
     }
     json j{{"officina_patch", 1}, {"file", files}};
+    if (!m.empty_folders.empty()) j["cartelle_vuote"] = m.empty_folders;
     return j.dump(1, '\t') + "\n";
 }
 
 namespace {
 
-std::string read_entries(const std::string& text, std::vector<PatchEntry>* entries) {
+std::string read_entries(const std::string& text, PatchManifest* m) {
+    std::vector<PatchEntry>* entries = &m->files;
     try {
         json j = json::parse(text);
         if (!j.is_object() || j.value("officina_patch", 0) != 1) return "manifesto della patch di una versione sconosciuta";
@@ -104,6 +106,16 @@ std::string read_entries(const std::string& text, std::vector<PatchEntry>* entri
             if (!m.empty() && !members.insert(m).second) return "nome ripetuto nella patch: " + m;
             entries->push_back(e);
         }
+        if (j.contains("cartelle_vuote")) {
+            const json& folders = j.at("cartelle_vuote");
+            if (!folders.is_array() || folders.size() > kMaxPatchFiles) return "elenco delle cartelle non valido";
+            for (const json& f : folders) {
+                std::string name = f.get<std::string>();
+                if (!safe_relative_path(name)) return "percorso non sicuro nel manifesto: " + name;
+                if (!paths.insert(name).second) return "percorso ripetuto nel manifesto: " + name;
+                m->empty_folders.push_back(name);
+            }
+        }
         // A name that is also a folder of another cannot be made on disk.
         for (const std::set<std::string>* names : {&paths, &members}) {
             std::string clash = folder_clash(*names);
@@ -117,9 +129,9 @@ std::string read_entries(const std::string& text, std::vector<PatchEntry>* entri
 
 }  // namespace
 
-std::string patch_manifest_read(const std::string& text, std::vector<PatchEntry>* entries) {
-    entries->clear();
-    std::string err = read_entries(text, entries);
-    if (!err.empty()) entries->clear();
+std::string patch_manifest_read(const std::string& text, PatchManifest* m) {
+    *m = PatchManifest();
+    std::string err = read_entries(text, m);
+    if (!err.empty()) *m = PatchManifest();
     return err;
 }

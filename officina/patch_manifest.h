@@ -28,14 +28,20 @@ struct PatchEntry {
     FileSum result;  // the translated file
 };
 
+struct PatchManifest {
+    std::vector<PatchEntry> files;
+    std::vector<std::string> empty_folders;  // of the translated game
+};
+
 // Where the entry's bytes lie in the patch: PATH.xdelta, PATH, or nothing.
 std::string patch_member(const PatchEntry& e);
 
-std::string patch_manifest_write(const std::vector<PatchEntry>& entries);
+std::string patch_manifest_write(const PatchManifest& m);
 // Reads and checks a manifest: every path safe (relative, no "..", plain
 // parts) and named once, every size within 4 GiB, every sum well formed,
-// no member that the manifest or the page would share a name with.
-// @return "" or an Italian message.
-std::string patch_manifest_read(const std::string& text, std::vector<PatchEntry>* entries);
+// no member that the manifest or the page would share a name with, no
+// empty folder that is a file or holds one.  @return "" or an Italian
+// message.
+std::string patch_manifest_read(const std::string& text, PatchManifest* m);
 
 #endif

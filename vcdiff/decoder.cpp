@@ -225,15 +225,17 @@ struct Decoder {
                 if (size > tlen - pos) return fail("le istruzioni scrivono oltre la fine della finestra");
                 if (type == kVcdAdd) {
                     if (size > (uint64_t)(data_end - data)) return fail("sezione dei dati finita");
-                    memcpy(t + pos, data, (size_t)size);
+                    if (size > 0) memcpy(t + pos, data, (size_t)size);
                     data += size;
                 } else if (type == kVcdRun) {
                     if (data == data_end) return fail("sezione dei dati finita");
-                    memset(t + pos, *data++, (size_t)size);
+                    uint8_t b = *data++;
+                    if (size > 0) memset(t + pos, b, (size_t)size);
                 } else {
                     uint64_t here = seg_size + pos, from = 0;
                     if (!address(mode, here, &addr, addr_end, cache, &from)) return false;
-                    copy(seg, seg_size, from, t + pos, size);
+                    // A copy of nothing still takes its address and its place in the cache.
+                    if (size > 0) copy(seg, seg_size, from, t + pos, size);
                 }
                 pos += size;
             }

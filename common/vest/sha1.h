@@ -13,7 +13,18 @@
 // at run time; the portable rounds elsewhere.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VEST_SHA1_NI 1
+#include <cpuid.h>
 #include <immintrin.h>
+
+// SHA (leaf 7, EBX bit 29) and SSE4.1 (leaf 1, ECX bit 19), asked once.
+inline bool vest_cpu_has_sha() {
+    static const bool kHas = [] {
+        unsigned a, b, c, d;
+        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 19))) return false;
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 29)) != 0;
+    }();
+    return kHas;
+}
 #endif
 
 class Sha1 {
@@ -21,7 +32,7 @@ public:
     // portable: the plain rounds even where the processor has its own.
     explicit Sha1(bool portable = false) {
 #ifdef VEST_SHA1_NI
-        ni_ = !portable && __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+        ni_ = !portable && vest_cpu_has_sha();
 #else
         (void)portable;
 #endif

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (zip_read_directory(ZipBytes{mem_read_at, &m, size}, &members).empty())
         for (const ZipMember& z : members)
             if (z.offset > size || z.size > size - z.offset) __builtin_trap();
-    std::vector<PatchEntry> entries;
-    patch_manifest_read(std::string(reinterpret_cast<const char*>(data), size), &entries);
+    PatchManifest manifest;
+    patch_manifest_read(std::string(reinterpret_cast<const char*>(data), size), &manifest);
     return 0;
 }

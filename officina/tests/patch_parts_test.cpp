@@ -72,8 +72,10 @@ TEST(PatchManifest, WrittenIsReadBack) {
     PatchEntry a{"disc/a.afs", PatchAction::kDelta, {10, 0x1234abcd, std::string(40, 'a')}, {12, 5, std::string(40, 'b')}};
     PatchEntry b{"new.bin", PatchAction::kWhole, {}, {0, 0, std::string(40, 'c')}};
     PatchEntry c{"same.bin", PatchAction::kSame, a.source, a.source};
-    std::vector<PatchEntry> back;
-    ASSERT_EQ(patch_manifest_read(patch_manifest_write({a, b, c}), &back), "");
+    PatchManifest m{{a, b, c}, {"vuota", "disc/anche"}}, read;
+    ASSERT_EQ(patch_manifest_read(patch_manifest_write(m), &read), "");
+    const std::vector<PatchEntry>& back = read.files;
+    EXPECT_EQ(read.empty_folders, m.empty_folders);
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].path, "disc/a.afs");
     EXPECT_TRUE(back[0].source == a.source && back[0].result == a.result);
@@ -101,13 +103,16 @@ TEST(PatchManifest, LiesAreRefused) {
         {"negative_size", manifest_with(entry("a", "delta", R"({"dimensione": -1, "crc32": "00000000", "sha1": ")" + std::string(40, '0') + "\"}")), "dimensione non valida"},
         {"short_crc", manifest_with(entry("a", "delta", R"({"dimensione": 1, "crc32": "0", "sha1": ")" + std::string(40, '0') + "\"}")), "CRC32 non valido"},
         {"upper_case_sha", manifest_with(entry("a", "delta", R"({"dimensione": 1, "crc32": "00000000", "sha1": ")" + std::string(40, 'A') + "\"}")), "SHA-1 non valido"},
+        {"empty_folder_going_up", R"({"officina_patch": 1, "file": [], "cartelle_vuote": ["a/../.."]})", "percorso non sicuro"},
+        {"empty_folder_holding_a_file", manifest_with(entry("a/b", "uguale")).substr(0, manifest_with(entry("a/b", "uguale")).size() - 1) + R"(, "cartelle_vuote": ["a"]})", "sia per un file sia"},
+        {"empty_folder_that_is_a_file", manifest_with(entry("a", "uguale")).substr(0, manifest_with(entry("a", "uguale")).size() - 1) + R"(, "cartelle_vuote": ["a"]})", "percorso ripetuto"},
         {"missing_sum", R"({"officina_patch": 1, "file": [{"percorso": "a", "azione": "delta"}]})", "illeggibile"},
     };
     for (const Row& r : rows) {
-        std::vector<PatchEntry> e;
-        std::string err = patch_manifest_read(r.text, &e);
+        PatchManifest m;
+        std::string err = patch_manifest_read(r.text, &m);
         EXPECT_NE(err.find(r.message), std::string::npos) << r.name << ": " << err;
-        EXPECT_TRUE(e.empty()) << r.name;
+        EXPECT_TRUE(m.files.empty() && m.empty_folders.empty()) << r.name;
     }
 }
 

@@ -55,6 +55,8 @@ protected:
         put("trad/same.txt", get("game/same.txt"));
         put("trad/deep/er/still.bin", get("game/deep/er/still.bin"));
         put("trad/deep/nuovo.dat", "un file che il gioco non aveva");
+        fs::create_directories(p("game/vuota"));
+        fs::create_directories(p("trad/vuota"));
     }
     void copy_game(const std::string& to) { fs::copy(p("game"), p(to), fs::copy_options::recursive); }
     // Every regular file below root, relative, with its bytes.
@@ -87,6 +89,7 @@ TEST_F(OfficinaPatchCli, PatchAndApplyGiveTheTranslationByteForByte) {
         expect(run({"applica", patch, "copy", "out"}),
                "Officina applica: 5 file, 2 dai delta, 1 nuovi, 2 copiati\nGioco tradotto scritto in out - Operazione riuscita\n", 0);
         EXPECT_TRUE(tree("out") == tree("trad"));
+        EXPECT_TRUE(fs::is_directory(p("out/vuota")) && fs::is_empty(p("out/vuota")));
         EXPECT_TRUE(tree("copy") == tree("game"));
         fs::remove_all(p("copy"));
         fs::remove_all(p("out"));

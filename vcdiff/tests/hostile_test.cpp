@@ -120,6 +120,10 @@ TEST(VcdiffDecoder, ReadsWhatOtherEncodersWrite) {
     EXPECT_EQ(out, "67898989" "8989!");
     ASSERT_EQ(vd::decode(kSource, kHeader, &out, &why), 0) << why;  // no window: an empty file
     EXPECT_EQ(out, "");
+    // An empty window whose instructions add, run and copy nothing.
+    std::string nothing = window(1, 10, 0, 0, "z", std::string(1, add(0)) + varint(0) + '\0' + varint(0) + copy(0, 3) + varint(0), varint(3));
+    ASSERT_EQ(vd::decode(kSource, kHeader + nothing, &out, &why), 0) << why;
+    EXPECT_EQ(out, "");
 }
 
 }  // namespace
