@@ -138,11 +138,25 @@ int run_applica(const std::string& patch, const std::string& game, const std::st
     // anything is written.
     Failures fails;
     Pool pool(o.threads);
+    Progress progress(o.verbosity, o.terminal);
+    uint64_t files_total = 0, bytes_total = 0;
+    for (const PatchEntry& e : entries) {
+        files_total++;
+        bytes_total += e.result.size + (e.action == PatchAction::kWhole ? 0 : e.source.size);
+    }
+    progress.start(files_total, bytes_total);
     Pool::Group checks;
     for (const PatchEntry& e : entries) {
         if (e.action == PatchAction::kWhole) continue;
         const PatchEntry* p = &e;
         pool.run(&checks, [&, p] {
+            progress.file_begun(p->path);
+            // The files count once written; their bytes count as read too.
+            struct Done {
+                Progress& pr;
+                uint64_t n;
+                ~Done() { pr.bytes_done(n); }
+            } done{progress, p->source.size};
             std::string file = join_path(game, p->path);
             std::error_code ec2;
             if (!fs::is_regular_file(fs::u8path(file), ec2)) {
@@ -160,6 +174,7 @@ int run_applica(const std::string& patch, const std::string& game, const std::st
     pool.wait(&checks);
     for (const std::string& f : pool.failures()) fails.add(f);
     if (!fails.list.empty()) {
+        progress.stop();
         for (const std::string& f : fails.list) con_printf("errore: %s\n", f.c_str());
         con_printf("La copia del gioco non è quella per cui è fatta la patch: nulla è stato scritto - Operazione non riuscita\n");
         return 2;
@@ -169,11 +184,12 @@ int run_applica(const std::string& patch, const std::string& game, const std::st
         std::set<std::string> known;
         for (const PatchEntry& e : entries) known.insert(e.path);
         for (const std::string& f : present)
-            if (known.count(f) == 0) con_printf("avviso: %s non fa parte del gioco della patch e non è copiato\n", f.c_str());
+            if (known.count(f) == 0) progress.message("avviso: " + f + " non fa parte del gioco della patch e non è copiato");
     }
     FreshFolder folder;
     err = folder.open(dest);
     if (!err.empty()) {
+        progress.stop();
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
@@ -181,12 +197,15 @@ int run_applica(const std::string& patch, const std::string& game, const std::st
     for (const PatchEntry& e : entries) {
         const PatchEntry* p = &e;
         pool.run(&files, [&, p] {
+            progress.file_begun(p->path);
             std::string e2 = make_file(in, game, *p, join_path(folder.path(), p->path));
             if (!e2.empty()) fails.add(e2);
-            else if (o.verbosity == Verbosity::kEachFile) con_printf("%s\n", p->path.c_str());
+            progress.bytes_done(p->result.size);
+            progress.file_done(p->path);
         });
     }
     pool.wait(&files);
+    progress.stop();
     for (const std::string& f : pool.failures()) fails.add(f);
     for (const std::string& f : manifest.empty_folders) {
         std::string e2 = make_folders(join_path(folder.path(), f));

@@ -163,13 +163,21 @@ int run_patch(const std::string& origin, const std::string& translated, const st
         return 2;
     }
     const std::string root = folder.path();
-    Pool::Group g;
+    Progress progress(o.verbosity, o.terminal);
+    uint64_t bytes = 0;
     long deltas = 0, whole = 0;
     for (const PatchEntry& e : entries) {
         if (e.action == PatchAction::kSame) continue;
         (e.action == PatchAction::kDelta ? deltas : whole)++;
+        bytes += e.result.size;
+    }
+    progress.start((uint64_t)(deltas + whole), bytes);
+    Pool::Group g;
+    for (const PatchEntry& e : entries) {
+        if (e.action == PatchAction::kSame) continue;
         const PatchEntry* p = &e;
         pool.run(&g, [&, p] {
+            progress.file_begun(patch_member(*p));
             std::string out = join_path(root, patch_member(*p));
             std::string from = join_path(translated, p->path);
             std::string err;
@@ -184,10 +192,12 @@ int run_patch(const std::string& origin, const std::string& translated, const st
                 if (err.empty() && got != p->result) err = "Il file " + from + " è cambiato durante la scrittura della patch";
             }
             if (!err.empty()) fails.add(err);
-            else if (o.verbosity == Verbosity::kEachFile) con_printf("%s\n", patch_member(*p).c_str());
+            progress.bytes_done(p->result.size);
+            progress.file_done(patch_member(*p));
         });
     }
     pool.wait(&g);
+    progress.stop();
     for (const std::string& f : pool.failures()) fails.add(f);
     if (fails.list.empty()) err = write_text(join_path(root, kPatchManifestName), patch_manifest_write(manifest));
     if (err.empty() && fails.list.empty()) err = write_text(join_path(root, kPatchPageName), players_page(entries));
