@@ -94,7 +94,7 @@ struct Decoder {
             return false;
         }
         if (ind & kHdrAppHeader) {
-            uint64_t n;
+            uint64_t n = 0;
             if (!read_varint(&n)) return false;
             if (n > kMaxAppHeader) return fail("intestazione dell'applicazione troppo lunga");
             std::vector<uint8_t> skip((size_t)n);
@@ -134,7 +134,7 @@ struct Decoder {
                 seg = segment_copy.data();
             }
         }
-        uint64_t enc_size;
+        uint64_t enc_size = 0;
         if (!read_varint(&enc_size)) return false;
         if (enc_size > kMaxDeltaEncoding) return fail("finestra troppo grande");
         // Read in pieces, so that a length the file does not back takes no
@@ -148,7 +148,7 @@ struct Decoder {
         }
         const uint8_t* p = encoding.data();
         const uint8_t* end = p + encoding.size();
-        uint64_t tlen, data_len, inst_len, addr_len;
+        uint64_t tlen = 0, data_len = 0, inst_len = 0, addr_len = 0;
         if (!vcd_get_varint(&p, end, &tlen)) return fail("lunghezza del risultato illeggibile");
         if (tlen > kVcdMaxWindow) return fail("finestra di " + std::to_string(tlen) + " byte, oltre il massimo");
         if (tlen > max_target - written) return fail("il risultato supererebbe la dimensione massima");
