@@ -110,6 +110,18 @@ TEST_F(OfficinaPatchCli, PatchAndApplyGiveTheTranslationByteForByte) {
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         EXPECT_EQ(get("peer"), get(std::string("trad/") + f)) << f;
     }
+    // And the other way: the peer's deltas (with its checksums and header,
+    // as it writes them by default) in place of ours, applied by applica.
+    for (const char* level : {"", "-9 "}) {
+        for (const char* f : {"disc/arc.afs", "disc/loose.bin"}) {
+            std::string cmd = std::string("xdelta3 -e -f -S none ") + level + "-s '" + p("game/") + f + "' '" + p("trad/") + f +
+                              "' '" + p("patch/") + f + ".xdelta'";
+            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        }
+        fs::remove_all(p("out"));
+        EXPECT_EQ(run({"applica", "patch", "game", "out"}).status, 0) << level;
+        EXPECT_TRUE(tree("out") == tree("trad")) << level;
+    }
 }
 
 TEST_F(OfficinaPatchCli, ACopyThatIsNotTheVersionIsRefusedBeforeAnythingIsWritten) {
