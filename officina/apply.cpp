@@ -56,6 +56,9 @@ int decoded_read_at(void* ctx, uint64_t pos, void* buf, size_t n) {
     return plat_seek64(d->back, pos) == 0 && fread(buf, 1, n, d->back) == n ? 0 : -1;
 }
 
+// Decodes the entry's delta against the player's file into `to`.  *got:
+// the sums of what was decoded; a file that is not the promised result is
+// not kept, and the caller names both sums.  @return "" or a message.
 std::string apply_delta(const PatchInput& in, const std::string& game_file, const PatchEntry& e, const std::string& to,
                         FileSum* got) {
     WholeFile source;
