@@ -19,15 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Failures {
-    std::mutex mu;
-    std::vector<std::string> list;
-    void add(const std::string& m) {
-        std::lock_guard<std::mutex> lock(mu);
-        list.push_back(m);
-    }
-};
-
 // The decoded bytes on their way into the fresh file, summed; a window
 // that reads earlier output reads the fresh file again.
 struct DecodedOut {

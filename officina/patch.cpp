@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Failures {
-    std::mutex mu;
-    std::vector<std::string> list;
-    void add(const std::string& m) {
-        std::lock_guard<std::mutex> lock(mu);
-        list.push_back(m);
-    }
-};
-
 bool ends_with(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }

@@ -6,11 +6,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "file_sum.h"
 #include "zip.h"
+
+// What went wrong in the tasks of a run, gathered from every thread.
+struct Failures {
+    std::mutex mu;
+    std::vector<std::string> list;
+    void add(const std::string& m) {
+        std::lock_guard<std::mutex> lock(mu);
+        list.push_back(m);
+    }
+};
 
 // One member being read: at most `left` more bytes of f.
 struct MemberStream {
