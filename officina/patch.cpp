@@ -113,12 +113,13 @@ bool compare_folders(const std::string& origin, const std::string& translated, P
     pool.wait(&g);
     for (const std::string& f : pool.failures()) fails->add(f);
     if (!fails->list.empty()) return false;
+    for (const PatchEntry& e : *entries)
+        if (e.result.size > kMaxFileSize || e.source.size > kMaxFileSize) fails->add("Il file " + e.path + " supera 4 GiB");
+    if (!fails->list.empty()) return false;
     // The names the patch will hold, checked as applica checks them.
     PatchManifest again;
     err = patch_manifest_read(patch_manifest_write(*m), &again);
     if (!err.empty()) fails->add(err);
-    for (const PatchEntry& e : *entries)
-        if (e.result.size > kMaxFileSize || e.source.size > kMaxFileSize) fails->add("Il file " + e.path + " supera 4 GiB");
     return fails->list.empty();
 }
 
