@@ -6,6 +6,7 @@
 
 #include "platform.h"
 #include "po_route.h"
+#include "players_side.h"
 #include "rebuilt_checks.h"
 #include "road_state.h"
 #include "translations.h"
@@ -22,7 +23,7 @@ bool prepareFolder(const Road& r) {
     std::error_code ec;
     fs::create_directories(r.work, ec);
     if (ec) return false;
-    for (const char* name : {kGame, kWork, kOut, kCheck, kPo}) {
+    for (const char* name : {kGame, kWork, kOut, kCheck, kPo, kPatch, kCopy, kCopyOut, kChanged, kChangedOut}) {
         fs::remove_all(r.at(name), ec);
         if (ec) return false;
     }
@@ -131,7 +132,8 @@ bool road(Road& r) {
     if (!r.run("Officina", {"ricostruisci", kWork, kOut})) return false;
     std::error_code ec;
     fs::create_directories(r.at(kCheck), ec);
-    return checkRebuiltGame(r);
+    bool checked = checkRebuiltGame(r);
+    return playersSide(r) && checked;
 }
 
 

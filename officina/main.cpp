@@ -21,6 +21,8 @@ void print_usage() {
         "Officina esporta LAVORO CARTELLA [--formato po|csv] [--lingua xx]\n"
         "                                           (i testi in file PO o CSV per gli strumenti di traduzione)\n"
         "Officina importa CARTELLA LAVORO           (le traduzioni dei file PO o CSV nei testi)\n"
+        "Officina patch ORIGINE TRADOTTO PATCH      (scrive la patch per i giocatori; PATCH.zip: in un file zip)\n"
+        "Officina applica PATCH GIOCO DESTINAZIONE  (scrive il gioco tradotto da una copia del gioco)\n"
         "Officina aiuto                             (mostra questo aiuto)\n"
         "\n"
         "Opzioni:\n"
@@ -41,6 +43,35 @@ int run_dropped(std::string folder, const RunOptions& o) {
     if (std::filesystem::exists(std::filesystem::u8path(folder + "/officina.json"), ec))
         return run_ricostruisci(folder, folder + " tradotto", o);
     return run_apri(folder, folder + " lavoro", o);
+}
+
+// What may be dropped onto the program, for a double click or a drop it
+// cannot use.
+void print_drops() {
+    con_printf(
+        "Trascina su Officina:\n"
+        "  - la cartella del gioco: la apre in \"<cartella> lavoro\";\n"
+        "  - una cartella di lavoro: la ricostruisce in \"<cartella> tradotto\";\n"
+        "  - la cartella del gioco insieme alla patch (la sua cartella o il file .zip):\n"
+        "    scrive il gioco tradotto in \"<gioco> tradotto\".\n\n");
+}
+
+bool is_patch(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::u8path(path);
+    if (std::filesystem::is_directory(p, ec)) return std::filesystem::exists(p / "officina-patch.json", ec);
+    std::string ext = p.extension().u8string();
+    return std::filesystem::is_regular_file(p, ec) && ext.size() == 4 && plat_strcmpi(ext.c_str(), ".zip") == 0;
+}
+
+// The game folder and a patch dropped together: the patch is applied into
+// "<game> tradotto".  @return -1 when the two are not that.
+int run_dropped_pair(std::string a, std::string b, const RunOptions& o) {
+    if (is_patch(b)) std::swap(a, b);
+    std::error_code ec;
+    if (!is_patch(a) || is_patch(b) || !std::filesystem::is_directory(std::filesystem::u8path(b), ec)) return -1;
+    while (b.size() > 1 && (b.back() == '/' || b.back() == '\\')) b.pop_back();
+    return run_applica(a, b, b + " tradotto", o);
 }
 
 // A console opened for this program alone closes with it: keep the last
@@ -75,12 +106,21 @@ int main(int argc, char** argv) {
     con_use_utf8();
     plat_expand_args(&argc, &argv);
     if (argc < 2) {
+        if (plat_console_is_own()) print_drops();
         print_usage();
         return finish(1);
     }
     std::error_code ec;
+    auto exists = [&ec](const char* a) { return a[0] != '-' && std::filesystem::exists(std::filesystem::u8path(plat_name_to_utf8(a)), ec); };
     bool dropped = argc == 2 && argv[1][0] != '-' &&
                    std::filesystem::is_directory(std::filesystem::u8path(plat_name_to_utf8(argv[1])), ec);
+    bool pair = argc == 3 && exists(argv[1]) && exists(argv[2]);
+    // One file dropped alone (a patch without its game): what to drop.
+    if (argc == 2 && !dropped && exists(argv[1]) && plat_console_is_own()) {
+        con_printf("%s non è una cartella.\n", argv[1]);
+        print_drops();
+        return finish(1);
+    }
     CLI::App app{kBanner};
     app.set_help_flag();
     app.allow_windows_style_options(false);
@@ -115,17 +155,25 @@ int main(int argc, char** argv) {
     o.threads = threads > 0 ? threads : default_threads();
     o.terminal = plat_stdout_is_terminal() != 0;
     if (dropped && words.size() == 1 && words[0] != "aiuto") return finish(run_dropped(words[0], o));
+    if (pair && words.size() == 2) {
+        int status = run_dropped_pair(words[0], words[1], o);
+        if (status >= 0) return finish(status);
+        print_drops();
+        return finish(1);
+    }
     o.verbosity = quiet ? Verbosity::kQuiet : verbose ? Verbosity::kEachFile : Verbosity::kNormal;
     o.json = format == "json";
     o.max_width = width;
     const std::string& cmd = words[0];
     size_t want = cmd == "apri" || cmd == "ricostruisci" || cmd == "esporta" || cmd == "importa" ? 3
                   : cmd == "controlla" || cmd == "stato"                                         ? 2
+                  : cmd == "patch" || cmd == "applica"                                           ? 4
                                                                                                  : 0;
     bool stato_format = format.empty() || format == "json" || format == "testo";
     bool exchange_format = format.empty() || format == "po" || format == "csv";
+    bool takes_width = cmd != "apri" && cmd != "patch" && cmd != "applica";
     if (want == 0 || words.size() != want || (cmd == "stato" ? !stato_format : cmd == "esporta" ? !exchange_format : !format.empty()) ||
-        (width >= 0 && cmd == "apri") || (!language.empty() && (cmd != "esporta" || !language_code(language)))) {
+        (width >= 0 && !takes_width) || (!language.empty() && (cmd != "esporta" || !language_code(language)))) {
         print_usage();
         return 1;
     }
@@ -136,5 +184,7 @@ int main(int argc, char** argv) {
     if (cmd == "controlla") return run_controlla(words[1], o);
     if (cmd == "esporta") return run_esporta(words[1], words[2], o);
     if (cmd == "importa") return run_importa(words[1], words[2], o);
+    if (cmd == "patch") return run_patch(words[1], words[2], words[3], o);
+    if (cmd == "applica") return run_applica(words[1], words[2], words[3], o);
     return run_stato(words[1], o);
 }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "names.h"
+
 // Keys in the order written, so that the file reads top down.
 using json = nlohmann::ordered_json;
 
@@ -26,24 +28,6 @@ std::string text_store(const std::string& path) { return std::string(kHiddenDir)
 std::string palette_store(const std::string& path) { return std::string(kHiddenDir) + "/tavolozze/" + path + ".pvpl"; }
 
 namespace {
-
-bool valid_utf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = (unsigned char)s[i];
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size() || (len == 2 && c < 0xC2)) return false;
-        uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (size_t k = 1; k < len; k++) {
-            unsigned char t = (unsigned char)s[i + k];
-            if ((t >> 6) != 2) return false;
-            cp = cp << 6 | (t & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
 
 // A name the file system gave in bytes that are no UTF-8 (Linux allows
 // any): kept whole as hex digits beside a readable form, so the rebuild

@@ -77,3 +77,37 @@ std::vector<std::string> member_names(const std::vector<std::string>& stored, co
     }
     return names;
 }
+
+bool valid_utf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = (unsigned char)s[i];
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size() || (len == 2 && c < 0xC2)) return false;
+        uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (size_t k = 1; k < len; k++) {
+            unsigned char t = (unsigned char)s[i + k];
+            if ((t >> 6) != 2) return false;
+            cp = cp << 6 | (t & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+bool safe_relative_path(const std::string& path) {
+    if (path.empty() || path.size() > 1024 || !valid_utf8(path)) return false;
+    size_t begin = 0;
+    for (;;) {
+        size_t end = path.find('/', begin);
+        std::string part = path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        // Letters beyond ASCII stand as a plain letter: only the rest is judged.
+        std::string plain = part;
+        for (char& c : plain)
+            if ((unsigned char)c >= 0x80) c = 'a';
+        if (plain.empty() || safe_name(plain) != plain) return false;
+        if (end == std::string::npos) return true;
+        begin = end + 1;
+    }
+}

@@ -29,4 +29,12 @@ std::vector<std::string> member_names(const std::vector<std::string>& stored, co
 // compares them.
 bool same_file_name(const std::string& a, const std::string& b);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool valid_utf8(const std::string& s);
+
+// Whether a path read from outside (a patch) may be used below a folder:
+// relative, parts joined by "/", each part a plain file name as safe_name
+// leaves it (letters beyond ASCII allowed), valid UTF-8.
+bool safe_relative_path(const std::string& path);
+
 #endif

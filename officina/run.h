@@ -23,5 +23,7 @@ int run_controlla(const std::string& work, const RunOptions& o);
 int run_stato(const std::string& work, const RunOptions& o);
 int run_esporta(const std::string& work, const std::string& dest, const RunOptions& o);
 int run_importa(const std::string& source, const std::string& work, const RunOptions& o);
+int run_patch(const std::string& origin, const std::string& translated, const std::string& patch, const RunOptions& o);
+int run_applica(const std::string& patch, const std::string& game, const std::string& dest, const RunOptions& o);
 
 #endif
