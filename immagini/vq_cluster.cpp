@@ -107,8 +107,8 @@ struct Splitter {
         }
         return g;
     }
-    // g in two across its principal axis, where the two groups' spreads
-    // along the axis add up least.
+    // g in two across its principal axis, where the errors of the two
+    // halves add up least.
     bool split(const Group& g, Group* left, Group* right) {
         size_t n = g.end - g.begin;
         if (n < 2) return false;

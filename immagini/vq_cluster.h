@@ -13,10 +13,11 @@ using VqVec = std::array<float, kVqDims>;
 
 float vq_distance(const VqVec& a, const VqVec& b);
 
-// m centres for the points (weights: how often each occurs), m smaller than
-// the number of points: the points split along their principal axes into
-// a few times m groups, the closest pairs of groups merged (the pair whose
-// merging adds the least error first) down to m, then Lloyd iterations.
+// m centres for the points (weights: how often each occurs; at most m
+// centres, the points themselves when there are no more): the points split
+// across their principal axes into twice m groups, the groups merged pair
+// by pair (the pair whose merging adds the least error first) down to m,
+// then Lloyd iterations.
 std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vector<float>& weights, uint32_t m,
                               int threads);
 

@@ -99,7 +99,7 @@ int main() {
             int size_at = r.side == 128 ? 0 : r.side == 256 ? 1 : 2;
             gain[size_at] += db - r.bar[f], runs[size_at]++;
             if (db < r.bar[f]) behind++;
-            printf("| %s | %u | %s | %.2f | %.3f | %+.3f | %.3f |\n", r.picture, (unsigned)r.side, kFormats[f], r.bar[f],
+            printf("| %s | %u | %s | %.2f | %.2f | %+.2f | %.3f |\n", r.picture, (unsigned)r.side, kFormats[f], r.bar[f],
                    db, db - r.bar[f], secs);
         }
         remove(png.c_str());
