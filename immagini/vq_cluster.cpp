@@ -391,7 +391,7 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
         });
         size_t count = 0;
         for (uint8_t v : moved) count += v;
-        if (count * 2000 <= n) break;
+        if (count * 500 <= n) break;
     }
 }
 
