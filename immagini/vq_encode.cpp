@@ -94,7 +94,7 @@ std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& 
     std::vector<VqBlock> best;
     double best_error = DBL_MAX;
     std::vector<uint32_t> owner(points.size(), 0);
-    for (int round = 0; round < 3; round++) {
+    for (int round = 0; round < 2; round++) {
         std::vector<VqBlock> book;
         std::vector<VqVec> shown;
         for (const VqVec& c : centres) book.push_back(to_block(f, levels, c)), shown.push_back(to_vec(f, book.back()));

@@ -177,7 +177,7 @@ TEST(VqQuality, NaturalImagesAt128KeepTheirQuality) {
             std::string err;
             ASSERT_EQ(image_to_texture(tex.data(), tex.size(), i.img, nullptr, 0, &out, &st, &err), 0) << err;
             printf("PSNR %-18s %-10s %.2f dB\n", f.name, i.name, st.psnr);
-            EXPECT_GE(st.psnr, 30.0) << f.name << " " << i.name;
+            EXPECT_GE(st.psnr, 35.0) << f.name << " " << i.name;
         }
 }
 
