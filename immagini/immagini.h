@@ -38,6 +38,12 @@ int png_encode(const Image& img, std::vector<uint8_t>* out);
 // value is the palette index.
 int texture_to_image(const uint8_t* tex, size_t n, const uint8_t* palette, size_t pn, Image* out, std::string* err);
 
+// What is wrong with a texture that texture_to_image reads all the same,
+// in Italian ("" when nothing is, or when it is not read at all): a PVRT
+// length that counts its own 8-byte head.  image_to_texture keeps such
+// bytes as they are.
+std::string texture_warning(const uint8_t* tex, size_t n);
+
 // What image_to_texture did: pixels of a palette texture whose colour has no
 // entry in the palette and took the nearest one; PSNR in dB of the new top
 // level against the edited image (+infinity when they are equal).

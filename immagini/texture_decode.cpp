@@ -29,3 +29,10 @@ int texture_to_image(const uint8_t* tex, size_t n, const uint8_t* palette, size_
     }
     return 0;
 }
+
+std::string texture_warning(const uint8_t* tex, size_t n) {
+    TextureInfo info;
+    std::string err;
+    if (tex == nullptr || read_texture_info(tex, n, &info, &err) != 0) return "";
+    return info.warning;
+}

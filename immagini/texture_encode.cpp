@@ -1,6 +1,8 @@
 // Edited image to texture in the original's formats.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 #include <unordered_map>
 
 #include "box_filter.h"
@@ -136,7 +138,7 @@ void encode_vq(const TextureInfo& info, const std::vector<Rgba>& img, const std:
     std::vector<Rgba> old = words_to_colours(info.colour, old_words, info.width);
     if (img == old) return;
     // Every level, the mipmaps averaged from the edited image itself, shares
-    // the one codebook.
+    // the one codebook, made for the top level first.
     std::vector<VqBlock> blocks;
     std::vector<size_t> first;  // each level's first block
     std::vector<Rgba> level = img;
@@ -151,7 +153,9 @@ void encode_vq(const TextureInfo& info, const std::vector<Rgba>& img, const std:
     }
     std::vector<VqBlock> codebook;
     std::vector<uint32_t> indices;
-    vq_encode(info.colour, blocks, first.size() > 1 ? first[1] : blocks.size(), info.codebook_entries, &codebook, &indices);
+    int threads = (int)std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    vq_encode(info.colour, blocks, first.size() > 1 ? first[1] : blocks.size(), info.codebook_entries, threads,
+              &codebook, &indices);
     uint8_t* p = out->data();
     for (size_t e = 0; e < codebook.size(); e++)
         for (int k = 0; k < 4; k++) {

@@ -54,13 +54,17 @@ int read_texture_info(const uint8_t* tex, size_t n, TextureInfo* info, std::stri
         return fail(err, "Il file non è una texture PVR: manca l'intestazione PVRT");
     const uint8_t* h = tex + at;
     uint32_t claimed = read_le32(h + 4);
+    size_t held = n - at - 8;
     if (claimed < kPvrtHeader - 8)
         return fail(err, "L'intestazione PVRT dichiara %u byte, meno dell'intestazione stessa", (unsigned)claimed);
-    if (claimed > n - at - 8)
+    // Some encoders count the chunk's own 8-byte head in its length: such a
+    // chunk is read as far as the file goes, when its pixels are all there.
+    bool counts_head = claimed > held && claimed - held == 8;
+    if (claimed > held && !counts_head)
         return fail(err, "La texture dichiara %u byte ma il file ne contiene solo %u dopo l'intestazione PVRT",
-                    (unsigned)claimed, (unsigned)(n - at - 8));
+                    (unsigned)claimed, (unsigned)held);
     info->pvrt = at;
-    info->end = at + 8 + claimed;
+    info->end = counts_head ? n : at + 8 + claimed;
     info->pixel_format = h[8];
     info->data_format = h[9];
     info->width = read_le16(h + 12);
@@ -84,8 +88,14 @@ int read_texture_info(const uint8_t* tex, size_t n, TextureInfo* info, std::stri
         case kTwiddledMips: case kTwiddledMipsAlt: mips = true; break;
         case kVq: case kSmallVq: info->vq = true; break;
         case kVqMips: case kSmallVqMips: info->vq = true; mips = true; break;
-        case kPal4: case kPal4Mips: info->index_bits = 4; mips = df == kPal4Mips; break;
-        case kPal8: case kPal8Mips: info->index_bits = 8; mips = df == kPal8Mips; break;
+        // Palette textures without mipmaps may be rectangles, laid out as
+        // squares of the shorter side one after the other.
+        case kPal4: case kPal8:
+            info->index_bits = df == kPal4 ? 4 : 8;
+            info->order = TexelOrder::TwiddledRect;
+            square = false;
+            break;
+        case kPal4Mips: case kPal8Mips: info->index_bits = df == kPal4Mips ? 4 : 8; mips = true; break;
         case kRectangle: case kStride: info->order = TexelOrder::Linear; square = pow2 = false; break;
         case kTwiddledRect: info->order = TexelOrder::TwiddledRect; square = false; break;
         default: return fail(err, "Formato dei dati %02X non supportato", df);
@@ -128,6 +138,17 @@ int read_texture_info(const uint8_t* tex, size_t n, TextureInfo* info, std::stri
     }
     const TextureLevel& top = info->levels.front();
     size_t need = top.offset + top.size;
+    if (counts_head && need > info->end)
+        return fail(err, "La texture dichiara %u byte ma il file ne contiene solo %u dopo l'intestazione PVRT",
+                    (unsigned)claimed, (unsigned)held);
+    if (counts_head) {
+        char msg[200];
+        snprintf(msg, sizeof msg,
+                 "la lunghezza PVRT (%u byte) conta anche gli 8 byte della sua intestazione: la texture è letta per "
+                 "intero e la lunghezza resta com'era",
+                 (unsigned)claimed);
+        info->warning = msg;
+    }
     if (need > info->end)
         return fail(err, "I dati della texture finiscono prima del previsto: servono %u byte dopo l'intestazione PVRT, "
                          "ce ne sono %u",

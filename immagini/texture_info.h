@@ -39,11 +39,14 @@ struct TextureInfo {
     // The top level first, then the mipmaps down to 1 × 1 (just the top
     // level when there are none).
     std::vector<TextureLevel> levels;
+    // What is wrong with a texture that is read all the same ("" for nothing).
+    std::string warning;
 };
 
 // Reads and checks the headers: the chunk must lie inside the n bytes, the
 // formats must be known, the size must suit the data format and every level
-// must lie inside the chunk.  @return 0, or 1 with the reason in *err.
+// must lie inside the chunk (or, for a length that counts the chunk's own
+// head, inside the file, with a warning).  @return 0, or 1 with the reason in *err.
 int read_texture_info(const uint8_t* tex, size_t n, TextureInfo* info, std::string* err);
 
 #endif

@@ -6,11 +6,9 @@
 
 #include "pixel_codec.h"
 #include "texture_levels.h"
+#include "vq_cluster.h"
 
 namespace {
-
-constexpr int kDims = 16;  // four texels, four channels
-using Vec = std::array<float, kDims>;
 
 uint64_t key(const VqBlock& b) {
     return (uint64_t)b[0] << 48 | (uint64_t)(b[1] & 0xFFFF) << 32 | (uint64_t)(b[2] & 0xFFFF) << 16 | (b[3] & 0xFFFF);
@@ -29,156 +27,93 @@ std::array<Rgba, 4> colours(ColourFormat f, const VqBlock& b) {
     return c;
 }
 
-Vec to_vec(ColourFormat f, const VqBlock& b) {
+VqVec to_vec(ColourFormat f, const VqBlock& b) {
     std::array<Rgba, 4> c = colours(f, b);
-    Vec v;
+    VqVec v;
     for (int k = 0; k < 4; k++) {
         v[4 * k] = c[k].r, v[4 * k + 1] = c[k].g, v[4 * k + 2] = c[k].b, v[4 * k + 3] = c[k].a;
     }
     return v;
 }
 
-VqBlock to_block(ColourFormat f, const Vec& v) {
-    auto channel = [&](int i) {
-        float x = v[i] + 0.5f;
-        return (uint8_t)(x < 0 ? 0 : x > 255 ? 255 : x);
-    };
+// The values each channel (R, G, B, A) of a 16-bit format can show, in
+// increasing order.
+struct Levels {
+    std::array<std::vector<uint8_t>, 4> of;
+    explicit Levels(ColourFormat f) {
+        if (f == ColourFormat::Yuv422) return;
+        std::array<std::array<bool, 256>, 4> seen{};
+        for (uint32_t w = 0; w < 65536; w++) {
+            Rgba c = decode_word(f, w);
+            seen[0][c.r] = seen[1][c.g] = seen[2][c.b] = seen[3][c.a] = true;
+        }
+        for (int ch = 0; ch < 4; ch++)
+            for (int v = 0; v < 256; v++)
+                if (seen[ch][v]) of[ch].push_back((uint8_t)v);
+    }
+    // The shown value nearest x: for squared error the best word for a
+    // group of points is the one nearest their mean in every channel.
+    uint8_t nearest(int ch, float x) const {
+        const std::vector<uint8_t>& l = of[ch];
+        size_t hi = std::lower_bound(l.begin(), l.end(), x, [](uint8_t a, float b) { return a < b; }) - l.begin();
+        if (hi == l.size()) return l.back();
+        if (hi == 0) return l.front();
+        return x - l[hi - 1] <= l[hi] - x ? l[hi - 1] : l[hi];
+    }
+};
+
+VqBlock to_block(ColourFormat f, const Levels& levels, const VqVec& v) {
     std::vector<Rgba> c(4);
-    for (int k = 0; k < 4; k++) c[k] = Rgba{channel(4 * k), channel(4 * k + 1), channel(4 * k + 2), channel(4 * k + 3)};
     if (f == ColourFormat::Yuv422) {
+        auto channel = [&](int i) {
+            float x = v[i] + 0.5f;
+            return (uint8_t)(x < 0 ? 0 : x > 255 ? 255 : x);
+        };
+        for (int k = 0; k < 4; k++) c[k] = Rgba{channel(4 * k), channel(4 * k + 1), channel(4 * k + 2), channel(4 * k + 3)};
         // Rows of the block as pairs, back into twiddled order.
         std::vector<uint32_t> top = colours_to_words(f, {c[0], c[2]}, 2), bottom = colours_to_words(f, {c[1], c[3]}, 2);
         return VqBlock{top[0], bottom[0], top[1], bottom[1]};
     }
     VqBlock b;
-    for (int k = 0; k < 4; k++) b[k] = encode_word(f, c[k]);
+    for (int k = 0; k < 4; k++) {
+        Rgba q{levels.nearest(0, v[4 * k]), levels.nearest(1, v[4 * k + 1]), levels.nearest(2, v[4 * k + 2]),
+               levels.nearest(3, v[4 * k + 3])};
+        b[k] = encode_word(f, q);
+    }
     return b;
 }
 
-float dist(const Vec& a, const Vec& b) {
-    float d = 0;
-    for (int i = 0; i < kDims; i++) d += (a[i] - b[i]) * (a[i] - b[i]);
-    return d;
-}
-
-struct Clusters {
-    std::vector<Vec> points;
-    std::vector<float> weights;
-    std::vector<Vec> centres;
-    std::vector<uint32_t> owner;
-};
-
-// The centres ordered by their projection on the grey diagonal (the sum of
-// the components over 4, a unit vector): two vectors are at least as far
-// apart as their projections, so the search for the nearest centre walks
-// outwards from the point's own projection and stops once the projections
-// alone are farther than the best centre found.
-class Nearest {
-public:
-    explicit Nearest(const std::vector<Vec>& centres) : centres_(centres) {
-        for (uint32_t c = 0; c < centres.size(); c++) order_.push_back(c);
-        for (const Vec& v : centres) keys_.push_back(key(v));
-        std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-            return keys_[a] < keys_[b] || (keys_[a] == keys_[b] && a < b);
-        });
-        for (uint32_t& c : order_) sorted_.push_back(keys_[c]);
-    }
-
-    uint32_t operator()(const Vec& p) const {
-        float kp = key(p);
-        size_t hi = std::lower_bound(sorted_.begin(), sorted_.end(), kp) - sorted_.begin(), lo = hi;
-        uint32_t best = 0;
-        float bd = FLT_MAX;
-        while (lo > 0 || hi < order_.size()) {
-            float dl = lo > 0 ? kp - sorted_[lo - 1] : FLT_MAX, dh = hi < order_.size() ? sorted_[hi] - kp : FLT_MAX;
-            size_t at = dl <= dh ? --lo : hi++;
-            float gap = dl <= dh ? dl : dh;
-            if (gap * gap > bd) break;
-            uint32_t c = order_[at];
-            float d = dist(centres_[c], p);
-            if (d < bd || (d == bd && c < best)) bd = d, best = c;
+// Centres as blocks of the format, refined with the rounding in the loop:
+// the points go to the nearest block as the texture shows it, each block
+// becomes the rounded mean of its points, and the best codebook seen is
+// kept.
+std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& points, const std::vector<float>& weights,
+                                      std::vector<VqVec> centres, int threads) {
+    if (centres.empty()) return {};
+    Levels levels(f);
+    std::vector<VqBlock> best;
+    double best_error = DBL_MAX;
+    std::vector<uint32_t> owner(points.size(), 0);
+    for (int round = 0; round < 2; round++) {
+        std::vector<VqBlock> book;
+        std::vector<VqVec> shown;
+        for (const VqVec& c : centres) book.push_back(to_block(f, levels, c)), shown.push_back(to_vec(f, book.back()));
+        vq_assign(shown, points, &owner, threads);
+        double error = 0;
+        std::vector<std::array<double, kVqDims>> sum(centres.size(), std::array<double, kVqDims>{});
+        std::vector<double> weight(centres.size(), 0);
+        for (size_t i = 0; i < points.size(); i++) {
+            error += (double)vq_distance(shown[owner[i]], points[i]) * weights[i];
+            for (int d = 0; d < kVqDims; d++) sum[owner[i]][d] += (double)points[i][d] * weights[i];
+            weight[owner[i]] += weights[i];
         }
-        return best;
+        if (error >= best_error) break;
+        best_error = error, best = book;
+        for (size_t c = 0; c < centres.size(); c++)
+            if (weight[c] > 0)
+                for (int d = 0; d < kVqDims; d++) centres[c][d] = (float)(sum[c][d] / weight[c]);
     }
-
-private:
-    static float key(const Vec& v) {
-        float s = 0;
-        for (float x : v) s += x;
-        return s / 4;
-    }
-    const std::vector<Vec>& centres_;
-    std::vector<uint32_t> order_;
-    std::vector<float> keys_, sorted_;
-};
-
-// Lloyd iterations, until hardly any point changes cluster; a centre left
-// without points moves to the point that is worst served, so every entry
-// keeps doing work.
-void refine(Clusters* k, int rounds) {
-    size_t n = k->points.size(), m = k->centres.size();
-    for (int round = 0; round < rounds; round++) {
-        size_t moved = 0;
-        Nearest nearest(k->centres);
-        for (size_t i = 0; i < n; i++) {
-            uint32_t c = nearest(k->points[i]);
-            if (c != k->owner[i]) k->owner[i] = c, moved++;
-        }
-        std::vector<Vec> sum(m, Vec{});
-        std::vector<double> weight(m, 0);
-        for (size_t i = 0; i < n; i++) {
-            for (int d = 0; d < kDims; d++) sum[k->owner[i]][d] += k->points[i][d] * k->weights[i];
-            weight[k->owner[i]] += k->weights[i];
-        }
-        for (size_t c = 0; c < m; c++) {
-            if (weight[c] > 0) {
-                for (int d = 0; d < kDims; d++) k->centres[c][d] = (float)(sum[c][d] / weight[c]);
-                continue;
-            }
-            size_t worst = 0;
-            float wd = -1;
-            for (size_t i = 0; i < n; i++) {
-                float d = dist(k->centres[k->owner[i]], k->points[i]) * k->weights[i];
-                if (d > wd) wd = d, worst = i;
-            }
-            k->centres[c] = k->points[worst];
-            k->owner[worst] = (uint32_t)c;
-            moved++;
-        }
-        // Once hardly a point changes cluster the centres no longer move
-        // enough to show.
-        if (moved * 500 <= n) break;
-    }
-}
-
-// m centres for the weighted points, found by splitting from their mean and
-// refining: the split is along a fixed direction, so no random numbers.
-std::vector<Vec> cluster(const std::vector<Vec>& points, const std::vector<float>& weights, uint32_t m) {
-    if (m == 0) return {};
-    if (points.size() <= m) return points;
-    Clusters k;
-    k.points = points;
-    k.weights = weights;
-    k.owner.assign(points.size(), 0);
-    Vec mean{};
-    double total = 0;
-    for (size_t i = 0; i < points.size(); i++) {
-        for (int d = 0; d < kDims; d++) mean[d] += points[i][d] * weights[i];
-        total += weights[i];
-    }
-    for (int d = 0; d < kDims; d++) mean[d] = (float)(mean[d] / total);
-    k.centres.push_back(mean);
-    while (k.centres.size() < m) {
-        size_t now = k.centres.size();
-        for (size_t c = 0; c < now && k.centres.size() < m; c++) {
-            Vec a = k.centres[c], b = k.centres[c];
-            for (int d = 0; d < kDims; d++) a[d] += (d % 2 ? 1.0f : -1.0f), b[d] -= (d % 2 ? 1.0f : -1.0f);
-            k.centres[c] = a;
-            k.centres.push_back(b);
-        }
-        refine(&k, k.centres.size() < m ? 4 : 20);
-    }
-    return k.centres;
+    return best;
 }
 
 struct Distinct {
@@ -202,32 +137,44 @@ Distinct distinct_blocks(const std::vector<VqBlock>& blocks) {
 
 }  // namespace
 
-void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_blocks, uint32_t entries,
+void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_blocks, uint32_t entries, int threads,
                std::vector<VqBlock>* codebook, std::vector<uint32_t>* indices) {
     Distinct all = distinct_blocks(blocks);
     codebook->assign(entries, VqBlock{0, 0, 0, 0});
     indices->assign(blocks.size(), 0);
-    std::vector<Vec> points;
+    if (all.blocks.size() <= entries) {
+        std::copy(all.blocks.begin(), all.blocks.end(), codebook->begin());
+        *indices = all.which;
+        return;
+    }
+    std::vector<VqVec> points;
     for (const VqBlock& b : all.blocks) points.push_back(to_vec(f, b));
 
     // Distinct blocks come in order of first appearance, so the top level's
-    // are the first `exact` of them.
+    // are the first top_distinct of them.  When they fit, each is an entry
+    // and the entries left serve the smaller levels; when they do not, the
+    // whole codebook is the top level's and the smaller levels make do
+    // with it.
     size_t top_distinct = 0;
-    for (size_t i = 0; i < top_blocks; i++)
-        if (all.which[i] + 1 > top_distinct) top_distinct = all.which[i] + 1;
-    size_t exact = all.blocks.size() <= entries ? all.blocks.size() : top_distinct <= entries ? top_distinct : 0;
+    std::vector<float> top_counts(all.blocks.size(), 0);
+    for (size_t i = 0; i < top_blocks; i++) {
+        top_distinct = std::max<size_t>(top_distinct, all.which[i] + 1);
+        top_counts[all.which[i]] += 1;
+    }
+    size_t exact = top_distinct <= entries ? top_distinct : 0;
+    size_t served_end = exact > 0 ? all.blocks.size() : top_distinct;
     for (size_t d = 0; d < exact; d++) (*codebook)[d] = all.blocks[d];
+    std::vector<VqVec> served(points.begin() + exact, points.begin() + served_end);
+    const std::vector<float>& counts = exact > 0 ? all.counts : top_counts;
+    std::vector<float> weights(counts.begin() + exact, counts.begin() + served_end);
+    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), threads);
+    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, threads);
+    std::copy(book.begin(), book.end(), codebook->begin() + exact);
 
-    // The rest of the codebook serves the blocks that got no entry of their own.
-    std::vector<Vec> rest(points.begin() + exact, points.end());
-    std::vector<float> weights(all.counts.begin() + exact, all.counts.end());
-    std::vector<Vec> centres = cluster(rest, weights, (uint32_t)(entries - exact));
-    for (size_t c = 0; c < centres.size(); c++) (*codebook)[exact + c] = to_block(f, centres[c]);
-    std::vector<Vec> shown(entries);
-    for (uint32_t c = 0; c < entries; c++) shown[c] = to_vec(f, (*codebook)[c]);
-
-    Nearest nearest(shown);
-    std::vector<uint32_t> pick(all.blocks.size());
-    for (size_t d = 0; d < all.blocks.size(); d++) pick[d] = d < exact ? (uint32_t)d : nearest(points[d]);
+    std::vector<VqVec> shown;
+    for (size_t c = 0; c < exact + book.size(); c++) shown.push_back(to_vec(f, (*codebook)[c]));
+    std::vector<uint32_t> pick(all.blocks.size(), 0);
+    vq_assign(shown, points, &pick, threads);
+    for (size_t d = 0; d < exact; d++) pick[d] = (uint32_t)d;
     for (size_t i = 0; i < blocks.size(); i++) (*indices)[i] = pick[all.which[i]];
 }

@@ -1,4 +1,4 @@
-// A codebook for a VQ texture: k-means over its 2 × 2 blocks.
+// A codebook for a VQ texture: weighted clustering of its 2 × 2 blocks.
 #ifndef VEST_IMMAGINI_VQ_ENCODE_H
 #define VEST_IMMAGINI_VQ_ENCODE_H
 
@@ -15,9 +15,11 @@ using VqBlock = std::array<uint32_t, 4>;
 // the entry that stands for it.  The first top_blocks blocks are the top
 // level: when they hold no more distinct blocks than entries, each of them
 // is an entry of its own and comes back exactly (all blocks do when they
-// all fit).  The remaining entries are found by splitting and refining
-// clusters, deterministically: the same blocks give the same codebook.
-void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_blocks, uint32_t entries,
+// all fit), and the entries left serve the other blocks; otherwise the
+// codebook is made for the top level alone and the other blocks take
+// their nearest entries.  Deterministic: the same blocks give the same
+// codebook for any number of threads (1 or more; large textures use them).
+void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_blocks, uint32_t entries, int threads,
                std::vector<VqBlock>* codebook, std::vector<uint32_t>* indices);
 
 #endif

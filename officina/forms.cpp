@@ -84,6 +84,7 @@ void probe_texture(const unsigned char* d, size_t n, Palette pal, FormProbe* out
     }
     out->kind = FormKind::kTexture;
     out->text.assign(png.begin(), png.end());
+    out->warning = texture_warning(d, n);
 }
 
 void probe_font(const unsigned char* d, size_t n, FormProbe* out) {

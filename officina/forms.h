@@ -14,6 +14,7 @@ struct FormProbe {
     bool compressed = false;
     std::string text;  // the editable form as written (UTF-8)
     std::string note;  // why there is none, for a file that looked like one
+    std::string warning;  // what is wrong with a file opened all the same
 };
 
 // A palette file (PVPL) beside a texture: the bytes it was shown with.

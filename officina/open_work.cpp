@@ -87,6 +87,7 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
         if (!probe.note.empty()) node->note = probe.note;
         err = write_whole(join_path(r.work, node->path), d, n);
     } else {
+        if (!probe.warning.empty()) r.progress->message("avviso: " + node->path + ": " + probe.warning);
         node->form = probe.kind;
         node->compressed = probe.compressed;
         node->form_hash = hash_bytes(probe.text.data(), probe.text.size());

@@ -286,6 +286,55 @@ TEST(TextureLayout, BrokenTexturesAreRefused) {
     }
 }
 
+// A PVRT length that also counts the chunk's own 8-byte head: read with a
+// warning when the pixels are all there, its bytes kept on the way back.
+TEST(TextureLayout, LengthCountingItsOwnHead) {
+    struct {
+        const char* what;
+        Bytes tex;
+    } cases[] = {
+        {"RGB565 twiddled", it::make_texture(0x01, 0x01, 8, 8, it::noise(128, 3))},
+        {"4-bit palette, wide", it::make_texture(0x05, 0x05, 16, 8, it::noise(64, 4), false)},
+        {"VQ", it::make_texture(0x01, 0x03, 8, 8, it::noise(2048 + 16, 5))},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t d = it::data_offset(c.tex[0] == 'G'), len_at = d - 12;
+        uint32_t len = c.tex[len_at] | c.tex[len_at + 1] << 8;
+        EXPECT_EQ(texture_warning(c.tex.data(), c.tex.size()), "");
+        Bytes tex = c.tex;
+        tex[len_at] = (uint8_t)(len + 8), tex[len_at + 1] = (uint8_t)((len + 8) >> 8);
+        EXPECT_EQ(texture_warning(tex.data(), tex.size()),
+                  "la lunghezza PVRT (" + std::to_string(len + 8) +
+                      " byte) conta anche gli 8 byte della sua intestazione: la texture è letta per intero e la "
+                      "lunghezza resta com'era");
+        Image img = decode(tex);
+        EXPECT_EQ(img.pixels, decode(c.tex).pixels);
+        EXPECT_TRUE(encode(tex, img) == tex);
+        for (size_t i = 0; i < img.pixels.size(); i += 5) img.pixels[i] = (uint8_t)(img.channels == 1 ? i % 16 : 255 - i);
+        Bytes out = encode(tex, img);
+        ASSERT_EQ(out.size(), tex.size());
+        EXPECT_TRUE(std::equal(tex.begin(), tex.begin() + d, out.begin()));
+        Bytes plain = encode(c.tex, img);
+        EXPECT_TRUE(std::equal(out.begin() + d, out.end(), plain.begin() + d));
+
+        // Cut by a byte, or a length off by another amount, is refused.
+        Bytes cut(tex.begin(), tex.end() - 1);
+        Bytes seven = c.tex;
+        seven[len_at] = (uint8_t)(len + 7), seven[len_at + 1] = (uint8_t)((len + 7) >> 8);
+        std::string err;
+        auto said = [](uint32_t claimed, uint32_t held) {
+            return "La texture dichiara " + std::to_string(claimed) + " byte ma il file ne contiene solo " +
+                   std::to_string(held) + " dopo l'intestazione PVRT";
+        };
+        EXPECT_NE(texture_to_image(cut.data(), cut.size(), nullptr, 0, &img, &err), 0);
+        EXPECT_EQ(err, said(len + 8, len - 1));
+        EXPECT_NE(texture_to_image(seven.data(), seven.size(), nullptr, 0, &img, &err), 0);
+        EXPECT_EQ(err, said(len + 7, len));
+        EXPECT_EQ(texture_warning(cut.data(), cut.size()), "");
+    }
+}
+
 TEST(TextureLayout, EditedImageOfAnotherSizeOrBrokenPaletteIsRefused) {
     Bytes tex = it::make_texture(0x01, 0x01, 8, 8, Bytes(128, 0));
     Bytes out;

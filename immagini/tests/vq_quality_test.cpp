@@ -8,6 +8,7 @@
 
 #include "image_fixtures.h"
 #include "immagini.h"
+#include "vq_encode.h"
 
 namespace {
 
@@ -176,8 +177,137 @@ TEST(VqQuality, NaturalImagesAt128KeepTheirQuality) {
             std::string err;
             ASSERT_EQ(image_to_texture(tex.data(), tex.size(), i.img, nullptr, 0, &out, &st, &err), 0) << err;
             printf("PSNR %-18s %-10s %.2f dB\n", f.name, i.name, st.psnr);
-            EXPECT_GE(st.psnr, 30.0) << f.name << " " << i.name;
+            EXPECT_GE(st.psnr, 35.0) << f.name << " " << i.name;
         }
+}
+
+// The nearest value of n bits widened, for one channel of a mean.
+double nearest_level(double v, int bits) {
+    int max = (1 << bits) - 1;
+    double best = 0, bd = 1e9;
+    for (int q = 0; q <= max; q++) {
+        double x = bits == 5 ? (q << 3 | q >> 2) : (q << 2 | q >> 4);
+        if (std::fabs(x - v) < bd) bd = std::fabs(x - v), best = x;
+    }
+    return best;
+}
+
+// A small VQ texture with mipmaps (16 entries) whose top level uses all 16
+// entries; a painted 2 × 2 block makes a 17th square.  The best a codebook
+// of 16 can do is to merge one pair of squares: the test works out the
+// best pair itself, and the new top level must come close to it, change
+// nothing but the squares of one pair and use all 16 entries.
+TEST(VqQuality, SmallVqWithMipmapsGivesTheTopLevelTheCodebook) {
+    const uint32_t side = 16;
+    Bytes data(128 + 1 + 1 + 4 + 16 + 64, 0);
+    // Entry e: four different words; entries 14 and 15 differ in one texel
+    // by a step of blue.
+    auto word = [](int e, int k) { return (uint16_t)(((e * 5 + k * 3) % 32) << 11 | ((e * 13 + k * 7) % 64) << 5 | ((e * 9 + k * 11) % 32)); };
+    std::vector<std::array<uint16_t, 4>> book(16);
+    for (int e = 0; e < 16; e++)
+        for (int k = 0; k < 4; k++) book[e][k] = word(e < 15 ? e : 14, k);
+    book[15][3] ^= 1;
+    for (int e = 0; e < 16; e++)
+        for (int k = 0; k < 4; k++) data[e * 8 + 2 * k] = (uint8_t)book[e][k], data[e * 8 + 2 * k + 1] = (uint8_t)(book[e][k] >> 8);
+    // Top level (8 × 8 squares, 64 index bytes at the end): square (bx, by)
+    // takes entry (bx + 3 * by) % 16, twiddled.
+    auto twiddle = [](uint32_t x, uint32_t y) {
+        size_t t = 0;
+        for (int b = 0; b < 4; b++) t |= (size_t)(y >> b & 1) << (2 * b) | (size_t)(x >> b & 1) << (2 * b + 1);
+        return t;
+    };
+    for (uint32_t by = 0; by < 8; by++)
+        for (uint32_t bx = 0; bx < 8; bx++) data[128 + 22 + twiddle(bx, by)] = (uint8_t)((bx + 3 * by) % 16);
+    Bytes tex = it::make_texture(0x01, 0x11, side, side, data);
+    Image img;
+    std::string err;
+    ASSERT_EQ(texture_to_image(tex.data(), tex.size(), nullptr, 0, &img, &err), 0) << err;
+
+    Image edited = img;
+    const uint32_t px = 6, py = 10;  // the painted square, in a colour of no entry
+    for (uint32_t y = py; y < py + 2; y++)
+        for (uint32_t x = px; x < px + 2; x++) {
+            uint8_t* p = &edited.pixels[((size_t)y * side + x) * 4];
+            p[0] = 255, p[1] = 255, p[2] = 255;
+        }
+
+    // The squares of the edited image, counted; the error of merging each
+    // pair into its mean rounded to RGB565.
+    using Square = std::array<uint8_t, 12>;
+    auto square = [&](const Image& im, uint32_t bx, uint32_t by) {
+        Square s;
+        for (int k = 0; k < 4; k++)
+            for (int c = 0; c < 3; c++) s[3 * k + c] = im.pixels[((size_t)(2 * by + k % 2) * side + 2 * bx + k / 2) * 4 + c];
+        return s;
+    };
+    std::vector<Square> kinds;
+    std::vector<int> count;
+    for (uint32_t by = 0; by < 8; by++)
+        for (uint32_t bx = 0; bx < 8; bx++) {
+            Square s = square(edited, bx, by);
+            size_t k = std::find(kinds.begin(), kinds.end(), s) - kinds.begin();
+            if (k == kinds.size()) kinds.push_back(s), count.push_back(0);
+            count[k]++;
+        }
+    ASSERT_EQ(kinds.size(), 17u);
+    double best = 1e18;
+    for (size_t a = 0; a < kinds.size(); a++)
+        for (size_t b = a + 1; b < kinds.size(); b++) {
+            double err2 = 0;
+            for (int i = 0; i < 12; i++) {
+                double mean = (kinds[a][i] * count[a] + kinds[b][i] * (double)count[b]) / (count[a] + count[b]);
+                double q = nearest_level(mean, i % 3 == 1 ? 6 : 5);
+                err2 += count[a] * (kinds[a][i] - q) * (kinds[a][i] - q) + count[b] * (kinds[b][i] - q) * (kinds[b][i] - q);
+            }
+            best = std::min(best, err2);
+        }
+    double optimum = 10 * std::log10(255.0 * 255.0 / (best / (side * side * 3)));
+    EXPECT_GT(optimum, 50.0);
+
+    Bytes out;
+    TextureStats st;
+    ASSERT_EQ(image_to_texture(tex.data(), tex.size(), edited, nullptr, 0, &out, &st, &err), 0) << err;
+    printf("PSNR %.2f dB, merging the best pair %.2f dB\n", st.psnr, optimum);
+    EXPECT_GE(st.psnr, optimum - 0.01);
+    Image back;
+    ASSERT_EQ(texture_to_image(out.data(), out.size(), nullptr, 0, &back, &err), 0) << err;
+    std::vector<Square> changed, shown_as, used;
+    for (uint32_t by = 0; by < 8; by++)
+        for (uint32_t bx = 0; bx < 8; bx++) {
+            Square want = square(edited, bx, by), got = square(back, bx, by);
+            if (std::find(used.begin(), used.end(), got) == used.end()) used.push_back(got);
+            if (got == want) continue;
+            if (std::find(changed.begin(), changed.end(), want) == changed.end()) changed.push_back(want);
+            if (std::find(shown_as.begin(), shown_as.end(), got) == shown_as.end()) shown_as.push_back(got);
+        }
+    EXPECT_LE(changed.size(), 2u) << "squares changed that belong to no one merged pair";
+    EXPECT_LE(shown_as.size(), 1u) << "a merged pair shows one square";
+    EXPECT_EQ(used.size(), 16u) << "every entry serves the top level";
+    // The smaller levels show entries of the same codebook: their indices
+    // stay below 16.
+    for (size_t i = 128; i < 128 + 22; i++) EXPECT_EQ(out[it::data_offset() + i] & 0xF0, 0) << i;
+}
+
+// The codebook does not depend on the number of threads.
+TEST(VqQuality, SameCodebookForAnyNumberOfThreads) {
+    std::vector<VqBlock> blocks;
+    Bytes n = it::noise(20000 * 4, 91);
+    for (size_t i = 0; i < 20000; i++) {
+        // A base colour and small steps: enough different blocks for the
+        // work to be shared out.
+        uint32_t base = (uint32_t)(n[4 * i] | n[4 * i + 1] << 8) & 0xF7DE;
+        VqBlock b;
+        for (int k = 0; k < 4; k++) b[k] = (base + (uint32_t)(n[4 * i + 2 + k / 2] >> (4 * (k % 2)) & 3)) & 0xFFFF;
+        blocks.push_back(b);
+    }
+    std::vector<VqBlock> one_book, book;
+    std::vector<uint32_t> one_idx, idx;
+    vq_encode(ColourFormat::Rgb565, blocks, blocks.size(), 256, 1, &one_book, &one_idx);
+    for (int threads : {2, 3, 8}) {
+        vq_encode(ColourFormat::Rgb565, blocks, blocks.size(), 256, threads, &book, &idx);
+        EXPECT_TRUE(book == one_book) << threads;
+        EXPECT_TRUE(idx == one_idx) << threads;
+    }
 }
 
 // Two conversions on two threads at once give what one after the other gives.

@@ -893,11 +893,13 @@ const TextureCase kTextures[] = {
     {"ARGB4444 twiddled rectangle, wide", 0x02, 0x0D, 16, 8, 2, 0x12345678, 0x7135},
     {"RGB565 twiddled rectangle, tall", 0x01, 0x0D, 8, 32, 2, 0xFFFFFFFF, 0xFFFF},
     {"8-bit palette twiddled, no palette beside it", 0x06, 0x07, 8, 8, 1, 0xC8C8C8FF, 200},
+    {"8-bit palette, wide", 0x06, 0x07, 32, 16, 1, 0x070707FF, 7},
+    {"8-bit palette, tall", 0x06, 0x07, 8, 32, 1, 0x636363FF, 99},
 };
 
 size_t texel_at(const TextureCase& c, int x, int y) {
     size_t i = c.datafmt == 0x09 ? (size_t)y * c.w + x : twiddle(x, y);
-    if (c.datafmt == 0x0D) {  // squares of the shorter side, one after another
+    if (c.datafmt == 0x0D || (c.bpt == 1 && c.w != c.h)) {  // squares of the shorter side, one after another
         int side = std::min(c.w, c.h), block = c.w > c.h ? x / side : y / side;
         i = (size_t)block * side * side + twiddle(x % side, y % side);
     }
@@ -1891,6 +1893,27 @@ TEST_F(OfficinaAcceptance, PaletteTextureInColour) {
     EXPECT_EQ(vt::hex(vt::read_file(p("dest/t.pvr"))), vt::hex(want));
     EXPECT_EQ(vt::read_file(p("dest/t.pvp")), pvpl(0x01, colours));
     EXPECT_TRUE(contains(r.out, "t.pvr.png: 1 pixel")) << "the count of pixels mapped to the nearest entry\n" << r.out;
+}
+
+// A texture whose PVRT length also counts the chunk's 8-byte head opens
+// with a warning and keeps that length, edited or not.
+TEST_F(OfficinaAcceptance, TextureLengthCountingItsHead) {
+    std::string tex = texture(0x01, 0x01, 8, 2, 61);
+    vt::put_le32(tex, 20, 8 + 128 + 8);
+    put_tree(p("orig"), {{"t.pvr", tex}});
+    vt::RunResult r = run({"apri", "orig", "lav"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "avviso: t.pvr: la lunghezza PVRT (144 byte) conta anche gli 8 byte")) << r.out;
+    ASSERT_TRUE(fs::exists(p("lav/t.pvr.png"))) << names_of(read_tree(p("lav")));
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_EQ(vt::hex(vt::read_file(p("dest/t.pvr"))), vt::hex(tex));
+    Image im = decode_png(vt::read_file(p("lav/t.pvr.png")));
+    set_pixel(im, 3, 5, 0xFF0000FF);
+    vt::write_file(p("lav/t.pvr.png"), encode_png(im, 4));
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    std::string want = tex;
+    vt::put_le16(want, 32 + 2 * twiddle(3, 5), 0xF800);
+    EXPECT_EQ(vt::hex(vt::read_file(p("dest2/t.pvr"))), vt::hex(want));
 }
 
 // A file name that is no UTF-8 (a Linux folder may hold any bytes) comes

@@ -352,13 +352,18 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     EXPECT_TRUE(exists("work/other.bin"));
     ASSERT_EQ(run({"ricostruisci", "work", "same", "-q"}).status, 0);
     expect_same_tree("orig", "same", "no edit");
-    // Paint one pixel of the texture and of the second pack texture.
+    // Paint the top left 8 × 8 corner of the texture and of the second pack
+    // texture opaque black: on the VQ texture sixteen squares alike, which
+    // a codebook keeps even where one painted pixel would cost less error
+    // left out.
     auto paint = [&](const std::string& png_path) {
         Bytes png = ot::read_file(p(png_path));
         Image img;
         std::string err;
         ASSERT_EQ(png_decode(png.data(), png.size(), &img, &err), 0) << err;
-        for (int c = 0; c < 4; c++) img.pixels[c] = c == 3 ? 255 : 0;  // opaque black at (0, 0)
+        for (uint32_t y = 0; y < 8; y++)
+            for (uint32_t x = 0; x < 8; x++)
+                for (int c = 0; c < 4; c++) img.pixels[(y * img.width + x) * 4 + c] = c == 3 ? 255 : 0;
         std::vector<uint8_t> out;
         ASSERT_EQ(png_encode(img, &out), 0);
         ot::write_file(p(png_path), out);

@@ -1,0 +1,438 @@
+#include "vq_cluster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+using Sum = std::array<double, kVqDims>;
+
+// Sums in four lanes, one for each channel, added up at the end: the
+// compiler keeps the lanes in one vector register instead of adding sixteen
+// numbers one after the other.
+float dot(const VqVec& a, const VqVec& b) {
+    float lane[4] = {0, 0, 0, 0};
+    for (int k = 0; k < kVqDims; k += 4)
+        for (int j = 0; j < 4; j++) lane[j] += a[k + j] * b[k + j];
+    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+}
+
+// f(begin, end) over [0, n) in pieces of a fixed size, on up to `threads`
+// threads; the pieces do not depend on the number of threads, so neither
+// does anything computed piece by piece.
+template <typename F>
+void in_pieces(size_t n, int threads, F f) {
+    const size_t piece = 2048;
+    size_t pieces = (n + piece - 1) / piece;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t p; (p = next++) < pieces;) f(p * piece, std::min(n, (p + 1) * piece));
+    };
+    std::vector<std::thread> helpers;
+    // Threads cost more than they save on a few pieces.
+    size_t want = pieces < 8 ? 1 : std::min<size_t>(threads > 1 ? (size_t)threads : 1, pieces);
+    for (size_t t = 1; t < want; t++) {
+        try {
+            helpers.emplace_back(work);
+        } catch (...) {
+            break;  // fewer threads: the calling one does the rest
+        }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+}
+
+// The principal axis of weighted points around their mean, by a few
+// rounds of power iteration from the grey diagonal.
+VqVec principal_axis(const VqVec* const* pts, const float* w, size_t n, const VqVec& mean) {
+    VqVec axis;
+    axis.fill(0.25f);
+    for (int round = 0; round < 3; round++) {
+        Sum next{};
+        for (size_t i = 0; i < n; i++) {
+            VqVec c;
+            for (int d = 0; d < kVqDims; d++) c[d] = (*pts[i])[d] - mean[d];
+            double t = (double)dot(c, axis) * w[i];
+            for (int d = 0; d < kVqDims; d++) next[d] += t * c[d];
+        }
+        double len = 0;
+        for (double v : next) len += v * v;
+        if (len <= 0) break;
+        len = std::sqrt(len);
+        for (int d = 0; d < kVqDims; d++) axis[d] = (float)(next[d] / len);
+    }
+    return axis;
+}
+
+// A group of points: a range of the order array, its weight, the sums of
+// its vectors and of their squared lengths.
+struct Group {
+    size_t begin = 0, end = 0;
+    double weight = 0, squares = 0;
+    Sum sum{};
+    double error() const {
+        double s2 = 0;
+        for (double v : sum) s2 += v * v;
+        return weight > 0 ? std::max(0.0, squares - s2 / weight) : 0;
+    }
+    VqVec mean() const {
+        VqVec m;
+        for (int d = 0; d < kVqDims; d++) m[d] = (float)(sum[d] / weight);
+        return m;
+    }
+};
+
+struct Splitter {
+    const std::vector<VqVec>& points;
+    const std::vector<float>& weights;
+    std::vector<uint32_t> order;
+    std::vector<const VqVec*> pts;
+    std::vector<float> w;
+    std::vector<std::pair<float, uint32_t>> keyed;
+
+    Group whole(size_t begin, size_t end) const {
+        Group g;
+        g.begin = begin, g.end = end;
+        for (size_t i = begin; i < end; i++) {
+            uint32_t p = order[i];
+            double wp = weights[p];
+            g.weight += wp;
+            for (int d = 0; d < kVqDims; d++) {
+                g.sum[d] += wp * points[p][d];
+                g.squares += wp * points[p][d] * points[p][d];
+            }
+        }
+        return g;
+    }
+    // g in two across its principal axis, where the errors of the two
+    // halves add up least.
+    bool split(const Group& g, Group* left, Group* right) {
+        size_t n = g.end - g.begin;
+        if (n < 2) return false;
+        pts.resize(n), w.resize(n), keyed.resize(n);
+        for (size_t i = 0; i < n; i++) pts[i] = &points[order[g.begin + i]], w[i] = weights[order[g.begin + i]];
+        VqVec mean = g.mean(), axis = principal_axis(pts.data(), w.data(), n, mean);
+        for (size_t i = 0; i < n; i++) keyed[i] = {dot(*pts[i], axis), order[g.begin + i]};
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < n; i++) order[g.begin + i] = keyed[i].second;
+        // The error of a group is its sum of squares less |sum|² / weight;
+        // the sums of squares of the two halves always add up to g's, so
+        // only the other terms decide.
+        Sum left_sum{};
+        double wl = 0, best_gain = -1;
+        size_t best = 1;
+        for (size_t i = 0; i + 1 < n; i++) {
+            uint32_t p = keyed[i].second;
+            double wp = weights[p];
+            wl += wp;
+            double ll[4] = {0, 0, 0, 0}, rr[4] = {0, 0, 0, 0};
+            for (int k = 0; k < kVqDims; k += 4)
+                for (int j = 0; j < 4; j++) {
+                    double l = left_sum[k + j] += wp * points[p][k + j], r = g.sum[k + j] - l;
+                    ll[j] += l * l, rr[j] += r * r;
+                }
+            double gain = (ll[0] + ll[1] + ll[2] + ll[3]) / wl + (rr[0] + rr[1] + rr[2] + rr[3]) / (g.weight - wl);
+            if (gain > best_gain) best_gain = gain, best = i + 1;
+        }
+        *left = whole(g.begin, g.begin + best);
+        *right = whole(g.begin + best, g.end);
+        return true;
+    }
+};
+
+// Groups of points split until there are `count` of them or none can be
+// split: always the one with the largest error next.
+std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vector<float>& weights, size_t count,
+                                std::vector<uint32_t>* order) {
+    Splitter s{points, weights, {}, {}, {}, {}};
+    for (uint32_t i = 0; i < points.size(); i++) s.order.push_back(i);
+    std::vector<Group> groups = {s.whole(0, points.size())};
+    std::vector<double> errors = {groups[0].error()};
+    while (groups.size() < count) {
+        size_t worst = std::max_element(errors.begin(), errors.end()) - errors.begin();
+        Group l, r;
+        if (errors[worst] <= 0 || !s.split(groups[worst], &l, &r)) break;
+        groups[worst] = l, errors[worst] = l.error();
+        groups.push_back(r), errors.push_back(r.error());
+    }
+    *order = s.order;
+    return groups;
+}
+
+// Groups merged pairwise, the cheapest merge first (the pair whose merging
+// adds the least error), down to m; *into says for every group the one it
+// ended in (0 … m-1).  The squared distances of all pairs are kept, so
+// that after a merge only the new group's are computed again.
+std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> weight, uint32_t m,
+                                std::vector<uint32_t>* into) {
+    size_t n = centre.size();
+    std::vector<float> dist(n * n, 0);
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = i + 1; j < n; j++) dist[i * n + j] = vq_distance(centre[i], centre[j]);
+    const size_t tile = 64;  // the lower half copied tile by tile, kind to the cache
+    for (size_t bi = 0; bi < n; bi += tile)
+        for (size_t bj = bi; bj < n; bj += tile)
+            for (size_t i = bi; i < std::min(n, bi + tile); i++)
+                for (size_t j = std::max(bj, i + 1); j < std::min(n, bj + tile); j++) dist[j * n + i] = dist[i * n + j];
+    std::vector<uint32_t> alive(n), nn(n, 0), parent(n);
+    std::vector<float> nd(n, FLT_MAX);
+    for (uint32_t i = 0; i < n; i++) alive[i] = parent[i] = i;
+    std::vector<float> w(weight.begin(), weight.end());
+    auto cost = [&](uint32_t a, uint32_t b) { return w[a] * w[b] / (w[a] + w[b]) * dist[(size_t)a * n + b]; };
+    auto nearest = [&](uint32_t i) {
+        nd[i] = FLT_MAX;
+        const float* row = &dist[(size_t)i * n];
+        for (uint32_t j : alive) {
+            float c = w[i] * w[j] / (w[i] + w[j]) * row[j];
+            if (c < nd[i] && j != i) nd[i] = c, nn[i] = j;  // alive is in increasing order
+        }
+    };
+    for (uint32_t i = 0; i < n; i++) nearest(i);
+    // Merging never brings two groups closer than the nearer of the two it
+    // merged was (the cost is reducible), so a group whose nearest one was
+    // merged keeps its old cost as a lower bound and is searched again only
+    // when it comes up as the cheapest.
+    std::vector<bool> stale(n, false);
+    while (alive.size() > m) {
+        uint32_t a = alive[0];
+        for (;;) {
+            a = alive[0];
+            for (uint32_t i : alive)
+                if (nd[i] < nd[a]) a = i;
+            if (!stale[a]) break;
+            nearest(a);
+            stale[a] = false;
+        }
+        uint32_t b = nn[a];
+        if (b < a) std::swap(a, b);
+        double sum = weight[a] + weight[b];
+        for (int d = 0; d < kVqDims; d++)
+            centre[a][d] = (float)((centre[a][d] * weight[a] + centre[b][d] * weight[b]) / sum);
+        weight[a] = sum, w[a] = (float)sum;
+        parent[b] = a;
+        alive.erase(std::find(alive.begin(), alive.end(), b));
+        for (uint32_t k : alive)
+            if (k != a) dist[(size_t)a * n + k] = dist[(size_t)k * n + a] = vq_distance(centre[a], centre[k]);
+        nearest(a);
+        stale[a] = false;
+        for (uint32_t k : alive) {
+            if (k == a) continue;
+            if (nn[k] == a || nn[k] == b) {
+                stale[k] = true;
+            } else if (!stale[k]) {
+                float c = cost(k, a);
+                if (c < nd[k] || (c == nd[k] && a < nn[k])) nd[k] = c, nn[k] = a;
+            }
+        }
+    }
+    std::vector<VqVec> out;
+    std::vector<uint32_t> slot(n, 0);
+    for (uint32_t i : alive) slot[i] = (uint32_t)out.size(), out.push_back(centre[i]);
+    into->resize(n);
+    for (size_t i = 0; i < n; i++) {
+        size_t r = i;
+        while (parent[r] != r) r = parent[r];
+        (*into)[i] = slot[r];
+    }
+    return out;
+}
+
+// The centres sorted by their projection on their principal axis and laid
+// out eight by eight, component by component, so that one point's distances
+// to eight centres are computed at once.  Two vectors are at least as far
+// apart as their projections: a search walks outwards from the point's own
+// projection, eight centres at a time, and stops once the projections alone
+// are farther than the centres it must beat.
+class CentreIndex {
+public:
+    explicit CentreIndex(const std::vector<VqVec>& centres) : centres_(centres) {
+        size_t m = centres.size();
+        VqVec mean{};
+        for (const VqVec& c : centres)
+            for (int d = 0; d < kVqDims; d++) mean[d] += c[d] / (float)m;
+        std::vector<const VqVec*> ptrs;
+        for (const VqVec& c : centres) ptrs.push_back(&c);
+        std::vector<float> ones(m, 1.0f);
+        axis_ = principal_axis(ptrs.data(), ones.data(), m, mean);
+        std::vector<std::pair<float, uint32_t>> sorted(m);
+        for (uint32_t c = 0; c < m; c++) sorted[c] = {dot(centres[c], axis_), c};
+        std::sort(sorted.begin(), sorted.end());
+        octets_.resize((m + 7) / 8);
+        for (size_t o = 0; o < octets_.size(); o++) {
+            Octet& q = octets_[o];
+            q.low = sorted[8 * o].first;
+            for (int j = 0; j < 8; j++) {
+                size_t at = std::min(8 * o + j, m - 1);  // the last octet filled up with the last centre
+                q.id[j] = sorted[at].second;
+                q.high = sorted[at].first;
+                for (int d = 0; d < kVqDims; d++) q.v[d][j] = centres[q.id[j]][d];
+            }
+        }
+    }
+
+    // The nearest centre to p (the lowest index among equals) and its
+    // squared distance; with second, also the squared distance of the next
+    // nearest centre (FLT_MAX when there is none).  guess is tried first.
+    uint32_t nearest(const VqVec& p, uint32_t guess, float* best_d, float* second) const {
+        float kp = dot(p, axis_);
+        uint32_t best = guess;
+        float bd = vq_distance(centres_[best], p), sd = FLT_MAX;
+        size_t n = octets_.size(), hi = 0;
+        while (hi < n && octets_[hi].high < kp) hi++;
+        size_t lo = hi;
+        while (lo > 0 || hi < n) {
+            float dl = lo > 0 ? kp - octets_[lo - 1].high : FLT_MAX, dh = hi < n ? octets_[hi].low - kp : FLT_MAX;
+            size_t at = dl <= dh ? --lo : hi++;
+            float gap = std::max(0.0f, dl <= dh ? dl : dh);
+            if (gap * gap > (second != nullptr ? sd : bd)) {
+                if (dl <= dh) lo = 0; else hi = n;  // that side is done
+                continue;
+            }
+            const Octet& q = octets_[at];
+            float acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            for (int d = 0; d < kVqDims; d++)
+                for (int j = 0; j < 8; j++) {
+                    float t = q.v[d][j] - p[d];
+                    acc[j] += t * t;
+                }
+            for (int j = 0; j < 8; j++) {
+                uint32_t c = q.id[j];
+                if (c == guess || (j > 0 && c == q.id[j - 1])) continue;
+                if (acc[j] < bd || (acc[j] == bd && c < best)) {
+                    sd = bd, bd = acc[j], best = c;
+                } else if (acc[j] < sd) {
+                    sd = acc[j];
+                }
+            }
+        }
+        *best_d = bd;
+        if (second != nullptr) *second = sd;
+        return best;
+    }
+
+private:
+    struct Octet {
+        float v[kVqDims][8];
+        uint32_t id[8];
+        float low, high;  // projections of the first and last
+    };
+    const std::vector<VqVec>& centres_;
+    VqVec axis_;
+    std::vector<Octet> octets_;
+};
+
+// Lloyd iterations until hardly a point changes its centre; a centre left
+// without points moves to the point that is worst served.  Each point keeps
+// an upper bound on the distance to its centre and a lower bound on the
+// distance to any other, moved by as much as the centres moved: while the
+// first stays below the second (or below half the distance from its centre
+// to the nearest other) the point cannot change centre and is not searched.
+void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, std::vector<VqVec>* centres,
+           std::vector<uint32_t>* owner, int threads) {
+    size_t n = points.size(), m = centres->size();
+    std::vector<float> upper(n, 0), lower(n, 0);
+    std::vector<uint8_t> moved(n, 0);
+    for (int round = 0; round < 40; round++) {
+        std::vector<Sum> sum(m, Sum{});
+        std::vector<double> weight(m, 0);
+        for (size_t i = 0; i < n; i++) {
+            uint32_t c = (*owner)[i];
+            for (int d = 0; d < kVqDims; d++) sum[c][d] += (double)points[i][d] * weights[i];
+            weight[c] += weights[i];
+        }
+        std::vector<VqVec> old = *centres;
+        std::vector<float> shift(m, 0);
+        for (size_t c = 0; c < m; c++) {
+            if (weight[c] > 0) {
+                for (int d = 0; d < kVqDims; d++) (*centres)[c][d] = (float)(sum[c][d] / weight[c]);
+            } else {
+                size_t worst = 0;
+                float wd = -1;
+                for (size_t i = 0; i < n; i++) {
+                    float d = vq_distance(old[(*owner)[i]], points[i]) * weights[i];
+                    if (d > wd) wd = d, worst = i;
+                }
+                (*centres)[c] = points[worst];
+                (*owner)[worst] = (uint32_t)c;
+                std::fill(lower.begin(), lower.end(), 0.0f);  // every point searched again
+            }
+            shift[c] = std::sqrt(vq_distance(old[c], (*centres)[c]));
+        }
+        uint32_t far = (uint32_t)(std::max_element(shift.begin(), shift.end()) - shift.begin());
+        float far_shift = shift[far], next_shift = 0;
+        for (uint32_t c = 0; c < m; c++)
+            if (c != far) next_shift = std::max(next_shift, shift[c]);
+        CentreIndex index(*centres);
+        std::vector<float> half(m);
+        for (uint32_t c = 0; c < m; c++) {
+            float self, other;
+            index.nearest((*centres)[c], c, &self, &other);
+            half[c] = other == FLT_MAX ? FLT_MAX : std::sqrt(other) / 2;
+        }
+        in_pieces(n, threads, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; i++) {
+                uint32_t a = (*owner)[i];
+                moved[i] = 0;
+                upper[i] += round == 0 ? FLT_MAX : shift[a];
+                lower[i] -= a == far ? next_shift : far_shift;
+                float z = std::max(half[a], lower[i]);
+                if (upper[i] <= z) continue;
+                upper[i] = std::sqrt(vq_distance((*centres)[a], points[i]));
+                if (upper[i] <= z) continue;
+                float d1, d2;
+                uint32_t b = index.nearest(points[i], a, &d1, &d2);
+                upper[i] = std::sqrt(d1), lower[i] = d2 == FLT_MAX ? FLT_MAX : std::sqrt(d2);
+                moved[i] = b != a;
+                (*owner)[i] = b;
+            }
+        });
+        size_t count = 0;
+        for (uint8_t v : moved) count += v;
+        if (count * 500 <= n) break;
+    }
+}
+
+}  // namespace
+
+float vq_distance(const VqVec& a, const VqVec& b) {
+    float lane[4] = {0, 0, 0, 0};
+    for (int k = 0; k < kVqDims; k += 4)
+        for (int j = 0; j < 4; j++) lane[j] += (a[k + j] - b[k + j]) * (a[k + j] - b[k + j]);
+    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+}
+
+void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& points, std::vector<uint32_t>* owner,
+               int threads) {
+    if (centres.empty()) return;
+    CentreIndex index(centres);
+    uint32_t m = (uint32_t)centres.size();
+    in_pieces(points.size(), threads, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; i++) {
+            float d;
+            (*owner)[i] = index.nearest(points[i], (*owner)[i] < m ? (*owner)[i] : 0, &d, nullptr);
+        }
+    });
+}
+
+std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vector<float>& weights, uint32_t m,
+                              int threads) {
+    if (m == 0) return {};
+    if (points.size() <= m) return points;
+    // A few times m groups first, merged down to m: the merging sees every
+    // pair, the splitting alone only halves.
+    std::vector<uint32_t> order;
+    std::vector<Group> groups = split_groups(points, weights, (size_t)m * 2, &order);
+    std::vector<VqVec> centre;
+    std::vector<double> weight;
+    for (const Group& g : groups) centre.push_back(g.mean()), weight.push_back(g.weight);
+    std::vector<uint32_t> into;
+    std::vector<VqVec> centres = merge_groups(centre, weight, m, &into);
+    std::vector<uint32_t> owner(points.size(), 0);
+    for (size_t g = 0; g < groups.size(); g++)
+        for (size_t i = groups[g].begin; i < groups[g].end; i++) owner[order[i]] = into[g];
+    lloyd(points, weights, &centres, &owner, threads);
+    return centres;
+}
