@@ -53,7 +53,7 @@ B4Result encode_block(const char* text, size_t textLen, unsigned char* block, si
 }
 
 B4Result VEST_inserisci(FILE* src, FILE* dst, const Report* report) {
-    long len = stream_length(src);
+    const long long len = stream_length(src);
     if (len < 0) return kB4ReadFailed;
     // Every stanza element of a dump text is longer than the bytes it
     // encodes plus its fill and its table entry, so the text's length bounds
