@@ -183,20 +183,21 @@ std::string vq_texture(uint32_t seed) {
 
 constexpr uint32_t kPackHeader = 88;  // the data area begins at 8 + 88
 
-std::string make_pvmh(const std::vector<std::string>& names, const std::vector<std::string>& textures) {
+std::string make_pvmh(const std::vector<std::string>& names, const std::vector<std::string>& textures,
+                      uint32_t header = kPackHeader) {
     std::string p = "PVMH";
-    vt::put_le32(p, 4, kPackHeader);
+    vt::put_le32(p, 4, header);
     vt::put_le16(p, 8, 0x000F);
     vt::put_le32(p, 10, (uint32_t)names.size());
-    p.resize(8 + kPackHeader, '\0');
+    p.resize(8 + header, '\0');
     for (size_t i = 0; i < names.size(); i++) {
         p.replace(14 + 38 * i, names[i].size(), names[i]);
-        p.replace(14 + 38 * i + 28, 10, std::string("\x01\x03\x80\x00" "gbix" "\x00\x00", 10));
+        p.replace(14 + 38 * i + 28, 8, std::string("\x01\x03\x80\x00" "gbix", 8));  // the entry's end
     }
     for (size_t i = 0; i < textures.size(); i++) {
         p += textures[i];
         p += "SLOT-END-" + std::to_string(i) + "-XXXXXX";
-        p.resize(8 + kPackHeader + 6176 * (i + 1), 'z');
+        p.resize(8 + header + 6176 * (i + 1), 'z');
     }
     return p;
 }
@@ -1064,6 +1065,36 @@ TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
     EXPECT_EQ(now.substr(slot1, 16), was.substr(slot1, 16));
     EXPECT_TRUE(decode_vq(now.substr(slot1, 6160)).rgba == ib.rgba) << "the texture saved again keeps its pixels";
     EXPECT_EQ(now.substr(slot1 + 6160), was.substr(slot1 + 6160));
+}
+
+// The entry table may end exactly where the data begins: six entries from
+// 12 end at 240 = 8 + 232.  The pack opens as its textures, rebuilds byte for
+// byte, and an edited texture changes its slot alone.
+TEST_F(OfficinaAcceptance, PvmhPackWhoseTableFillsItsHeader) {
+    const std::vector<std::string> names = {"t0", "t1", "t2", "t3", "t4", "t5"};
+    std::vector<std::string> tex;
+    for (int i = 0; i < 6; i++) tex.push_back(vq_texture(10 + i));
+    Tree orig = {{"pack.pvm", make_pvmh(names, tex, 232)}};
+    ASSERT_EQ(orig["pack.pvm"].substr(240, 4), "PVRT");
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    for (const std::string& name : names) ASSERT_FALSE(find_one(lav, "pack.pvm", name, ".png").empty()) << names_of(lav);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/pack.pvm")) == orig["pack.pvm"]);
+
+    const std::string png = find_one(lav, "pack.pvm", "t5", ".png");
+    Image im = decode_png(lav[png]);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) set_pixel(im, x, y, 0x00FF00FF);
+    vt::write_file(p("lav/" + png), encode_png(im, 3));
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    const std::string was = orig["pack.pvm"], now = vt::read_file(p("dest2/pack.pvm"));
+    const size_t slot5 = 240 + 5 * 6176;
+    ASSERT_EQ(now.size(), was.size());
+    EXPECT_EQ(now.substr(0, slot5 + 16), was.substr(0, slot5 + 16));
+    EXPECT_EQ(now.substr(slot5 + 6160), was.substr(slot5 + 6160));
+    EXPECT_EQ(pixel(decode_vq(now.substr(slot5, 6160)), 64, 64), 0x00FF00FFu);
 }
 
 // Damaged game files are kept as they are: no crash, no failure, and the
