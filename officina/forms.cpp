@@ -12,16 +12,17 @@
 #include "immagini.h"
 #include "texture_info.h"
 #include "l62c_bytes.h"
+#include "l62c_layout.h"
 #include "limits.h"
+#include "script_block.h"
 #include "script_bytes.h"
+#include "script_layout.h"
 #include "vest/bytes.h"
 
 namespace {
 
-// Offsets the inserter reads in every script file.
-const size_t kScriptHeaderEnd = 236;
-const size_t kBlockSizeAt = 120, kBlockOffsetAt = 124;
-const size_t kL62cHeader = 16;
+// The words the inserter reads in every script file end here.
+const size_t kScriptHeaderEnd = kTrailerWordOffset + 4;
 
 // Collects what the inserter prints.
 int collect(void* ctx, const char* fmt, va_list ap) {
@@ -137,16 +138,16 @@ std::string image_to_bytes(const std::string& work, const Node& n, const std::st
 }  // namespace
 
 bool looks_like_script(const unsigned char* d, size_t n) {
-    if (n < kScriptHeaderEnd) return false;
-    uint64_t size = read_le32(d + kBlockSizeAt), at = read_le32(d + kBlockOffsetAt);
-    if (size < 8 || at > n || size > n - at || at < kScriptHeaderEnd) return false;
-    const unsigned char* b = d + at;
-    uint32_t head = read_le32(b);
-    if (head < 8 || head % 4 != 0 || head > size || read_le32(b + head - 4) != 0xFFFFFFFFu) return false;
-    uint32_t prev = 0;
-    for (uint32_t e = 4; e + 4 < head; e += 4) {
-        uint32_t start = read_le16(b + e + 2);
-        if (start < prev || (uint64_t)start * 8 > size - head) return false;
+    // The block as the dumper takes it, behind the words the inserter reads...
+    ScriptBlock b;
+    if (n < kScriptHeaderEnd || block_view(d, n, &b) != 0 || b.data < d + kScriptHeaderEnd) return false;
+    // ...and more than the dumper asks: the end marker closes the table, and
+    // the stanzas start in order inside the text area.
+    if (read_le32(b.data + b.textStart - kEntrySize) != kEndMarker) return false;
+    size_t prev = 0;
+    for (size_t k = 0; k < b.stanzas; k++) {
+        size_t start = read_le16(block_entry(&b, k) + kEntryStartOffset);
+        if (start < prev || start * kStanzaUnit > b.textLen) return false;
         prev = start;
     }
     return true;
@@ -171,8 +172,8 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, const
         return;
     }
     if (type == "l62c") {
-        if (n < kL62cHeader) return;
-        if (read_be32(d + 12) > kMaxExpanded) {
+        if (n < kHeaderSize) return;
+        if (read_be32(d + kExpandedLengthOffset) > kMaxExpanded) {
             out->note = "file L62C di oltre " + std::to_string(kMaxExpanded >> 20) + " MiB una volta espanso: non aperto";
             return;
         }

@@ -181,12 +181,9 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
 
 // Resources one after another, as the splitter cuts them: a file that
 // begins with one whose own length ends before the file does.
-bool sequence_of(const unsigned char* d, size_t n, int type, AfsImage* out) {
-    uint64_t first;
-    if (type == 2 && n >= 8) first = 8 + (uint64_t)read_le32(d + 4);
-    else if (type == 4 && n >= 24) first = 24 + (uint64_t)read_le32(d + 20);
-    else return false;
-    if (first >= n) return false;
+bool sequence_of(const unsigned char* d, size_t n, AfsImage* out) {
+    const uint64_t first = fendola_first_end(d, n);
+    if (first == 0 || first >= n) return false;
     std::vector<PartSpan> spans;
     if (fendola_part_spans(d, n, 1, &spans) != 0 || spans.size() < 2 || spans.size() > kMaxMembers) return false;
     *out = AfsImage();
@@ -294,7 +291,7 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         }
     }
     AfsImage parts;
-    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, t, &parts)) {
+    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, &parts)) {
         open_regions(r, g, buf, d, n, node, NodeKind::kSequence, parts, depth);
         return;
     }
