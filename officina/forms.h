@@ -12,7 +12,7 @@
 struct FormProbe {
     FormKind kind = FormKind::kNone;
     bool compressed = false;
-    std::string text;  // the editable form as written (UTF-8)
+    std::string text;  // the editable form's bytes as written: UTF-8 dump text or PNG file
     std::string note;  // why there is none, for a file that looked like one
 };
 

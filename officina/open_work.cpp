@@ -65,8 +65,6 @@ std::string lower(const std::string& s) {
     return r;
 }
 
-// A leaf: its editable form (with the original kept aside), or the bytes
-// as they are.
 // One more file or member; past the bound the run fails, once.
 bool count_node(OpenRun& r) {
     long count = ++r.nodes;
@@ -74,6 +72,8 @@ bool count_node(OpenRun& r) {
     return count <= kMaxNodes;
 }
 
+// A leaf: its editable form (with the original kept aside), or the bytes
+// as they are.
 void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings, Palette pal) {
     node->hash = hash_bytes(d, n);
     FormProbe probe;
