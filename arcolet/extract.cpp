@@ -7,11 +7,11 @@
 
 #include "afs_layout.h"
 #include "afs_table.h"
+#include "destination.h"
 #include "member_type.h"
 #include "platform.h"
 #include "seek.h"
 #include "vest/bytes.h"
-#include "vest/destination.h"
 
 namespace {
 

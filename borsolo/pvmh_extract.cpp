@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "destination.h"
 #include "entry_name.h"
 #include "platform.h"
 #include "pvmh_table.h"
 #include "vest/bytes.h"
-#include "vest/destination.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The destination directory of the programs that write one file per member:
 // the entry function checks it, the workers open their member files in it.
-#ifndef VEST_COMMON_DESTINATION_H
-#define VEST_COMMON_DESTINATION_H
+#ifndef VEST_ENTRY_DESTINATION_H
+#define VEST_ENTRY_DESTINATION_H
 
 #include <cstdio>
 #include <string>
