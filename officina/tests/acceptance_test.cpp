@@ -1597,15 +1597,16 @@ TEST_F(OfficinaAcceptance, GameFilesNamedLikeEditableForms) {
     for (const auto& [rel, bytes] : orig) EXPECT_TRUE(out[rel] == bytes) << rel;
 }
 
-// Opening again over a work folder that holds translations never loses
-// them.
+// Opening again over a work folder that holds translations is refused (a
+// work folder must be new or empty) and never loses them.
 TEST_F(OfficinaAcceptance, OpeningAgainKeepsTheTranslations) {
     put_tree(p("orig"), {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}});
     ok({"-q", "apri", "orig", "lav"});
     edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve, tradotto con fatica", false);
     std::string edited = vt::read_file(p("lav/ev.dat.txt"));
     vt::RunResult again = run({"-q", "apri", "orig", "lav"});
-    EXPECT_TRUE(again.status == 0 || again.status == 2) << again.out;
+    EXPECT_EQ(again.status, 2) << again.out;
+    EXPECT_TRUE(contains(again.out, "non è vuota - Operazione non riuscita")) << again.out;
     EXPECT_EQ(vt::read_file(p("lav/ev.dat.txt")), edited) << again.out;
     ok({"-q", "ricostruisci", "lav", "dest"});
     EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "Salve, tradotto con fatica"));
