@@ -103,7 +103,7 @@ void probe_font(const unsigned char* d, size_t n, FormProbe* out) {
 
 // An edited PNG back to the texture or font it stands for.
 std::string image_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& png,
-                           std::vector<unsigned char>* out, std::string* note) {
+                           std::vector<unsigned char>* out, FormNote* note) {
     std::vector<unsigned char> orig, pal;
     std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig);
     if (err.empty() && n.has_palette) err = read_whole(join_path(work, palette_store(n.path)), kMaxFileSize, &pal);
@@ -124,18 +124,22 @@ std::string image_to_bytes(const std::string& work, const Node& n, const std::st
         return "";
     if (info.index_bits > 0) {
         uint64_t k = stats.pixels_mapped_to_nearest;
-        *note = (k > 0 ? "avviso: " : "") + form_path + ": " + std::to_string(k) +
-                " pixel portati al colore più vicino della tavolozza";
+        *note = FormNote{k > 0 ? FormNote::kWarning : FormNote::kInfo, form_path,
+                         std::to_string(k) + " pixel portati al colore più vicino della tavolozza"};
     } else if (info.vq) {
         char db[64];
         if (stats.psnr > 999) snprintf(db, sizeof db, "identica all'immagine");
         else snprintf(db, sizeof db, "PSNR %.1f dB rispetto all'immagine", stats.psnr);
-        *note = form_path + ": texture VQ ricodificata, " + db;
+        *note = FormNote{FormNote::kInfo, form_path, std::string("texture VQ ricodificata, ") + db};
     }
     return "";
 }
 
 }  // namespace
+
+std::string format_note(const FormNote& note) {
+    return (note.severity == FormNote::kWarning ? "avviso: " : "") + note.path + ": " + note.text;
+}
 
 bool looks_like_script(const unsigned char* d, size_t n) {
     // The block as the dumper takes it, behind the words the inserter reads...
@@ -187,7 +191,7 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, const
 }
 
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
-                          std::vector<unsigned char>* out, std::string* note) {
+                          std::vector<unsigned char>* out, FormNote* note) {
     out->clear();
     if (n.form == FormKind::kTexture || n.form == FormKind::kFont)
         return image_to_bytes(work, n, form_path, text, out, note);

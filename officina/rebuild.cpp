@@ -100,10 +100,10 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
             p->failure = "il testo " + c.path + " ha " + std::to_string(c.stats.errors) +
                          (c.stats.errors == 1 ? " errore" : " errori") + " e non è inserito";
         if (!p->failure.empty()) return;
-        std::string note;
+        FormNote note;
         p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes, &note);
-        if (note.compare(0, 7, "avviso:") == 0) p->messages.push_back(note);
-        else p->info = note;
+        if (note.severity == FormNote::kWarning) p->messages.push_back(format_note(note));
+        else if (note.severity == FormNote::kInfo) p->info = format_note(note);
         p->size = p->bytes.size();
     });
 }
