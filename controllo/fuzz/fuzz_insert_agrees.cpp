@@ -1,5 +1,7 @@
 // The strict checker against the script tool's inserter: arbitrary bytes as
-// an edited dump text, checked against a fixed untranslated one.  Whenever
+// an edited dump text, checked against a fixed untranslated one; most
+// inputs stand for one line of a clean translation (first byte: which), so
+// that many of them pass the check and reach the inserter.  Whenever
 // the check finds no error, the inserter takes the text, prints nothing,
 // and writes exactly the block the checker's reading of the text gives:
 // every stanza's bytes from its 8-byte place, each pointer aimed at its ref
@@ -80,10 +82,28 @@ std::string expected_block(const ParsedDump& d) {
   return block + area;
 }
 
+// The clean translation with line data[0] (modulo its line count) replaced
+// by the rest of the input; one value past the lines: the input as it is.
+std::string edited_text(const uint8_t* data, size_t size) {
+  const std::string raw(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return raw;
+  std::vector<std::string> lines(1);
+  for (const char* p = fx::kTranslated; *p != '\0'; ++p) {
+    if (*p == '\n') lines.emplace_back();
+    else lines.back() += *p;
+  }
+  const size_t k = data[0] % (lines.size() + 1);
+  if (k == lines.size()) return raw.substr(1);
+  lines[k] = raw.substr(1);
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\n" : "") + lines[i];
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string edited(reinterpret_cast<const char*>(data), size);
+  const std::string edited = edited_text(data, size);
   std::vector<Diagnostic> diags;
   DumpStats stats;
   check_dump(edited, fx::kOriginal, CheckOptions(), &diags, &stats);
