@@ -14,9 +14,10 @@ namespace b4 {
 
 namespace {
 
-// A file length from ftell leaves room for the table and the terminator in
-// size_t on every system the suite builds for, so no length needs refusing.
-static_assert((unsigned long)LONG_MAX <= SIZE_MAX - kMaxTableSize - 1, "buffer sizes must not wrap");
+// A file length (a signed 64-bit position) leaves room for the table and
+// the terminator in size_t on every system the suite builds for, so no
+// length needs refusing.
+static_assert((unsigned long long)LLONG_MAX <= SIZE_MAX - kMaxTableSize - 1, "buffer sizes must not wrap");
 
 size_t align_up(size_t v) { return (v + kStanzaAlign - 1) / kStanzaAlign * kStanzaAlign; }
 
