@@ -1,7 +1,6 @@
 #include "checks.h"
 
 #include "file_io.h"
-#include "hash.h"
 #include "limits.h"
 
 void check_text(const std::string& work, const Node& n, const CheckOptions& opt, TextCheck* out) {
