@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "afs_layout.h"
-#include "vest/bytes.h"
+#include "afs_table.h"
 #include "platform.h"
 #include "result.h"
 
@@ -35,8 +35,7 @@ int VEST_creaAFS(FILE* archive, const char* const* names, uint32_t n, uint32_t* 
 
     unsigned char block[kHeaderBlockSize];
     memset(block, 0, sizeof block);
-    memcpy(block, kAfsMagic, kMagicSize);
-    write_le32(block + kCountOffset, n);
+    afs_write_head(block, n);
     if (fseek(archive, 0, SEEK_SET) != 0 || !write_all(archive, block, sizeof block)) return kCreateArchiveWriteError;
     // From here on the block is the source of the zero fill.
     memset(block, 0, sizeof block);
@@ -61,9 +60,8 @@ int VEST_creaAFS(FILE* archive, const char* const* names, uint32_t n, uint32_t* 
         long end = ftell(archive);
         if (end < 0) return kCreateArchiveWriteError;
         unsigned char entry[kEntrySize];
-        write_le32(entry, (uint32_t)start);
-        write_le32(entry + kFieldSize, (uint32_t)size);
-        if (fseek(archive, (long)(kTableOffset + (uint64_t)kEntrySize * i), SEEK_SET) != 0 ||
+        afs_write_entry(entry, AfsEntry{(uint32_t)start, (uint32_t)size});
+        if (fseek(archive, (long)afs_entry_place(i), SEEK_SET) != 0 ||
             !write_all(archive, entry, sizeof entry) || fseek(archive, end, SEEK_SET) != 0)
             return kCreateArchiveWriteError;
     }

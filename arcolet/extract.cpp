@@ -6,11 +6,12 @@
 #include <new>
 
 #include "afs_layout.h"
+#include "afs_table.h"
+#include "destination.h"
 #include "member_type.h"
 #include "platform.h"
 #include "seek.h"
 #include "vest/bytes.h"
-#include "vest/destination.h"
 
 namespace {
 
@@ -60,19 +61,19 @@ int VEST_estraiAFS(FILE* archive, const char* archive_path, const char* out_dir,
     unsigned char field[kEntrySize];
     if (seek_to(archive, 0) != 0 || fread(field, 1, kMagicSize, archive) != kMagicSize)
         return kExtractHeaderReadError;
-    if (memcmp(field, kAfsMagic, kMagicSize) != 0) return kExtractNotAnArchive;
-    if (fread(field, 1, kFieldSize, archive) != kFieldSize) return kExtractHeaderReadError;
-    const uint32_t count = read_le32(field);
+    if (!afs_has_magic(field, kMagicSize)) return kExtractNotAnArchive;
+    if (fread(field + kCountOffset, 1, kFieldSize, archive) != kFieldSize) return kExtractHeaderReadError;
+    const uint32_t count = afs_count(field);
     std::unique_ptr<unsigned char[]> buf(new (std::nothrow) unsigned char[kMemberBlockSize]);
     if (buf == nullptr) return kExtractNoMemory;
     const long long archive_length = plat_file_length(archive);
 
     for (uint32_t i = 0; i < count; i++) {
-        if (seek_to(archive, kTableOffset + (uint64_t)kEntrySize * i) != 0 ||
-            fread(field, 1, kEntrySize, archive) != kEntrySize)
+        if (seek_to(archive, afs_entry_place(i)) != 0 || fread(field, 1, kEntrySize, archive) != kEntrySize)
             return kExtractHeaderReadError;
-        const uint32_t offset = read_le32(field);
-        const uint32_t size = read_le32(field + kFieldSize);
+        const AfsEntry entry = afs_read_entry(field);
+        const uint32_t offset = entry.offset;
+        const uint32_t size = entry.size;
         if (seek_to(archive, offset) != 0) return kExtractHeaderReadError;
 
         char name[kNameSize];

@@ -3,10 +3,10 @@
 
 #include "afs_layout.h"
 #include "create.h"
+#include "destination.h"
 #include "extract.h"
 #include "platform.h"
 #include "result.h"
-#include "vest/destination.h"
 
 namespace {
 

@@ -2,20 +2,23 @@
 
 #include <cstring>
 
+#include "afs_layout.h"
+#include "l62c_tag.h"
+
 const char* const afs_suffix[8] = {"unkn", "afs", "l62c", "pvmh", "gbix.pvr", "pvrt.pvr", "gixl", "dsth"};
 
 namespace {
 
 // Magic of each type index, in file order; index 0 has none.
-const unsigned char kMagics[8][4] = {
-    {0, 0, 0, 0},
-    {0x41, 0x46, 0x53, 0x00},
-    {'L', '6', '2', 'C'},
-    {'P', 'V', 'M', 'H'},
-    {'G', 'B', 'I', 'X'},
-    {'P', 'V', 'R', 'T'},
-    {'G', 'I', 'X', 'L'},
-    {'D', 'S', 'T', 'H'},
+const unsigned char* const kMagics[8] = {
+    nullptr,
+    kAfsMagic,
+    kL62cTag,
+    (const unsigned char*)"PVMH",
+    (const unsigned char*)"GBIX",
+    (const unsigned char*)"PVRT",
+    (const unsigned char*)"GIXL",
+    (const unsigned char*)"DSTH",
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Borsolo: extracts the textures of a PVMH pack.
 #include <cstdio>
 
+#include "destination.h"
 #include "platform.h"
 #include "pvmh_extract.h"
-#include "vest/destination.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 function(vest_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vest_platform)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vest_entry vest_platform)
   # A program runs for milliseconds on most files: loading the shared C++
   # runtime would be a good part of that.  The sanitizer builds keep theirs.
   if(NOT VEST_SANITIZE AND NOT VEST_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

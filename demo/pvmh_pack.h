@@ -9,17 +9,15 @@
 
 namespace demo {
 
-constexpr size_t kPvmhSlot = 6176;  // a 6160-byte texture, then 16 bytes that close the slot
-
 struct PackedTexture {
     std::string name;  // at most 28 characters
     Bytes texture;     // 6160 bytes
 };
 
 // Magic, header length H, flags, count, 38-byte entries (name, then format
-// and index fields), the data area from 8 + H, one slot per texture.  The
-// 16 bytes after each texture hold the slot's number, so that a rebuild
-// that rewrote them shows.
+// and index fields), the data area from 8 + H, one slot of 6176 bytes per
+// texture.  The 16 bytes after each texture hold the slot's number, so that
+// a rebuild that rewrote them shows.
 Bytes makePvmh(const std::vector<PackedTexture>& textures);
 
 }  // namespace demo

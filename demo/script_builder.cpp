@@ -1,6 +1,6 @@
 #include "script_builder.h"
 
-#include "script_layout.h"
+#include "script_words.h"
 
 namespace demo {
 

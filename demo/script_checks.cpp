@@ -1,7 +1,7 @@
 #include "script_checks.h"
 
-#include "script_layout.h"
 #include "script_view.h"
+#include "script_words.h"
 
 namespace demo {
 

@@ -1,6 +1,6 @@
 #include "script_file.h"
 
-#include "script_layout.h"
+#include "script_words.h"
 
 namespace demo {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bytes.h"
-#include "script_layout.h"
+#include "script_words.h"
 
 namespace demo {
 

@@ -1,8 +1,8 @@
 // Fendola: cuts a file of concatenated resources into part files.
+#include "destination.h"
 #include "platform.h"
 #include "result.h"
 #include "split.h"
-#include "vest/destination.h"
 
 namespace {
 

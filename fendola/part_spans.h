@@ -22,4 +22,9 @@ struct PartSpan {
 //   is longer than the data).
 int fendola_part_spans(const unsigned char* data, size_t n, int search, std::vector<PartSpan>* out);
 
+// Where the resource at the start of data ends by its own header: the
+// header and the body length it announces, read unsigned.  0 when data does
+// not begin with a whole L62C or GBIX header.
+uint64_t fendola_first_end(const unsigned char* data, size_t n);
+
 #endif

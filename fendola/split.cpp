@@ -4,9 +4,9 @@
 #include <string>
 
 #include "copy_part.h"
+#include "destination.h"
 #include "part_plan.h"
 #include "platform.h"
-#include "vest/destination.h"
 
 namespace {
 

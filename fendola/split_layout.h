@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "l62c_tag.h"
 #include "vest/bytes.h"
 
 constexpr size_t kTagSize = 4;
-constexpr unsigned char kL62cTag[4] = {0x4C, 0x36, 0x32, 0x43};  // "L62C"
 constexpr unsigned char kGbixTag[4] = {0x47, 0x42, 0x49, 0x58};  // "GBIX"
 
 // L62C: tag and chunk_length; the body is chunk_length bytes.

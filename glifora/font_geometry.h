@@ -22,13 +22,13 @@ inline constexpr FontGeometry kFonts[] = {
 };
 
 // The geometry whose tilemap (or raw form) has this length, or nullptr.
-const FontGeometry* geometry_by_tilemap_length(long length);
-const FontGeometry* geometry_by_raw_length(long length);
+const FontGeometry* geometry_by_tilemap_length(long long length);
+const FontGeometry* geometry_by_raw_length(long long length);
 
 // Measures src and takes the geometry that by_length gives for its length,
 // leaving src at its start.  @return kFontOk with *g set, kFontWrongLength,
 // or kFontReadFailed (seek or length query failed).
-int measure_source(FILE* src, const FontGeometry* (*by_length)(long), const FontGeometry** g);
+int measure_source(FILE* src, const FontGeometry* (*by_length)(long long), const FontGeometry** g);
 
 // Sheet pixel (counted row by row across the sheet) that raw byte i shows.
 inline size_t sheet_pixel(const FontGeometry& g, size_t i) {

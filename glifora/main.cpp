@@ -1,9 +1,9 @@
 // Glifora: converts the game's two fonts between tile sheet and raw form.
 #include <cstdio>
 
+#include "file_job.h"
 #include "font_convert.h"
 #include "platform.h"
-#include "vest/file_job.h"
 
 namespace {
 

@@ -3,24 +3,17 @@
 #include <cstring>
 
 #include "immagini.h"
+#include "pvmh_table.h"
 #include "vest/bytes.h"
 
 namespace {
 
-constexpr size_t kEntrySize = 38;    // entry table: names at 14 + 38·i
-constexpr size_t kNameSize = 28;
-constexpr size_t kSlot = 6176;       // the game's fixed slots
-constexpr size_t kSlotTexture = 6160;
+constexpr size_t kSlot = kPvmhSlotSize;  // the game's fixed slots
+constexpr size_t kSlotTexture = kPvmhTextureSize;
 
 int fail(std::string* err, const std::string& msg) {
     if (err != nullptr) *err = msg;
     return 1;
-}
-
-std::string entry_name(const uint8_t* p) {
-    size_t len = 0;
-    while (len < kNameSize && p[len] != 0) len++;
-    return std::string(reinterpret_cast<const char*>(p), len);
 }
 
 bool tag_at(const uint8_t* pack, size_t n, size_t at, const char* tag) {
@@ -63,28 +56,25 @@ bool next_chunk(const uint8_t* pack, size_t n, size_t* pos, PvmhEntry* e) {
 
 int pvmh_entries(const uint8_t* pack, size_t n, std::vector<PvmhEntry>* out, std::string* err) {
     out->clear();
-    if (pack == nullptr || n < 14 || memcmp(pack, "PVMH", 4) != 0)
-        return fail(err, "Il file non è un archivio PVMH di Vestria 2");
-    size_t header = read_le32(pack + 4);
-    if (header > n - 8) return fail(err, "L'intestazione dell'archivio PVMH è più lunga del file");
-    size_t data = 8 + header;
-    // The count is a 32-bit word; where that cannot be (the table would not
-    // fit before the data), packs keep it in the lower 16 bits.
-    int32_t wide = to_signed32(read_le32(pack + 10));
-    size_t room = data >= 14 ? (data - 14) / kEntrySize : 0;
-    size_t count = wide <= 0 ? 0 : (size_t)wide;
-    if (count > room) count = read_le16(pack + 10);
-    if (count > room) {
+    PvmhTable table;
+    switch (pvmh_read_table(pack, n, &table)) {
+    case PvmhTableRead::kNotAPack: return fail(err, "Il file non è un archivio PVMH di Vestria 2");
+    case PvmhTableRead::kHeaderPastFile: return fail(err, "L'intestazione dell'archivio PVMH è più lunga del file");
+    case PvmhTableRead::kTableTooLong: {
         char msg[128];
         snprintf(msg, sizeof msg, "L'archivio PVMH dichiara %u texture ma la tabella non entra nell'intestazione",
-                 (unsigned)count);
+                 (unsigned)table.count);
         return fail(err, msg);
     }
+    case PvmhTableRead::kOk: break;
+    }
+    const size_t data = (size_t)table.data_start;
+    const size_t count = table.names.size();
     bool fixed = fills_fixed_slots(pack, n, data, count);
     size_t pos = data;
     for (size_t i = 0; i < count; i++) {
         PvmhEntry e;
-        e.name = entry_name(pack + 14 + kEntrySize * i);
+        e.name = table.names[i];
         if (fixed) {
             e.offset = data + kSlot * i;
             e.size = kSlotTexture;

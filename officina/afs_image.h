@@ -1,23 +1,15 @@
-// AFS archives as the workbench opens and rebuilds them: the member table,
-// the header block the table lies in, and the name table some archives
-// carry (its offset and size stored right after the table or at the end of
-// the header block; 48 bytes per member: name, date, size).
+// AFS archives as the workbench opens and rebuilds them: the member table
+// (read and written by Arcolet's library) as a layout, the header block the
+// table lies in, and the name table some archives carry.
 #ifndef OFFICINA_AFS_IMAGE_H
 #define OFFICINA_AFS_IMAGE_H
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "afs_table.h"
 #include "layout.h"
-
-constexpr size_t kAfsNameEntrySize = 48;
-constexpr size_t kAfsNameSize = 32;
-constexpr size_t kAfsDateOffset = 32;  // six 16-bit words: year, month, day, hour, minute, second
-constexpr size_t kAfsNameLengthOffset = 44;
-
-using AfsDate = std::array<uint16_t, 6>;
 
 struct AfsImage {
     Layout layout;

@@ -1,7 +1,6 @@
 #include "checks.h"
 
 #include "file_io.h"
-#include "hash.h"
 #include "limits.h"
 
 void check_text(const std::string& work, const Node& n, const CheckOptions& opt, TextCheck* out) {
@@ -11,7 +10,6 @@ void check_text(const std::string& work, const Node& n, const CheckOptions& opt,
     out->failure = read_text(join_path(work, out->path), kMaxText, &edited);
     if (out->failure.empty()) out->failure = read_text(join_path(work, text_store(n.path)), kMaxText, &original);
     if (!out->failure.empty()) return;
-    out->edited = hash_bytes(edited.data(), edited.size()) != n.form_hash;
     check_dump(edited, original, opt, &out->diagnostics, &out->stats);
 }
 

@@ -11,7 +11,6 @@
 
 struct TextCheck {
     std::string path;  // the dump text, under the work folder
-    bool edited = false;
     std::string failure;  // the text or its untranslated copy cannot be read
     std::vector<Diagnostic> diagnostics;
     DumpStats stats;

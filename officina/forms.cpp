@@ -12,16 +12,17 @@
 #include "immagini.h"
 #include "texture_info.h"
 #include "l62c_bytes.h"
+#include "l62c_layout.h"
 #include "limits.h"
+#include "script_block.h"
 #include "script_bytes.h"
+#include "script_layout.h"
 #include "vest/bytes.h"
 
 namespace {
 
-// Offsets the inserter reads in every script file.
-const size_t kScriptHeaderEnd = 236;
-const size_t kBlockSizeAt = 120, kBlockOffsetAt = 124;
-const size_t kL62cHeader = 16;
+// The words the inserter reads in every script file end here.
+const size_t kScriptHeaderEnd = kTrailerWordOffset + 4;
 
 // Collects what the inserter prints.
 int collect(void* ctx, const char* fmt, va_list ap) {
@@ -103,7 +104,7 @@ void probe_font(const unsigned char* d, size_t n, FormProbe* out) {
 
 // An edited PNG back to the texture or font it stands for.
 std::string image_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& png,
-                           std::vector<unsigned char>* out, std::string* note) {
+                           std::vector<unsigned char>* out, FormNote* note) {
     std::vector<unsigned char> orig, pal;
     std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig);
     if (err.empty() && n.has_palette) err = read_whole(join_path(work, palette_store(n.path)), kMaxFileSize, &pal);
@@ -124,30 +125,34 @@ std::string image_to_bytes(const std::string& work, const Node& n, const std::st
         return "";
     if (info.index_bits > 0) {
         uint64_t k = stats.pixels_mapped_to_nearest;
-        *note = (k > 0 ? "avviso: " : "") + form_path + ": " + std::to_string(k) +
-                " pixel portati al colore più vicino della tavolozza";
+        *note = FormNote{k > 0 ? FormNote::kWarning : FormNote::kInfo, form_path,
+                         std::to_string(k) + " pixel portati al colore più vicino della tavolozza"};
     } else if (info.vq) {
         char db[64];
         if (stats.psnr > 999) snprintf(db, sizeof db, "identica all'immagine");
         else snprintf(db, sizeof db, "PSNR %.1f dB rispetto all'immagine", stats.psnr);
-        *note = form_path + ": texture VQ ricodificata, " + db;
+        *note = FormNote{FormNote::kInfo, form_path, std::string("texture VQ ricodificata, ") + db};
     }
     return "";
 }
 
 }  // namespace
 
+std::string format_note(const FormNote& note) {
+    return (note.severity == FormNote::kWarning ? "avviso: " : "") + note.path + ": " + note.text;
+}
+
 bool looks_like_script(const unsigned char* d, size_t n) {
-    if (n < kScriptHeaderEnd) return false;
-    uint64_t size = read_le32(d + kBlockSizeAt), at = read_le32(d + kBlockOffsetAt);
-    if (size < 8 || at > n || size > n - at || at < kScriptHeaderEnd) return false;
-    const unsigned char* b = d + at;
-    uint32_t head = read_le32(b);
-    if (head < 8 || head % 4 != 0 || head > size || read_le32(b + head - 4) != 0xFFFFFFFFu) return false;
-    uint32_t prev = 0;
-    for (uint32_t e = 4; e + 4 < head; e += 4) {
-        uint32_t start = read_le16(b + e + 2);
-        if (start < prev || (uint64_t)start * 8 > size - head) return false;
+    // The block as the dumper takes it, behind the words the inserter reads...
+    ScriptBlock b;
+    if (n < kScriptHeaderEnd || block_view(d, n, &b) != 0 || b.data < d + kScriptHeaderEnd) return false;
+    // ...and more than the dumper asks: the end marker closes the table, and
+    // the stanzas start in order inside the text area.
+    if (read_le32(b.data + b.textStart - kEntrySize) != kEndMarker) return false;
+    size_t prev = 0;
+    for (size_t k = 0; k < b.stanzas; k++) {
+        size_t start = read_le16(block_entry(&b, k) + kEntryStartOffset);
+        if (start < prev || start * kStanzaUnit > b.textLen) return false;
         prev = start;
     }
     return true;
@@ -172,8 +177,8 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, const
         return;
     }
     if (type == "l62c") {
-        if (n < kL62cHeader) return;
-        if (read_be32(d + 12) > kMaxExpanded) {
+        if (n < kHeaderSize) return;
+        if (read_be32(d + kExpandedLengthOffset) > kMaxExpanded) {
             out->note = "file L62C di oltre " + std::to_string(kMaxExpanded >> 20) + " MiB una volta espanso: non aperto";
             return;
         }
@@ -187,7 +192,7 @@ void probe_form(const unsigned char* d, size_t n, const std::string& type, const
 }
 
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
-                          std::vector<unsigned char>* out, std::string* note) {
+                          std::vector<unsigned char>* out, FormNote* note) {
     out->clear();
     if (n.form == FormKind::kTexture || n.form == FormKind::kFont)
         return image_to_bytes(work, n, form_path, text, out, note);

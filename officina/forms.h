@@ -12,10 +12,19 @@
 struct FormProbe {
     FormKind kind = FormKind::kNone;
     bool compressed = false;
-    std::string text;  // the editable form as written (UTF-8)
+    std::string text;  // the editable form's bytes as written: UTF-8 dump text or PNG file
     std::string note;  // why there is none, for a file that looked like one
     std::string warning;  // what is wrong with a file opened all the same
 };
+
+// What the way back says of a form besides success or failure.
+struct FormNote {
+    enum Severity { kNone, kInfo, kWarning } severity = kNone;
+    std::string path;  // the form, under the work folder
+    std::string text;
+};
+// "avviso: PATH: TEXT" for a warning, "PATH: TEXT" otherwise.
+std::string format_note(const FormNote& note);
 
 // A palette file (PVPL) beside a texture: the bytes it was shown with.
 struct Palette {
@@ -42,9 +51,10 @@ bool palette_for(const std::string& texture_name, const std::string& candidate_n
 // @return "" or an Italian message naming form_path (and the line, where
 // known).
 // *note: for a palette texture, how many pixels took the nearest colour of
-// the palette ("avviso: " first when any did); may be null.
+// the palette (a warning when any did), for a VQ texture how close its new
+// codebook comes; may be null.
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
-                          std::vector<unsigned char>* out, std::string* note);
+                          std::vector<unsigned char>* out, FormNote* note);
 
 // A script file as the dumper reads it: the block inside the file, its
 // stanza table in order.  Cheap; the round trip decides.

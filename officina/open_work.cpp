@@ -65,8 +65,6 @@ std::string lower(const std::string& s) {
     return r;
 }
 
-// A leaf: its editable form (with the original kept aside), or the bytes
-// as they are.
 // One more file or member; past the bound the run fails, once.
 bool count_node(OpenRun& r) {
     long count = ++r.nodes;
@@ -74,6 +72,8 @@ bool count_node(OpenRun& r) {
     return count <= kMaxNodes;
 }
 
+// A leaf: its editable form (with the original kept aside), or the bytes
+// as they are.
 void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings, Palette pal) {
     node->hash = hash_bytes(d, n);
     FormProbe probe;
@@ -182,12 +182,9 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
 
 // Resources one after another, as the splitter cuts them: a file that
 // begins with one whose own length ends before the file does.
-bool sequence_of(const unsigned char* d, size_t n, int type, AfsImage* out) {
-    uint64_t first;
-    if (type == 2 && n >= 8) first = 8 + (uint64_t)read_le32(d + 4);
-    else if (type == 4 && n >= 24) first = 24 + (uint64_t)read_le32(d + 20);
-    else return false;
-    if (first >= n) return false;
+bool sequence_of(const unsigned char* d, size_t n, AfsImage* out) {
+    const uint64_t first = fendola_first_end(d, n);
+    if (first == 0 || first >= n) return false;
     std::vector<PartSpan> spans;
     if (fendola_part_spans(d, n, 1, &spans) != 0 || spans.size() < 2 || spans.size() > kMaxMembers) return false;
     *out = AfsImage();
@@ -295,7 +292,7 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         }
     }
     AfsImage parts;
-    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, t, &parts)) {
+    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, &parts)) {
         open_regions(r, g, buf, d, n, node, NodeKind::kSequence, parts, depth);
         return;
     }

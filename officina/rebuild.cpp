@@ -8,7 +8,7 @@
 #include <new>
 
 #include "afs_image.h"
-#include "afs_layout.h"
+#include "afs_table.h"
 #include "checks.h"
 #include "file_io.h"
 #include "forms.h"
@@ -100,10 +100,10 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
             p->failure = "il testo " + c.path + " ha " + std::to_string(c.stats.errors) +
                          (c.stats.errors == 1 ? " errore" : " errori") + " e non è inserito";
         if (!p->failure.empty()) return;
-        std::string note;
+        FormNote note;
         p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes, &note);
-        if (note.compare(0, 7, "avviso:") == 0) p->messages.push_back(note);
-        else p->info = note;
+        if (note.severity == FormNote::kWarning) p->messages.push_back(format_note(note));
+        else if (note.severity == FormNote::kInfo) p->info = format_note(note);
         p->size = p->bytes.size();
     });
 }
@@ -306,14 +306,14 @@ std::string verify(FILE* f, uint64_t base, const Node& n, const Prep& p) {
     // A pack is read back as it is made.
     if (p.source != Prep::kContainer || n.kind == NodeKind::kPvmh) return "";
     if (n.kind == NodeKind::kAfs) {
-        std::vector<unsigned char> table(kTableOffset + kEntrySize * n.members.size());
+        std::vector<unsigned char> table(afs_table_end((uint32_t)n.members.size()));
         if (plat_seek64(f, base) != 0 || fread(table.data(), 1, table.size(), f) != table.size())
             return "non rileggibile";
-        if (memcmp(table.data(), kAfsMagic, kMagicSize) != 0 || read_le32(table.data() + 4) != n.members.size())
+        if (!afs_has_magic(table.data(), table.size()) || afs_count(table.data()) != n.members.size())
             return "intestazione diversa da quella prevista";
-        for (size_t i = 0; i < n.members.size(); i++) {
-            if (read_le32(table.data() + kTableOffset + kEntrySize * i) != (uint32_t)p.plan.offsets[i] ||
-                read_le32(table.data() + kTableOffset + kEntrySize * i + 4) != (uint32_t)p.sizes[i])
+        for (uint32_t i = 0; i < n.members.size(); i++) {
+            const AfsEntry e = afs_read_entry(table.data() + afs_entry_place(i));
+            if (e.offset != (uint32_t)p.plan.offsets[i] || e.size != (uint32_t)p.sizes[i])
                 return "voce " + std::to_string(i + 1) + " della tabella diversa da quella prevista";
         }
     }

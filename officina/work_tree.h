@@ -54,7 +54,8 @@ std::string skeleton_store(const std::string& path);  // .officina/scheletri/<pa
 std::string text_store(const std::string& path);      // .officina/testi/<path>.txt
 std::string palette_store(const std::string& path);   // .officina/tavolozze/<path>.pvpl
 
-// @return "" or an Italian reason.
+// The manifest of t as JSON text in *json.  @return "": building the text
+// cannot fail; writing it out is the caller's checked write.
 std::string manifest_write(const WorkTree& t, std::string* json);
 std::string manifest_read(const std::string& json, WorkTree* t);
 

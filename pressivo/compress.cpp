@@ -41,11 +41,10 @@ bool write_groups(const unsigned char* block, size_t n, unsigned char* out, FILE
 const uint32_t kMaxSourceLength = (uint32_t)(kMaxGroups * kItemsPerGroup);
 
 int VEST_comprimiL62C(FILE* src, FILE* dst, const Report* report) {
-    if (fseek(src, 0, SEEK_END) != 0) return kReadFailed;
-    const long length = ftell(src);
+    const long long length = plat_seek_end(src);
     if (length < 0) return kReadFailed;
     if (fseek(src, 0, SEEK_SET) != 0) return kReadFailed;
-    if ((unsigned long)length > kMaxSourceLength) return kTooLarge;
+    if ((unsigned long long)length > kMaxSourceLength) return kTooLarge;
     const uint32_t n = (uint32_t)length;
 
     unsigned char header[kHeaderSize];

@@ -41,7 +41,7 @@ int VEST_estraiL62C(FILE* src, FILE* dst, const Report* report, ExpandReport* fo
     unsigned char header[kHeaderSize];
     if (fseek(src, 0, SEEK_SET) != 0) return kReadFailed;
     if (fread(header, 1, kHeaderSize, src) != kHeaderSize) return kReadFailed;
-    if (memcmp(header + kTagOffset, kTag, sizeof kTag) != 0) return kNotL62C;
+    if (memcmp(header + kTagOffset, kL62cTag, sizeof kL62cTag) != 0) return kNotL62C;
     const uint32_t expanded_length = check_header(header, report, &rep);
 
     // On the heap: the staging buffer is large for a stack.

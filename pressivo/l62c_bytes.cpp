@@ -28,7 +28,7 @@ bool append(void* v, const unsigned char* p, size_t n) {
 int l62c_expand_bytes(const unsigned char* in, size_t n, std::vector<unsigned char>* out) {
     out->clear();
     if (n < kHeaderSize) return kReadFailed;
-    if (memcmp(in + kTagOffset, kTag, sizeof kTag) != 0) return kNotL62C;
+    if (memcmp(in + kTagOffset, kL62cTag, sizeof kL62cTag) != 0) return kNotL62C;
     ExpandReport found;
     const uint32_t expanded_length = check_header(in, nullptr, &found);
     // On the heap: the staging buffer is large for a worker thread's stack.

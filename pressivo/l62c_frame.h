@@ -16,7 +16,7 @@ constexpr uint64_t worst_file_length(uint64_t n) {
 
 // The header of an n-byte source, chunk_length still 0.
 inline void put_header(unsigned char* h, uint32_t n) {
-    for (size_t i = 0; i < kTagOffset + sizeof kTag; i++) h[kTagOffset + i] = kTag[i];
+    for (size_t i = 0; i < kTagOffset + sizeof kL62cTag; i++) h[kTagOffset + i] = kL62cTag[i];
     write_le32(h + kChunkLengthOffset, 0);  // filled in at the end
     write_le32(h + kCheckLengthOffset, n + kCheckLengthBias);
     write_be32(h + kExpandedLengthOffset, n);

@@ -5,12 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "l62c_tag.h"
+
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kTagOffset = 0;
 constexpr size_t kChunkLengthOffset = 4;     // little-endian: file length - 8
 constexpr size_t kCheckLengthOffset = 8;     // little-endian: expanded length + 16
 constexpr size_t kExpandedLengthOffset = 12;  // big-endian
-constexpr unsigned char kTag[4] = {0x4C, 0x36, 0x32, 0x43};  // "L62C"
 
 // chunk_length counts the bytes behind its own field: the whole file minus 8.
 constexpr uint32_t kChunkLengthBias = 8;

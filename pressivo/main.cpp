@@ -5,9 +5,9 @@
 
 #include "compress.h"
 #include "expand.h"
+#include "file_job.h"
 #include "platform.h"
 #include "result.h"
-#include "vest/file_job.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "dumper.h"
 #include "file_bytes.h"
+#include "file_job.h"
 #include "inserter.h"
 #include "platform.h"
 #include "result.h"
 #include "script_output.h"
 #include "text_sink.h"
-#include "vest/file_job.h"
 
 namespace {
 

@@ -36,7 +36,7 @@ B4Result dump_block(const unsigned char* block, size_t len, TargetList* t, FILE*
 }
 
 B4Result VEST_dumpa(FILE* src, FILE* dst) {
-    long len = stream_length(src);
+    const long long len = stream_length(src);
     // An empty file: the single read delivers nothing.
     if (len <= 0) return kB4ReadFailed;
     unsigned char* block = static_cast<unsigned char*>(malloc((size_t)len));

@@ -14,9 +14,10 @@ namespace b4 {
 
 namespace {
 
-// A file length from ftell leaves room for the table and the terminator in
-// size_t on every system the suite builds for, so no length needs refusing.
-static_assert((unsigned long)LONG_MAX <= SIZE_MAX - kMaxTableSize - 1, "buffer sizes must not wrap");
+// A file length (a signed 64-bit position) leaves room for the table and
+// the terminator in size_t on every system the suite builds for, so no
+// length needs refusing.
+static_assert((unsigned long long)LLONG_MAX <= SIZE_MAX - kMaxTableSize - 1, "buffer sizes must not wrap");
 
 size_t align_up(size_t v) { return (v + kStanzaAlign - 1) / kStanzaAlign * kStanzaAlign; }
 
@@ -53,7 +54,7 @@ B4Result encode_block(const char* text, size_t textLen, unsigned char* block, si
 }
 
 B4Result VEST_inserisci(FILE* src, FILE* dst, const Report* report) {
-    long len = stream_length(src);
+    const long long len = stream_length(src);
     if (len < 0) return kB4ReadFailed;
     // Every stanza element of a dump text is longer than the bytes it
     // encodes plus its fill and its table entry, so the text's length bounds

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "dumper.h"
+#include "file_job.h"
 #include "inserter.h"
 #include "platform.h"
 #include "result.h"
-#include "vest/file_job.h"
 
 using namespace b4;
 

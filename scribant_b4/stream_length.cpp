@@ -1,11 +1,12 @@
 #include "stream_length.h"
 
+#include "platform.h"
+
 namespace b4 {
 
-long stream_length(FILE* f) {
+long long stream_length(FILE* f) {
     if (getc(f) == EOF && ferror(f)) return -1;
-    if (fseek(f, 0, SEEK_END) != 0) return -1;
-    long len = ftell(f);
+    const long long len = plat_seek_end(f);
     if (len < 0 || fseek(f, 0, SEEK_SET) != 0) return -1;
     return len;
 }

@@ -11,7 +11,7 @@ namespace b4 {
 // unreadable rather than as a file of whatever length it claims.
 // @return the length, or -1 when the stream cannot be read, positioned or
 // measured.
-long stream_length(FILE* f);
+long long stream_length(FILE* f);
 
 }  // namespace b4
 

@@ -1,9 +1,9 @@
 // Texelio: converts square PVR textures between twiddled order and row order.
 #include <cstdio>
 
+#include "file_job.h"
 #include "platform.h"
 #include "pvr_convert.h"
-#include "vest/file_job.h"
 
 namespace {
 

@@ -18,8 +18,7 @@ bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
 }  // namespace
 
 int VEST_convertiPVR(FILE* src, FILE* dst, TwiddleDirection direction, int* side) {
-    if (fseek(src, 0, SEEK_END) != 0) return kPvrReadFailed;
-    long file_length = ftell(src);
+    const long long file_length = plat_seek_end(src);
     if (file_length < 0 || fseek(src, 0, SEEK_SET) != 0) return kPvrReadFailed;
     unsigned char header[kHeaderSize];
     if (fread(header, 1, kHeaderSize, src) != kHeaderSize) return kPvrReadFailed;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files.h"
+#include "game_files.h"
 
 namespace afs_test {
 
@@ -27,15 +28,13 @@ inline std::string header(const std::vector<Entry>& entries, uint32_t count) {
 
 // The members packed one after another right behind the table.
 inline std::string packed(const std::vector<std::string>& members) {
-    std::vector<Entry> entries;
-    uint32_t at = 8 + 8 * (uint32_t)members.size();
-    for (const std::string& m : members) {
-        entries.push_back({at, (uint32_t)m.size()});
-        at += (uint32_t)m.size();
-    }
-    std::string s = header(entries, (uint32_t)members.size());
-    for (const std::string& m : members) s += m;
-    return s;
+    std::vector<vt::GameBytes> m;
+    for (const std::string& x : members) m.emplace_back(x.begin(), x.end());
+    vt::AfsShape shape;
+    shape.header = 8 + 8 * members.size();
+    shape.align = 1;
+    const vt::GameBytes a = vt::make_afs(m, shape);
+    return std::string(a.begin(), a.end());
 }
 
 // Deterministic filler that shows a shifted or repeated byte.

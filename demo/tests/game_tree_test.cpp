@@ -10,6 +10,7 @@
 #include "font.h"
 #include "l62c_bytes.h"
 #include "pvmh_pack.h"
+#include "pvmh_table.h"
 #include "texture.h"
 
 namespace {
@@ -80,10 +81,10 @@ TEST(GameTree, PackKeepsTheGameSlotsAndFontsTheirLengths) {
     const size_t data = 8 + demo::readLe32(&p[4]);
     EXPECT_EQ(demo::readLe32(&p[10]), 3u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p[14 + 38])), "icon_shield");
-    ASSERT_EQ(p.size(), data + 3 * demo::kPvmhSlot);
+    ASSERT_EQ(p.size(), data + 3 * kPvmhSlotSize);
     EXPECT_GE(data, 14u + 3 * 38);
     for (unsigned i = 0; i < 3; i++) {
-        Bytes slot(p.begin() + data + demo::kPvmhSlot * i, p.begin() + data + demo::kPvmhSlot * (i + 1));
+        Bytes slot(p.begin() + data + kPvmhSlotSize * i, p.begin() + data + kPvmhSlotSize * (i + 1));
         Bytes texture(slot.begin(), slot.begin() + demo::kVqTextureSize);
         EXPECT_EQ(texture, demo::sampleVqTexture(i + 1)) << i;
         EXPECT_EQ(slot.back(), 0xA0 + i + 15) << "the slot's end is its own, " << i;

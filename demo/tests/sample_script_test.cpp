@@ -10,7 +10,7 @@
 #include "bytes.h"
 #include "game_letters.h"
 #include "script_file.h"
-#include "script_layout.h"
+#include "script_words.h"
 #include "translations.h"
 #include "unit_walk.h"
 

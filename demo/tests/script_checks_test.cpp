@@ -4,7 +4,7 @@
 
 #include "bytes.h"
 #include "sample_script.h"
-#include "script_layout.h"
+#include "script_words.h"
 
 namespace {
 

@@ -75,16 +75,6 @@ Bytes make_png(uint32_t w, uint32_t h, int bit_depth, int colour_type, const std
     return png;
 }
 
-Bytes make_texture(uint8_t pixel_format, uint8_t data_format, uint32_t w, uint32_t h, const Bytes& data, bool gbix) {
-    Bytes t;
-    if (gbix) t = {'G', 'B', 'I', 'X', 8, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0};
-    uint32_t len = (uint32_t)data.size() + 8;
-    t.insert(t.end(), {'P', 'V', 'R', 'T', (uint8_t)len, (uint8_t)(len >> 8), (uint8_t)(len >> 16), (uint8_t)(len >> 24),
-                       pixel_format, data_format, 0, 0, (uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8)});
-    t.insert(t.end(), data.begin(), data.end());
-    return t;
-}
-
 Bytes make_pvpl(uint16_t format, const std::vector<uint16_t>& words) {
     uint32_t len = (uint32_t)(8 + words.size() * 2);
     Bytes p = {'P', 'V', 'P', 'L', (uint8_t)len, (uint8_t)(len >> 8), 0, 0, (uint8_t)format, 0, 0, 0, 0, 0,

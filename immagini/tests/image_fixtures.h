@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game_files.h"
+
 namespace it {
 
 using Bytes = std::vector<uint8_t>;
@@ -21,9 +23,8 @@ Bytes make_png(uint32_t w, uint32_t h, int bit_depth, int colour_type, const std
 Bytes png_chunk(const char* type, const Bytes& body);
 
 // A texture: a GBIX block when gbix, the PVRT header with the formats and
-// size, then data; the PVRT length counts exactly the data.
-Bytes make_texture(uint8_t pixel_format, uint8_t data_format, uint32_t w, uint32_t h, const Bytes& data,
-                   bool gbix = true);
+// size, then data.
+using vt::make_texture;
 // Offset of the texel data in make_texture's result.
 inline size_t data_offset(bool gbix = true) { return gbix ? 32 : 16; }
 

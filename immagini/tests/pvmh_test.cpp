@@ -9,11 +9,11 @@ namespace {
 
 using it::Bytes;
 
-// The game's packs: a table of 38-byte entries (names at 14 + 38·i), data
-// from 8 + H in slots of 6176 bytes, each a 128 × 128 VQ texture of 6160
-// bytes and 16 bytes more.
-Bytes game_pack(const std::vector<std::string>& names) {
-    size_t header = 6 + 38 * names.size() + 2;
+// The game's packs: a table of 38-byte entries from 12 (names at
+// 14 + 38·i), `spare` bytes after it, data from 8 + H in slots of 6176
+// bytes, each a 128 × 128 VQ texture of 6160 bytes and 16 bytes more.
+Bytes game_pack(const std::vector<std::string>& names, size_t spare = 4) {
+    size_t header = 4 + 38 * names.size() + spare;
     Bytes p = {'P', 'V', 'M', 'H', (uint8_t)header, (uint8_t)(header >> 8), 0, 0, 0x0F, 0};
     p.resize(8 + header, 0);
     p[10] = (uint8_t)names.size();
@@ -69,6 +69,10 @@ TEST(Pvmh, EntriesOfBothLayouts) {
     } cases[] = {
         {"game's slots", game_pack({"uno", "due", std::string(28, 'n')}),
          {{"uno", 130, 6160}, {"due", 130 + 6176, 6160}, {std::string(28, 'n'), 130 + 2 * 6176, 6160}}},
+        // The table ends where the data begins: 12 + 6 · 38 = 240.
+        {"table filling the header", game_pack({"a", "b", "c", "d", "e", "f"}, 0),
+         {{"a", 240, 6160}, {"b", 240 + 6176, 6160}, {"c", 240 + 2 * 6176, 6160},
+          {"d", 240 + 3 * 6176, 6160}, {"e", 240 + 4 * 6176, 6160}, {"f", 240 + 5 * 6176, 6160}}},
         {"chunks by their lengths", chunk_pack(), {{"piccola", 0x68, 64}, {"grande", 0x68 + 64 + 12, 64}}},
         // Packs of other games number their entries from the first one's
         // word right after a 16-bit count.
@@ -115,6 +119,9 @@ TEST(Pvmh, BrokenPacksAndTexturesThatDoNotFitAreRefused) {
     Bytes lying = game;
     lying[10] = 200;
     lying[11] = 1;
+    // The header one byte short of the table; the data kept in its slots.
+    Bytes short_header = game_pack({"a", "b", "c", "d", "e", "f"}, 0);
+    short_header[4]--;
     struct {
         const char* what;
         Bytes pack;
@@ -124,6 +131,8 @@ TEST(Pvmh, BrokenPacksAndTexturesThatDoNotFitAreRefused) {
         {"wrong magic", Bytes(200, 'x'), "Il file non è un archivio PVMH di Vestria 2"},
         {"header past the end", {'P', 'V', 'M', 'H', 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "L'intestazione dell'archivio PVMH è più lunga del file"},
         {"table past the header", lying, "L'archivio PVMH dichiara 456 texture ma la tabella non entra nell'intestazione"},
+        {"table one byte past the header", short_header,
+         "L'archivio PVMH dichiara 6 texture ma la tabella non entra nell'intestazione"},
         {"second chunk cut", cut, "La texture 1 (grande) dell'archivio PVMH manca o finisce oltre la fine del file"},
     };
     for (const auto& c : cases) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "game_files.h"
 
 namespace fs = std::filesystem;
 
@@ -56,47 +57,25 @@ struct AfsShape {
 
 uint32_t round_up(uint32_t v, uint32_t a) { return a <= 1 ? v : (v + a - 1) / a * a; }
 
-struct NameEntry {
-    std::string name;
-    uint16_t date[6];
-    uint32_t size;
-};
+std::string as_string(const vt::GameBytes& b) { return std::string(b.begin(), b.end()); }
+vt::GameBytes as_bytes(const std::string& s) { return vt::GameBytes(s.begin(), s.end()); }
 
+// The archive from testsupport's builder; a member without a name given is
+// named "member" and its number.
 std::string make_afs(const std::vector<std::string>& members, const AfsShape& shape,
                      const std::vector<std::string>& names = {}) {
-    const uint32_t n = (uint32_t)members.size();
-    std::vector<uint32_t> offsets;
-    uint32_t pos = shape.header_block;
-    for (const auto& m : members) {
-        offsets.push_back(pos);
-        pos = round_up(pos + (uint32_t)m.size(), shape.align);
-    }
-    if (shape.open_end && n > 0) pos = offsets.back() + (uint32_t)members.back().size();
-    uint32_t table_at = pos;
-    if (shape.names) pos = round_up(pos + 48 * n, shape.align);
-    std::string out(pos, '\0');
-    out.replace(0, 4, std::string("AFS\0", 4));
-    vt::put_le32(out, 4, n);
-    for (uint32_t i = 0; i < n; i++) {
-        vt::put_le32(out, 8 + 8 * i, offsets[i]);
-        vt::put_le32(out, 12 + 8 * i, (uint32_t)members[i].size());
-        out.replace(offsets[i], members[i].size(), members[i]);
-    }
-    if (shape.names) {
-        uint32_t ptr = shape.names_ptr_at_block_end ? shape.header_block - 8 : 8 + 8 * n;
-        vt::put_le32(out, ptr, table_at);
-        vt::put_le32(out, ptr + 4, 48 * n);
-        for (uint32_t i = 0; i < n; i++) {
-            uint32_t e = table_at + 48 * i;
-            std::string name = i < names.size() ? names[i] : "member" + std::to_string(i);
-            out.replace(e, std::min<size_t>(name.size(), 32), name.substr(0, 32));
-            uint16_t date[6] = {(uint16_t)(2001 + i % 20), (uint16_t)(1 + i % 12), (uint16_t)(1 + i % 28),
-                                (uint16_t)(i % 24), (uint16_t)(i % 60), (uint16_t)((i * 7) % 60)};
-            for (int k = 0; k < 6; k++) vt::put_le16(out, e + 32 + 2 * k, date[k]);
-            vt::put_le32(out, e + 44, (uint32_t)members[i].size());
-        }
-    }
-    return out;
+    vt::AfsShape s;
+    s.header = shape.header_block;
+    s.align = shape.align;
+    s.names = !shape.names ? vt::AfsShape::kNoNames
+              : shape.names_ptr_at_block_end ? vt::AfsShape::kHeaderEnd
+                                             : vt::AfsShape::kAfterTable;
+    s.open_end = shape.open_end;
+    std::vector<vt::GameBytes> m;
+    for (const std::string& x : members) m.push_back(as_bytes(x));
+    std::vector<std::string> all = names;
+    for (size_t i = all.size(); i < members.size(); i++) all.push_back("member" + std::to_string(i));
+    return as_string(vt::make_afs(m, s, all));
 }
 
 struct AfsEntry {
@@ -152,22 +131,10 @@ std::string make_script(const std::string& a, const std::string& b, const std::s
 
 std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint32_t seed, bool gbix = true,
                     int height = 0) {
-    std::string t;
-    if (gbix) {
-        t = "GBIX";
-        vt::put_le32(t, 4, 8);
-        vt::put_le32(t, 8, seed);
-        vt::put_le32(t, 12, 0);
-    }
-    size_t h = t.size();
-    t += "PVRT";
     if (height == 0) height = side;
-    size_t data = (size_t)side * height * bytes_per_texel;
-    vt::put_le32(t, h + 4, (uint32_t)(8 + data));
-    t += std::string(1, (char)pixfmt) + std::string(1, (char)datafmt) + std::string(2, '\0');
-    vt::put_le16(t, h + 12, (uint16_t)side);
-    vt::put_le16(t, h + 14, (uint16_t)height);
-    return t + random_bytes(data, seed);
+    const std::string data = random_bytes((size_t)side * height * bytes_per_texel, seed);
+    return as_string(vt::make_texture((uint8_t)pixfmt, (uint8_t)datafmt, (uint32_t)side, (uint32_t)height,
+                                      as_bytes(data), gbix, seed));
 }
 
 // A 128 x 128 VQ texture as the game's packs hold it: header, codebook,
@@ -183,20 +150,21 @@ std::string vq_texture(uint32_t seed) {
 
 constexpr uint32_t kPackHeader = 88;  // the data area begins at 8 + 88
 
-std::string make_pvmh(const std::vector<std::string>& names, const std::vector<std::string>& textures) {
+std::string make_pvmh(const std::vector<std::string>& names, const std::vector<std::string>& textures,
+                      uint32_t header = kPackHeader) {
     std::string p = "PVMH";
-    vt::put_le32(p, 4, kPackHeader);
+    vt::put_le32(p, 4, header);
     vt::put_le16(p, 8, 0x000F);
     vt::put_le32(p, 10, (uint32_t)names.size());
-    p.resize(8 + kPackHeader, '\0');
+    p.resize(8 + header, '\0');
     for (size_t i = 0; i < names.size(); i++) {
         p.replace(14 + 38 * i, names[i].size(), names[i]);
-        p.replace(14 + 38 * i + 28, 10, std::string("\x01\x03\x80\x00" "gbix" "\x00\x00", 10));
+        p.replace(14 + 38 * i + 28, 8, std::string("\x01\x03\x80\x00" "gbix", 8));  // the entry's end
     }
     for (size_t i = 0; i < textures.size(); i++) {
         p += textures[i];
         p += "SLOT-END-" + std::to_string(i) + "-XXXXXX";
-        p.resize(8 + kPackHeader + 6176 * (i + 1), 'z');
+        p.resize(8 + header + 6176 * (i + 1), 'z');
     }
     return p;
 }
@@ -1068,6 +1036,36 @@ TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
     EXPECT_EQ(now.substr(slot1 + 6160), was.substr(slot1 + 6160));
 }
 
+// The entry table may end exactly where the data begins: six entries from
+// 12 end at 240 = 8 + 232.  The pack opens as its textures, rebuilds byte for
+// byte, and an edited texture changes its slot alone.
+TEST_F(OfficinaAcceptance, PvmhPackWhoseTableFillsItsHeader) {
+    const std::vector<std::string> names = {"t0", "t1", "t2", "t3", "t4", "t5"};
+    std::vector<std::string> tex;
+    for (int i = 0; i < 6; i++) tex.push_back(vq_texture(10 + i));
+    Tree orig = {{"pack.pvm", make_pvmh(names, tex, 232)}};
+    ASSERT_EQ(orig["pack.pvm"].substr(240, 4), "PVRT");
+    put_tree(p("orig"), orig);
+    ok({"-q", "apri", "orig", "lav"});
+    Tree lav = read_tree(p("lav"));
+    for (const std::string& name : names) ASSERT_FALSE(find_one(lav, "pack.pvm", name, ".png").empty()) << names_of(lav);
+    ok({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_TRUE(vt::read_file(p("dest/pack.pvm")) == orig["pack.pvm"]);
+
+    const std::string png = find_one(lav, "pack.pvm", "t5", ".png");
+    Image im = decode_png(lav[png]);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) set_pixel(im, x, y, 0x00FF00FF);
+    vt::write_file(p("lav/" + png), encode_png(im, 3));
+    ok({"-q", "ricostruisci", "lav", "dest2"});
+    const std::string was = orig["pack.pvm"], now = vt::read_file(p("dest2/pack.pvm"));
+    const size_t slot5 = 240 + 5 * 6176;
+    ASSERT_EQ(now.size(), was.size());
+    EXPECT_EQ(now.substr(0, slot5 + 16), was.substr(0, slot5 + 16));
+    EXPECT_EQ(now.substr(slot5 + 6160), was.substr(slot5 + 6160));
+    EXPECT_EQ(pixel(decode_vq(now.substr(slot5, 6160)), 64, 64), 0x00FF00FFu);
+}
+
 // Damaged game files are kept as they are: no crash, no failure, and the
 // tree still rebuilds byte for byte.
 TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
@@ -1568,15 +1566,16 @@ TEST_F(OfficinaAcceptance, GameFilesNamedLikeEditableForms) {
     for (const auto& [rel, bytes] : orig) EXPECT_TRUE(out[rel] == bytes) << rel;
 }
 
-// Opening again over a work folder that holds translations never loses
-// them.
+// Opening again over a work folder that holds translations is refused (a
+// work folder must be new or empty) and never loses them.
 TEST_F(OfficinaAcceptance, OpeningAgainKeepsTheTranslations) {
     put_tree(p("orig"), {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}});
     ok({"-q", "apri", "orig", "lav"});
     edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve, tradotto con fatica", false);
     std::string edited = vt::read_file(p("lav/ev.dat.txt"));
     vt::RunResult again = run({"-q", "apri", "orig", "lav"});
-    EXPECT_TRUE(again.status == 0 || again.status == 2) << again.out;
+    EXPECT_EQ(again.status, 2) << again.out;
+    EXPECT_TRUE(contains(again.out, "non è vuota - Operazione non riuscita")) << again.out;
     EXPECT_EQ(vt::read_file(p("lav/ev.dat.txt")), edited) << again.out;
     ok({"-q", "ricostruisci", "lav", "dest"});
     EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "Salve, tradotto con fatica"));

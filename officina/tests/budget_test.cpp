@@ -10,30 +10,37 @@
 namespace {
 
 // Many workers asking for more than the budget together never hold more
-// than it at once; one asking for more than the whole gets it alone.
+// than it at once; one asking for the whole or more gets it alone.  The
+// holders are counted outside the budget, so a budget that let one too
+// many through shows; its peak is whole holds of what each one takes.
 TEST(ByteBudget, WorkersNeverHoldMoreThanTheBudget) {
     struct Case {
         uint64_t total, each;
-        uint64_t most;  // the peak may not pass it
-    } cases[] = {{1000, 300, 900}, {1000, 1000, 1000}, {1000, 5000, 1000}};
+        uint64_t taken;    // what one hold takes
+        int holders;       // the most at once
+    } cases[] = {{1000, 300, 300, 3}, {1000, 1000, 1000, 1}, {1000, 5000, 1000, 1}};
     for (const Case& c : cases) {
         ByteBudget budget(c.total);
-        std::atomic<uint64_t> held{0}, most{0};
+        std::atomic<int> now{0}, most{0};
         Pool pool(8);
         Pool::Group g;
         for (int i = 0; i < 32; i++)
             pool.run(&g, [&] {
                 BudgetHold hold(&budget, c.each);
-                uint64_t now = held += c.each < c.total ? c.each : c.total;
-                for (uint64_t m = most; now > m && !most.compare_exchange_weak(m, now);) {
+                int n = ++now;
+                for (int m = most; n > m && !most.compare_exchange_weak(m, n);) {
                 }
                 std::this_thread::yield();
-                held -= c.each < c.total ? c.each : c.total;
+                --now;
             });
         pool.wait(&g);
-        EXPECT_LE(most.load(), c.most) << c.each;
-        EXPECT_LE(budget.peak(), c.most) << c.each;
-        EXPECT_GT(budget.peak(), 0u);
+        EXPECT_LE(most.load(), c.holders) << c.each;
+        EXPECT_GE(most.load(), 1) << c.each;
+        EXPECT_EQ(budget.peak() % c.taken, 0u) << c.each;
+        EXPECT_GE(budget.peak(), c.taken) << c.each;
+        EXPECT_LE(budget.peak(), c.taken * (uint64_t)c.holders) << c.each;
+        // Everything was given back: the whole budget can be taken again.
+        EXPECT_EQ(budget.acquire(c.total), c.total) << c.each;
     }
 }
 

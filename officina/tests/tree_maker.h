@@ -1,5 +1,5 @@
-// Generated game files for the workbench's tests and benchmark: AFS archives
-// in the layouts other games use, scripts, L62C files.
+// Generated game files for the workbench's tests and benchmark: scripts,
+// L62C files, PVMH packs; AFS archives and textures from testsupport.
 #ifndef OFFICINA_TREE_MAKER_H
 #define OFFICINA_TREE_MAKER_H
 
@@ -7,19 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "game_files.h"
+
 namespace ot {
 
-using Bytes = std::vector<unsigned char>;
-
-struct AfsShape {
-    uint64_t header = 2048;  // offset of the first member
-    uint64_t align = 2048;   // members begin on multiples of it (1: packed tight)
-    enum Names { kNoNames, kAfterTable, kHeaderEnd } names = kNoNames;
-};
-
-// An archive of these members; with names, a name table (48 bytes per
-// member: name, date, size) after the last member.
-Bytes make_afs(const std::vector<Bytes>& members, const AfsShape& shape, const std::vector<std::string>& names = {});
+using Bytes = vt::GameBytes;
+using vt::AfsShape;
+using vt::make_afs;
+using vt::make_texture;
 
 // The sample scene's script file.
 Bytes sample_script();
@@ -27,8 +22,6 @@ Bytes sample_script();
 Bytes compress(const Bytes& plain);
 Bytes random_bytes(size_t n, uint32_t seed);
 
-// A texture: GBIX block (when gbix), PVRT header, data.
-Bytes make_texture(uint8_t pixel_format, uint8_t data_format, uint16_t w, uint16_t h, const Bytes& data, bool gbix);
 // A PVMH pack in the game's fixed slots of 6176 bytes, 6160-byte textures.
 Bytes make_pvmh(const std::vector<Bytes>& textures, const std::vector<std::string>& names);
 

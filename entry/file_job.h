@@ -2,8 +2,8 @@
 // destination file, written once: open the source, refuse a destination
 // that is the source, open the destination, run the worker, close both, and
 // keep the result only when everything succeeded.
-#ifndef VEST_COMMON_FILE_JOB_H
-#define VEST_COMMON_FILE_JOB_H
+#ifndef VEST_ENTRY_FILE_JOB_H
+#define VEST_ENTRY_FILE_JOB_H
 
 #include <cstdio>
 

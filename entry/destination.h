@@ -1,7 +1,7 @@
 // The destination directory of the programs that write one file per member:
 // the entry function checks it, the workers open their member files in it.
-#ifndef VEST_COMMON_DESTINATION_H
-#define VEST_COMMON_DESTINATION_H
+#ifndef VEST_ENTRY_DESTINATION_H
+#define VEST_ENTRY_DESTINATION_H
 
 #include <cstdio>
 #include <string>
@@ -35,7 +35,7 @@ inline MemberOpen open_member(PlatOutput* out, const char* out_dir, const char* 
 // a directory the program can enter.  The current directory is the same
 // again afterwards.  @return true, or false once the failure line has been
 // printed.
-inline bool check_destination(const char* dest) {
+inline bool prepare_destination(const char* dest) {
     char saved[PLAT_CWD_SIZE];
     int r = plat_enter_destination(dest, saved);
     if (r == PLAT_DEST_OK && plat_chdir(saved) != 0) r = PLAT_DEST_NO_CWD;
@@ -55,7 +55,7 @@ inline FILE* open_input_and_destination(const char* input, const char* dest) {
         con_printf("Impossibile aprire il file %s - Operazione non riuscita\n", input);
         return nullptr;
     }
-    if (dest != nullptr && !check_destination(dest)) {
+    if (dest != nullptr && !prepare_destination(dest)) {
         fclose(in);
         return nullptr;
     }
