@@ -56,23 +56,31 @@ std::string numbered_name(size_t n, size_t count) {
     return buf;
 }
 
-bool same_file_name(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
-
 std::vector<std::string> member_names(const std::vector<std::string>& stored, const std::vector<std::string>& suffixes) {
-    std::vector<std::string> names(suffixes.size());
-    std::set<std::string> taken;
-    for (size_t i = 0; i < suffixes.size(); i++) {
+    size_t count = suffixes.size();
+    std::vector<std::string> names(count);
+    // Every name a member would have by itself is reserved first, so that a
+    // later duplicate never takes the name another member stores.
+    std::set<std::string> wanted;
+    for (size_t i = 0; i < count; i++) {
         std::string base = i < stored.size() ? safe_name(stored[i]) : "";
         const std::string& suffix = suffixes[i];
-        std::string name;
         if (base.empty()) {
-            name = numbered_name(i + 1, suffixes.size()) + "." + (suffix.empty() ? std::string("unkn") : suffix);
+            names[i] = numbered_name(i + 1, count) + "." + (suffix.empty() ? std::string("unkn") : suffix);
         } else {
-            name = base;
-            if (!suffix.empty() && !ends_with(name, "." + suffix)) name += "." + suffix;
+            names[i] = base;
+            if (!suffix.empty() && !ends_with(base, "." + suffix)) names[i] += "." + suffix;
         }
-        if (taken.count(lower(name)) != 0) name = numbered_name(i + 1, suffixes.size()) + "-" + name;
-        taken.insert(lower(name));
+        wanted.insert(lower(names[i]));
+    }
+    std::set<std::string> given;
+    for (size_t i = 0; i < count; i++) {
+        std::string name = names[i];
+        // The first member of a name keeps it; the others get their number
+        // in front, and a counter after it while that is taken as well.
+        for (size_t k = 1; given.count(lower(name)) != 0 || (k > 1 && wanted.count(lower(name)) != 0); k++)
+            name = numbered_name(i + 1, count) + (k == 1 ? "" : "-" + std::to_string(k)) + "-" + names[i];
+        given.insert(lower(name));
         names[i] = name;
     }
     return names;

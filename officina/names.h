@@ -21,12 +21,10 @@ std::string numbered_name(size_t n, size_t count);
 // name (when there is one) or the number, then "." and the kind's suffix
 // (unless the name already ends with it; stored names of no known kind keep
 // their own).  suffixes[i] is "" for no known kind, which numbered members
-// show as "unkn".  Names that would clash, also by letter case only, get
-// their number in front.
+// show as "unkn".  Names that would clash, also by letter case only, with
+// an earlier member's or with the name another member stores, get their
+// number in front (and "-2", "-3", ... after it while that clashes too):
+// every member has a file of its own on every system.
 std::vector<std::string> member_names(const std::vector<std::string>& stored, const std::vector<std::string>& suffixes);
-
-// Case-insensitive equality of two file names (ASCII letters), as Windows
-// compares them.
-bool same_file_name(const std::string& a, const std::string& b);
 
 #endif

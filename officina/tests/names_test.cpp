@@ -42,6 +42,20 @@ TEST(MemberNames, NumberedStoredSuffixedAndNeverClashing) {
     std::vector<std::string> kinds = {"l62c", "l62c", "gbix.pvr", "l62c", "", ""};
     std::vector<std::string> expect = {"001.l62c", "ev.dat.l62c", "tex.gbix.pvr", "004-EV.DAT.l62c", "005.unkn", "readme"};
     EXPECT_EQ(member_names(stored, kinds), expect);
+    // A duplicate never takes a name another member stores, whatever the
+    // letter case: one file each.
+    struct Clash {
+        std::vector<std::string> stored, expect;
+    } clashes[] = {
+        {{"dup.bin", "003-dup.bin", "dup.bin"}, {"dup.bin", "003-dup.bin", "003-2-dup.bin"}},
+        {{"A.BIN", "003-a.bin", "a.bin"}, {"A.BIN", "003-a.bin", "003-2-a.bin"}},
+        {{"dup.bin", "dup.bin", "002-dup.bin"}, {"dup.bin", "002-2-dup.bin", "002-dup.bin"}},
+        {{"x", "X", "x", "002-x"}, {"x", "002-2-X", "003-x", "002-x"}},
+    };
+    for (const Clash& c : clashes) {
+        std::vector<std::string> got = member_names(c.stored, std::vector<std::string>(c.stored.size(), ""));
+        EXPECT_EQ(got, c.expect);
+    }
     // No stored names at all: numbers in archive order, sorting as they stand.
     std::vector<std::string> n = member_names({}, std::vector<std::string>(120, ""));
     EXPECT_EQ(n[9], "010.unkn");
