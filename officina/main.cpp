@@ -24,20 +24,29 @@ void print_usage() {
         "  -j N   usa N thread (predefinito: tutti i core)\n"
         "  -q     silenzioso: solo errori e riepilogo dei problemi\n"
         "  -v     fuori da un terminale, una riga per ogni file\n"
-        "  --larghezza N   controlla, stato, ricostruisci: righe di testo lunghe al massimo N\n"
-        "                  caratteri (0: nessun limite; predefinito: larghezza_massima di officina.json)\n"
+        "  --larghezza N   righe di testo lunghe al massimo N caratteri (0: nessun limite); con apri\n"
+        "                  la larghezza del progetto, poi predefinita (larghezza_massima di officina.json)\n"
         "\n"
         "Uscita: 0 tutto riuscito, 1 uso sbagliato, 2 qualcosa non è riuscito.\n");
 }
 
-// A folder dropped onto the program: a work folder is rebuilt into
-// "<name> tradotto" beside it, any other folder opened into "<name> lavoro".
+// A folder or file dropped onto the program: a work folder is rebuilt into
+// "<name> tradotto" beside it, any other folder or file opened into
+// "<name> lavoro" (a file as a game of one file).
 int run_dropped(std::string folder, const RunOptions& o) {
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::u8path(folder + "/officina.json"), ec))
-        return run_ricostruisci(folder, folder + " tradotto", o);
-    return run_apri(folder, folder + " lavoro", o);
+    if (fs::exists(fs::u8path(folder + "/officina.json"), ec)) return run_ricostruisci(folder, folder + " tradotto", o);
+    // The game dropped again: its work folder is there already.
+    std::string work = folder + " lavoro";
+    if (fs::is_directory(fs::u8path(work), ec) && !fs::is_empty(fs::u8path(work), ec)) {
+        con_printf("La cartella di lavoro %s c'è già e non è vuota: per ricostruire il gioco trascinare su Officina "
+                   "quella cartella - Operazione non riuscita\n",
+                   work.c_str());
+        return 2;
+    }
+    return run_apri(folder, work, o);
 }
 
 // A console opened for this program alone closes with it: keep the last
@@ -66,8 +75,9 @@ int main(int argc, char** argv) {
         return finish(1);
     }
     std::error_code ec;
+    std::filesystem::path one = std::filesystem::u8path(plat_name_to_utf8(argv[1]));
     bool dropped = argc == 2 && argv[1][0] != '-' &&
-                   std::filesystem::is_directory(std::filesystem::u8path(plat_name_to_utf8(argv[1])), ec);
+                   (std::filesystem::is_directory(one, ec) || std::filesystem::is_regular_file(one, ec));
     CLI::App app{kBanner};
     app.set_help_flag();
     app.allow_windows_style_options(false);
@@ -99,13 +109,15 @@ int main(int argc, char** argv) {
     RunOptions o;
     o.threads = threads > 0 ? threads : default_threads();
     o.terminal = plat_stdout_is_terminal() != 0;
-    if (dropped && words.size() == 1 && words[0] != "aiuto") return finish(run_dropped(words[0], o));
+    if (dropped && words.size() == 1 && words[0] != "aiuto" && words[0] != "apri" && words[0] != "stato" &&
+        words[0] != "controlla" && words[0] != "ricostruisci")
+        return finish(run_dropped(words[0], o));
     o.verbosity = quiet ? Verbosity::kQuiet : verbose ? Verbosity::kEachFile : Verbosity::kNormal;
     o.json = format == "json";
     o.max_width = width;
     const std::string& cmd = words[0];
     size_t want = cmd == "apri" || cmd == "ricostruisci" ? 3 : cmd == "controlla" || cmd == "stato" ? 2 : 0;
-    if (want == 0 || words.size() != want || (!format.empty() && cmd != "stato") || (width >= 0 && cmd == "apri")) {
+    if (want == 0 || words.size() != want || (!format.empty() && cmd != "stato")) {
         print_usage();
         return 1;
     }

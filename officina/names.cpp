@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+#include "work_tree.h"
+
 namespace {
 
 std::string lower(const std::string& s) {
@@ -84,4 +86,14 @@ std::vector<std::string> member_names(const std::vector<std::string>& stored, co
         names[i] = name;
     }
     return names;
+}
+
+std::string work_path(const std::string& game_path, const std::set<std::string>& tops) {
+    size_t slash = game_path.find('/');
+    std::string first = game_path.substr(0, slash), rest = slash == std::string::npos ? "" : game_path.substr(slash);
+    auto own = [](const std::string& l) { return l == kManifestName || l == kHiddenDir; };
+    if (!own(lower(first))) return game_path;
+    std::string name = "_" + first;
+    while (own(lower(name)) || tops.count(lower(name)) != 0) name = "_" + name;
+    return name + rest;
 }

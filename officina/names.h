@@ -3,6 +3,7 @@
 #ifndef OFFICINA_NAMES_H
 #define OFFICINA_NAMES_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,12 @@ std::string numbered_name(size_t n, size_t count);
 // number in front (and "-2", "-3", ... after it while that clashes too):
 // every member has a file of its own on every system.
 std::vector<std::string> member_names(const std::vector<std::string>& stored, const std::vector<std::string>& suffixes);
+
+// The work folder's path of a game path (files and empty folders alike):
+// the same, except that a first part equal to one of the workbench's own
+// names (officina.json, .officina; in any letter case) gets "_" in front,
+// more than one while tops (the game's first parts, lower case) holds that
+// too.  The manifest keeps the game's path beside it for the rebuild.
+std::string work_path(const std::string& game_path, const std::set<std::string>& tops);
 
 #endif

@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using Buffer = std::shared_ptr<const std::vector<unsigned char>>;
-// The names of one folder, lower case, kept alive by every task that looks.
+// The work paths of one folder's files, lower case, kept alive by every task
+// that looks.
 using Names = std::shared_ptr<const std::set<std::string>>;
 
 struct OpenRun {
@@ -78,7 +79,7 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
     node->hash = hash_bytes(d, n);
     FormProbe probe;
     probe_form(d, n, node->type, node->name, pal, &probe);
-    if (probe.kind != FormKind::kNone && siblings->count(lower(node->name + form_suffix(probe.kind))) != 0) {
+    if (probe.kind != FormKind::kNone && siblings->count(lower(node->path + form_suffix(probe.kind))) != 0) {
         probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è già preso da un altro file";
         probe.kind = FormKind::kNone;
     }
@@ -142,7 +143,7 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
     std::vector<std::string> names = member_names(img.names, suffixes);
     std::vector<size_t> palettes = palette_members(d, l);
     auto folder = std::make_shared<std::set<std::string>>();
-    for (const std::string& s : names) folder->insert(lower(s));
+    for (const std::string& s : names) folder->insert(lower(node->path + "/" + s));
     Names taken = folder;
     node->members.resize(count);
     std::string err = make_folders(join_path(r.work, node->path));
@@ -220,7 +221,7 @@ void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
     std::vector<std::string> names = member_names(stored, suffixes);
     std::vector<size_t> palettes = palette_members(d, l);
     auto folder = std::make_shared<std::set<std::string>>();
-    for (const std::string& s : names) folder->insert(lower(s));
+    for (const std::string& s : names) folder->insert(lower(node->path + "/" + s));
     Names taken = folder;
     std::string err = make_folders(join_path(r.work, node->path));
     if (!err.empty()) {
@@ -340,6 +341,47 @@ bool streamed(OpenRun& r, const std::string& src, Node* node) {
     return true;
 }
 
+const char kClaimName[] = "apri-in-corso";
+
+// What a folder holds besides the claim of a run: anything makes it no
+// empty work folder.
+bool holds_more(const fs::path& w) {
+    std::error_code ec;
+    for (fs::directory_iterator it(w, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() != fs::u8path(kHiddenDir)) return true;
+        for (fs::directory_iterator in(it->path(), ec); !ec && in != end; in.increment(ec))
+            if (in->path().filename() != kClaimName) return true;
+    }
+    return ec.operator bool();
+}
+
+// The work folder, new or empty, claimed for this run alone: two apri
+// into one folder at the same moment would mix two games.  *claim: the
+// file to give back at the end.
+std::string claim_work_folder(const std::string& work, std::string* claim) {
+    std::error_code ec;
+    fs::path w = fs::u8path(work);
+    if (fs::exists(w, ec) && !fs::is_directory(w, ec)) return work + " esiste e non è una cartella";
+    const std::string busy = "La cartella di lavoro " + work + " non è vuota";
+    if (fs::exists(w, ec) && holds_more(w)) return busy;
+    fs::create_directories(fs::u8path(join_path(work, kHiddenDir)), ec);
+    if (ec) return "Impossibile creare la cartella " + work;
+    std::string file = join_path(join_path(work, kHiddenDir), kClaimName);
+    int r = plat_claim(plat_name_from_utf8(file).c_str());
+    if (r == PLAT_CLAIM_HELD) return "Un altro apri sta già scrivendo nella cartella di lavoro " + work;
+    if (r == PLAT_CLAIM_FAILED) return "Impossibile scrivere nella cartella " + work;
+    // Claimed: whatever another run wrote before is still refused.
+    if (holds_more(w)) {
+        plat_unclaim(plat_name_from_utf8(file).c_str());
+        return busy;
+    }
+    *claim = file;
+    return "";
+}
+
+int open_claimed(const std::string& origin, const std::string& work, const std::vector<std::string>& files,
+                 const std::vector<std::string>& empty_folders, bool single, const RunOptions& o);
+
 }  // namespace
 
 int run_apri(const std::string& origin, const std::string& work, const RunOptions& o) {
@@ -351,16 +393,31 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
-    err = prepare_work_folder(work);
+    std::string claim;
+    err = claim_work_folder(work, &claim);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
+    int status = open_claimed(origin, work, files, empty_folders, single, o);
+    plat_unclaim(plat_name_from_utf8(claim).c_str());
+    return status;
+}
+
+namespace {
+
+int open_claimed(const std::string& origin, const std::string& work, const std::vector<std::string>& files,
+                 const std::vector<std::string>& empty_folders, bool single, const RunOptions& o) {
+    // The game's names that the workbench's own files take are moved aside.
+    std::set<std::string> tops;
+    for (const std::vector<std::string>* list : {&files, &empty_folders})
+        for (const std::string& f : *list) tops.insert(lower(f.substr(0, f.find('/'))));
     WorkTree tree;
     tree.single_file = single;
     tree.empty_folders = empty_folders;
+    tree.max_width = o.max_width > 0 ? o.max_width : 0;
     for (const std::string& f : empty_folders) {
-        std::string e = make_folders(join_path(work, f));
+        std::string e = make_folders(join_path(work, work_path(f, tops)));
         if (!e.empty()) {
             con_printf("%s - Operazione non riuscita\n", e.c_str());
             return 2;
@@ -380,13 +437,13 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     r.work = work;
     // Names of the origin's folders, for the editable forms that go beside.
     auto top_set = std::make_shared<std::set<std::string>>();
-    for (const std::string& f : files) top_set->insert(lower(f));
+    for (const std::string& f : files) top_set->insert(lower(work_path(f, tops)));
     Names top_names = top_set;
     Pool::Group top;
     for (size_t i = 0; i < files.size(); i++) {
         Node* node = &tree.files[i];
         node->name = files[i];
-        node->path = files[i];
+        node->path = work_path(files[i], tops);
         std::string src = single ? origin : join_path(origin, files[i]);
         pool.run(&top, [&r, &pool, &progress, &budget, &files, &origin, single, top_names, node, src] {
             progress.file_begun(node->path);
@@ -408,7 +465,7 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
             Palette pal;
             int kind = afs_member_type(bytes->data(), bytes->size());
             std::vector<std::string> candidates;
-            if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->path);
+            if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->name);
             for (const std::string& other : candidates) {
                 std::vector<unsigned char> b;
                 if (read_whole(join_path(origin, other), 1 << 20, &b).empty() &&
@@ -456,3 +513,5 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     if (o.verbosity != Verbosity::kQuiet) con_printf("Cartella di lavoro pronta: %s - Operazione riuscita\n", work.c_str());
     return 0;
 }
+
+}  // namespace

@@ -56,22 +56,6 @@ std::string list_origin(const std::string& origin, const std::string& work, std:
     }
     std::sort(files->begin(), files->end());
     std::sort(empty_folders->begin(), empty_folders->end());
-    for (const std::vector<std::string>* list : {files, empty_folders})
-        for (const std::string& f : *list)
-            if (f == kManifestName || f.compare(0, strlen(kHiddenDir), kHiddenDir) == 0)
-                return "L'origine contiene " + f + ", un nome riservato alla cartella di lavoro";
-    return "";
-}
-
-std::string prepare_work_folder(const std::string& work) {
-    std::error_code ec;
-    fs::path w = fs::u8path(work);
-    if (fs::exists(w, ec)) {
-        if (!fs::is_directory(w, ec)) return work + " esiste e non è una cartella";
-        if (fs::directory_iterator(w, ec) != fs::directory_iterator()) return "La cartella di lavoro " + work + " non è vuota";
-    }
-    fs::create_directories(w, ec);
-    if (ec) return "Impossibile creare la cartella " + work;
     return "";
 }
 

@@ -177,6 +177,20 @@ enum PlatDestResult {
 // (it may exist already) and enters it.  @return a PlatDestResult.
 int plat_enter_destination(const char* dest, char* saved);
 
+// ---- claims ----------------------------------------------------------------
+// A claim on a folder by one run at a time: a file created only when none
+// of its name exists, holding this process's number.  A claim file whose
+// process no longer runs was left by a killed run and is taken over.
+enum PlatClaimResult {
+    PLAT_CLAIM_TAKEN = 0,   // created: this run holds it
+    PLAT_CLAIM_STALE = 1,   // a killed run's claim was taken over
+    PLAT_CLAIM_HELD = 2,    // another running process holds it
+    PLAT_CLAIM_FAILED = 3,  // the file cannot be created
+};
+int plat_claim(const char* path);
+// Gives the claim back: removes the file.
+void plat_unclaim(const char* path);
+
 // ---- strings -----------------------------------------------------------------
 // Case-insensitive comparison of two option words (ASCII letters).
 int plat_strcmpi(const char* a, const char* b);
