@@ -368,7 +368,9 @@ std::string claim_work_folder(const std::string& work, std::string* claim) {
     if (ec) return "Impossibile creare la cartella " + work;
     std::string file = join_path(join_path(work, kHiddenDir), kClaimName);
     int r = plat_claim(plat_name_from_utf8(file).c_str());
-    if (r == PLAT_CLAIM_HELD) return "Un altro apri sta già scrivendo nella cartella di lavoro " + work;
+    if (r == PLAT_CLAIM_HELD)
+        return "Un altro apri sta già scrivendo nella cartella di lavoro " + work + " (se nessun apri è in corso, cancellare " +
+               file + ")";
     if (r == PLAT_CLAIM_FAILED) return "Impossibile scrivere nella cartella " + work;
     // Claimed: whatever another run wrote before is still refused.
     if (holds_more(w)) {
