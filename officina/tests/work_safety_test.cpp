@@ -82,7 +82,7 @@ TEST_F(OfficinaSafetyCli, ClashingStoredNamesEachGetAFile) {
 // Game files named like the workbench's own files are kept aside in the
 // work folder under a name of their own and come back under theirs.
 TEST_F(OfficinaSafetyCli, GameFilesNamedLikeTheWorkbenchsOwn) {
-    ot::write_file(p("orig/officina.json"), member(50, 4));
+    // In any letter case: on Windows it is the manifest's name all the same.
     ot::write_file(p("orig/OFFICINA.JSON"), member(60, 5));
     ot::write_file(p("orig/_officina.json"), member(70, 6));
     ot::write_file(p("orig/.officina/originali/x.bin"), member(80, 7));
@@ -90,7 +90,6 @@ TEST_F(OfficinaSafetyCli, GameFilesNamedLikeTheWorkbenchsOwn) {
     vt::RunResult r = run({"apri", "orig", "work", "-q"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(nlohmann::json::parse(text("work/officina.json")).contains("file"));
-    EXPECT_TRUE(ot::read_file(p("work/__officina.json")) == ot::read_file(p("orig/officina.json")));
     EXPECT_TRUE(ot::read_file(p("work/__OFFICINA.JSON")) == ot::read_file(p("orig/OFFICINA.JSON")));
     EXPECT_TRUE(ot::read_file(p("work/_officina.json")) == ot::read_file(p("orig/_officina.json")));
     EXPECT_TRUE(ot::read_file(p("work/_.officina/originali/x.bin")) == ot::read_file(p("orig/.officina/originali/x.bin")));
