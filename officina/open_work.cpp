@@ -1,6 +1,8 @@
 // apri: the origin's files taken apart into the work folder.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -28,7 +30,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Buffer = std::shared_ptr<const std::vector<unsigned char>>;
+// A game file's bytes, in large pages where the system offers them: a
+// fresh buffer of megabytes then takes a few page faults instead of one
+// per 4 kB, and no byte is written before the file's own.
+struct FileBytes {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() { free(data); }
+};
+using Buffer = std::shared_ptr<const FileBytes>;
+
+// Reads the whole game file at path.  @return "" or a message naming it.
+std::string read_game_file(const std::string& path, FileBytes* out) {
+    FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
+    if (f == nullptr) return "Impossibile aprire il file " + path;
+    long long length = plat_file_length(f);
+    std::string err;
+    if (length < 0) err = "Impossibile leggere il file " + path;
+    else if ((uint64_t)length > kMaxFileSize) err = "Il file " + path + " supera la dimensione massima";
+    else if (length > 0 && (out->data = static_cast<unsigned char*>(plat_alloc_large((size_t)length))) == nullptr)
+        err = "Errore nell'allocazione della memoria";
+    if (err.empty()) {
+        out->size = fread(out->data, 1, (size_t)length, f);
+        if (out->size != (size_t)length || ferror(f) || fgetc(f) != EOF)
+            err = "Il file " + path + " è cambiato durante la lettura";
+    }
+    fclose(f);
+    return err;
+}
 // The work paths of one folder's files, lower case, kept alive by every task
 // that looks.
 using Names = std::shared_ptr<const std::set<std::string>>;
@@ -455,8 +487,8 @@ int open_claimed(const std::string& origin, const std::string& work, const std::
                 return;
             }
             BudgetHold hold(&budget, size);
-            auto bytes = std::make_shared<std::vector<unsigned char>>();
-            std::string e = read_whole(src, kMaxFileSize, bytes.get());
+            auto bytes = std::make_shared<FileBytes>();
+            std::string e = read_game_file(src, bytes.get());
             if (!e.empty()) {
                 r.fail(e);
                 progress.file_done(node->path);
@@ -465,7 +497,7 @@ int open_claimed(const std::string& origin, const std::string& work, const std::
             // A palette file beside a texture, in the same folder.
             auto pal_bytes = std::make_shared<std::vector<unsigned char>>();
             Palette pal;
-            int kind = afs_member_type(bytes->data(), bytes->size());
+            int kind = afs_member_type(bytes->data, bytes->size);
             std::vector<std::string> candidates;
             if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->name);
             for (const std::string& other : candidates) {
@@ -479,7 +511,7 @@ int open_claimed(const std::string& origin, const std::string& work, const std::
             }
             Pool::Group g;
             Buffer buf = bytes;
-            open_node(r, &g, buf, bytes->data(), bytes->size(), node, top_names, pal, 0);
+            open_node(r, &g, buf, bytes->data, bytes->size, node, top_names, pal, 0);
             pool.wait(&g);
             progress.file_done(node->path);
         });
