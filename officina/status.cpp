@@ -47,11 +47,11 @@ void walk(const std::string& work, const Node& n, std::vector<Unopened>* notes, 
 
 // The share of the untranslated lines that were translated: lines added to
 // a text do not raise it, and a text with errors never reads as finished.
-double percent(const DumpStats& s, bool failed) {
-    if (s.original_lines == 0) return failed || s.errors > 0 ? 0.0 : 100.0;
+double percent(const DumpStats& s) {
+    if (s.original_lines == 0) return s.errors > 0 ? 0.0 : 100.0;
     double p = 100.0 * (double)(s.original_lines - s.unchanged) / (double)s.original_lines;
     if (p < 0) p = 0;
-    return (failed || s.errors > 0) && p > 99.9 ? 99.9 : p;
+    return s.errors > 0 && p > 99.9 ? 99.9 : p;
 }
 
 // Reads the work folder and checks every text of it, the width from the
@@ -99,11 +99,14 @@ int run_stato(const std::string& work, const RunOptions& o) {
     WorkTree tree;
     std::vector<TextCheck> checks;
     if (!load_checks(work, o, &tree, &checks)) return 2;
+    // A text that cannot be read counts as one error: never finished.
+    for (TextCheck& c : checks)
+        if (!c.failure.empty()) c.stats.errors = 1;
     // Least finished first (a text that cannot be read before all); equal
     // ones by name.
     std::stable_sort(checks.begin(), checks.end(), [](const TextCheck& a, const TextCheck& b) {
         if (a.failure.empty() != b.failure.empty()) return !a.failure.empty();
-        double pa = percent(a.stats, false), pb = percent(b.stats, false);
+        double pa = percent(a.stats), pb = percent(b.stats);
         return pa != pb ? pa < pb : a.path < b.path;
     });
     std::vector<Unopened> notes;
@@ -117,7 +120,7 @@ int run_stato(const std::string& work, const RunOptions& o) {
         total.original_lines += c.stats.original_lines;
         total.changed += c.stats.changed;
         total.unchanged += c.stats.unchanged;
-        total.errors += c.stats.errors + (c.failure.empty() ? 0 : 1);
+        total.errors += c.stats.errors;
         total.warnings += c.stats.warnings;
     }
     if (o.json) {
@@ -126,7 +129,7 @@ int run_stato(const std::string& work, const RunOptions& o) {
             return json{{"stanze", s.stanzas},     {"righe", s.text_lines},    {"tradotte", s.changed},
                         {"uguali", s.unchanged},   {"errori", s.errors},       {"avvisi", s.warnings},
                         {"righe_originali", s.original_lines},
-                        {"percentuale", percent(s, false)}, {"finito", s.errors == 0 && percent(s, false) >= 100.0}};
+                        {"percentuale", percent(s)}, {"finito", s.errors == 0 && percent(s) >= 100.0}};
         };
         json j;
         j["testi"] = json::array();
@@ -149,7 +152,7 @@ int run_stato(const std::string& work, const RunOptions& o) {
     con_printf(head, "testo", "stanze", "righe", "tradotte", "uguali", "errori", "avvisi", "%");
     auto line = [](const std::string& name, const DumpStats& s) {
         con_printf("%-44s %7d %7d %9d %7d %6d %6d %5.1f%%\n", name.c_str(), s.stanzas, s.text_lines, s.changed,
-                   s.unchanged, s.errors, s.warnings, percent(s, false));
+                   s.unchanged, s.errors, s.warnings, percent(s));
     };
     for (const TextCheck& c : checks) line(c.path, c.stats);
     line("totale", total);

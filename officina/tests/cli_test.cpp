@@ -294,7 +294,10 @@ TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
         const char* file;
         int righe, tradotte, uguali;
         double percentuale;
-    } rows[] = {{"c.dat.txt", 0, 0, 0, 100}, {"a.dat.txt", 13, 0, 13, 0}, {"b.dat.txt", 13, 1, 12, 100.0 / 13}};
+    } rows[] = {// a text that cannot be read is never finished
+                {"c.dat.txt", 0, 0, 0, 0},
+                {"a.dat.txt", 13, 0, 13, 0},
+                {"b.dat.txt", 13, 1, 12, 100.0 / 13}};
     for (size_t i = 0; i < 3; i++) {
         const nlohmann::json& row = j["testi"][i];
         EXPECT_EQ(row["file"], rows[i].file) << i;
