@@ -66,4 +66,24 @@ TEST(MemberNames, NumberedStoredSuffixedAndNeverClashing) {
     EXPECT_EQ(n[1199], "1200.unkn");
 }
 
+// The workbench's own names at the top of the game are moved aside, in any
+// letter case; every other path stays as it is.
+TEST(WorkPath, OwnNamesMovedAside) {
+    const std::set<std::string> tops = {"officina.json", "_officina.json", ".officina", "data", "officina.json.txt"};
+    struct Case {
+        const char* game;
+        const char* work;
+    } cases[] = {
+        {"officina.json", "__officina.json"},
+        {"OFFICINA.JSON", "__OFFICINA.JSON"},
+        {".officina/originali/x.bin", "_.officina/originali/x.bin"},
+        {".Officina", "_.Officina"},
+        {"_officina.json", "_officina.json"},
+        {"officina.json.txt", "officina.json.txt"},
+        {"data/officina.json", "data/officina.json"},
+        {".officinaX/a", ".officinaX/a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(work_path(c.game, tops), c.work) << c.game;
+}
+
 }  // namespace
