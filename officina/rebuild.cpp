@@ -48,6 +48,7 @@ struct RebuildRun {
     Progress* progress;
     std::string work;
     CheckOptions check;
+    bool quiet = false;
     std::atomic<long> edited{0};
     std::atomic<long> rebuilt{0};
     std::atomic<long> failed{0};  // game files not written
@@ -116,8 +117,9 @@ void print_messages(Progress& progress, const Prep& p, bool quiet) {
     for (const Prep& m : p.members) print_messages(progress, m, quiet);
 }
 
-std::string replaced_message(const std::string& path) {
-    return path + ": sostituito a mano, preso così com'è";
+// A file or member the translator put in place of the original.
+void name_replaced(RebuildRun& r, const std::string& path) {
+    if (!r.quiet) r.progress->message(path + ": sostituito a mano, preso così com'è");
 }
 
 // A failure of the game file path, named once.
@@ -219,7 +221,7 @@ std::string write_pack(RebuildRun& r, const Node& n, Prep* p, std::vector<unsign
             else {
                 m.edited = true;
                 r.edited++;
-                r.progress->message(replaced_message(n.members[i].path));
+                name_replaced(r, n.members[i].path);
             }
         }
     }
@@ -294,7 +296,7 @@ std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
     if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) {
         p->edited = true;
         r.edited++;
-        r.progress->message(replaced_message(n.path));
+        name_replaced(r, n.path);
     }
     if (p->source != Prep::kContainer) r.progress->bytes_done(p->size);
     return err;
@@ -392,6 +394,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     r.progress = &progress;
     r.work = work;
     r.check.max_width = o.max_width >= 0 ? o.max_width : tree.max_width;
+    r.quiet = o.verbosity == Verbosity::kQuiet;
     std::vector<Prep> preps(tree.files.size());
     Pool::Group conversions;
     for (size_t i = 0; i < tree.files.size(); i++) prepare(r, &conversions, tree.files[i], &preps[i]);
