@@ -384,7 +384,7 @@ bool holds_more(const fs::path& w) {
         for (fs::directory_iterator in(it->path(), ec); !ec && in != end; in.increment(ec))
             if (in->path().filename() != kClaimName) return true;
     }
-    return ec.operator bool();
+    return static_cast<bool>(ec);  // unreadable: not known to be empty
 }
 
 // The work folder, new or empty, claimed for this run alone: two apri
