@@ -19,6 +19,7 @@ struct CheckOptions {
 
 struct DumpStats {
   int stanzas = 0, text_lines = 0, changed = 0, unchanged = 0, errors = 0, warnings = 0;
+  int original_lines = 0;  // text lines of the untranslated text (of the edited one when it cannot be read)
 };
 
 // edited: the translator's file as on disk (UTF-8 expected; LF or CR LF;

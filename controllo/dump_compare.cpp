@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "code_check.h"
 #include "mark_check.h"
 #include "templates.h"
 #include "text_layout.h"
@@ -73,6 +74,7 @@ void compare_stanza(const ReadDump& ed, const DumpStanza& es, const StanzaLayout
                   "la stanza ha " + std::to_string(el.blocks.size()) + " blocchi <text>…</text>, l'originale " +
                       std::to_string(ol.blocks.size())});
   }
+  check_box_codes(ed, es, el, orig, os, ol, f);
   // Elements that say how many lines follow them: as many as before.
   std::vector<size_t> esel, osel;
   for (size_t i = 0; i < es.units.size(); ++i)
@@ -134,6 +136,11 @@ void compare_dumps(const ReadDump& ed, const ReadDump& orig, const CheckOptions&
     check_marks(ed, orig, f);
   }
   check_limits(ed, f);
+  if (!orig.dump) stats->original_lines = -1;
+  if (orig.dump) {
+    for (const DumpStanza& os : orig.dump->stanzas)
+      for (const TextLine& l : lay_out(orig.src->text, os, 0, nullptr).lines) stats->original_lines += l.has_text;
+  }
   for (size_t k = 0; k < es.size(); ++k) {
     Findings tags;
     const StanzaLayout el = lay_out(ed.src->text, es[k], opt.max_width, &tags);
@@ -159,4 +166,5 @@ void compare_dumps(const ReadDump& ed, const ReadDump& orig, const CheckOptions&
     if (box_tags(es[k]) != box_tags(os)) f->insert(f->end(), tags.begin(), tags.end());
     compare_stanza(ed, es[k], el, orig, os, ol, f, stats);
   }
+  if (stats->original_lines < 0) stats->original_lines = stats->text_lines;
 }

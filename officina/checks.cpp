@@ -1,14 +1,17 @@
 #include "checks.h"
 
 #include "file_io.h"
+#include "forms.h"
+#include "hash.h"
 #include "limits.h"
 
 void check_text(const std::string& work, const Node& n, const CheckOptions& opt, TextCheck* out) {
     *out = TextCheck();
     out->path = n.path + form_suffix(n.form);
     std::string edited, original;
-    out->failure = read_text(join_path(work, out->path), kMaxText, &edited);
-    if (out->failure.empty()) out->failure = read_text(join_path(work, text_store(n.path)), kMaxText, &original);
+    out->failure = read_form(work, out->path, &edited);
+    if (out->failure.empty() && !read_text(join_path(work, text_store(n.path)), kMaxText, &original).empty())
+        out->failure = std::string("manca il testo originale in ") + kHiddenDir;
     if (!out->failure.empty()) return;
     check_dump(edited, original, opt, &out->diagnostics, &out->stats);
 }

@@ -33,6 +33,14 @@ std::string read_whole(const std::string& path, uint64_t max, std::vector<unsign
     FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
     if (f == nullptr) return "Impossibile aprire il file " + path;
     std::string err;
+    // Read straight into a buffer of the file's length: growing it chunk by
+    // chunk would copy every byte again at each doubling and fault in fresh
+    // pages for each copy.
+    long long length = plat_file_length(f);
+    if (length > 0 && (uint64_t)length <= max) {
+        out->resize((size_t)length);
+        out->resize(fread(out->data(), 1, out->size(), f));
+    }
     unsigned char buf[65536];
     size_t got;
     while ((got = fread(buf, 1, sizeof buf, f)) > 0) {

@@ -5,10 +5,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "check_dump.h"
 #include "cp1252.h"
 #include "file_io.h"
+#include "hash.h"
 #include "immagini.h"
 #include "texture_info.h"
 #include "l62c_bytes.h"
@@ -136,10 +138,49 @@ std::string image_to_bytes(const std::string& work, const Node& n, const std::st
     return "";
 }
 
+// One picture, whatever channels the PNG gave it: grey becomes RGBA.
+std::vector<uint8_t> rgba(const Image& img) {
+    if (img.channels == 4) return img.pixels;
+    std::vector<uint8_t> out;
+    out.reserve(img.pixels.size() * 4);
+    for (uint8_t v : img.pixels) out.insert(out.end(), {v, v, v, 255});
+    return out;
+}
+
+bool same_pixels(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    if (a.channels == b.channels) return a.pixels == b.pixels;
+    return rgba(a) == rgba(b);
+}
+
 }  // namespace
 
 std::string format_note(const FormNote& note) {
     return (note.severity == FormNote::kWarning ? "avviso: " : "") + note.path + ": " + note.text;
+}
+
+std::string read_form(const std::string& work, const std::string& rel, std::string* text) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::u8path(join_path(work, rel)), ec))
+        return "il file modificabile non c'è più (cancellato o rinominato?)";
+    if (!read_text(join_path(work, rel), kMaxText, text).empty()) return "impossibile leggere il file";
+    return "";
+}
+
+bool form_unedited(const std::string& work, const Node& n, const std::string& text) {
+    if (hash_bytes(text.data(), text.size()) == n.form_hash) return true;
+    if (n.form != FormKind::kTexture && n.form != FormKind::kFont) return false;
+    std::vector<unsigned char> orig, pal;
+    std::string err;
+    Image before, now;
+    if (!read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &orig).empty() ||
+        (n.has_palette && !read_whole(join_path(work, palette_store(n.path)), kMaxFileSize, &pal).empty()) ||
+        png_decode((const uint8_t*)text.data(), text.size(), &now, &err) != 0)
+        return false;
+    int rc = n.form == FormKind::kFont
+                 ? font_to_image(orig.data(), orig.size(), &before)
+                 : texture_to_image(orig.data(), orig.size(), pal.empty() ? nullptr : pal.data(), pal.size(), &before, &err);
+    return rc == 0 && same_pixels(before, now);
 }
 
 bool looks_like_script(const unsigned char* d, size_t n) {

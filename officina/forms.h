@@ -56,6 +56,15 @@ bool palette_for(const std::string& texture_name, const std::string& candidate_n
 std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
                           std::vector<unsigned char>* out, FormNote* note);
 
+// Reads the editable form rel (under work) as the translator left it.
+// @return "" or an Italian message, for the caller to put after rel.
+std::string read_form(const std::string& work, const std::string& rel, std::string* text);
+
+// Whether text, the editable form of n as it is now, stands for the
+// unedited file: the bytes written by apri, or for an image the same
+// pixels however an editor saved them again.
+bool form_unedited(const std::string& work, const Node& n, const std::string& text);
+
 // A script file as the dumper reads it: the block inside the file, its
 // stanza table in order.  Cheap; the round trip decides.
 bool looks_like_script(const unsigned char* d, size_t n);

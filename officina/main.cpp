@@ -1,5 +1,6 @@
 // Officina: the whole game in one work folder, rebuilt as the game expects.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -29,20 +30,29 @@ void print_usage() {
         "  -j N   usa N thread (predefinito: tutti i core)\n"
         "  -q     silenzioso: solo errori e riepilogo dei problemi\n"
         "  -v     fuori da un terminale, una riga per ogni file\n"
-        "  --larghezza N   controlla, stato, ricostruisci, esporta, importa: righe di testo lunghe al massimo N\n"
-        "                  caratteri (0: nessun limite; predefinito: larghezza_massima di officina.json)\n"
+        "  --larghezza N   righe di testo lunghe al massimo N caratteri (0: nessun limite); con apri\n"
+        "                  la larghezza del progetto, poi predefinita (larghezza_massima di officina.json)\n"
         "\n"
         "Uscita: 0 tutto riuscito, 1 uso sbagliato, 2 qualcosa non è riuscito.\n");
 }
 
-// A folder dropped onto the program: a work folder is rebuilt into
-// "<name> tradotto" beside it, any other folder opened into "<name> lavoro".
+// A folder or file dropped onto the program: a work folder is rebuilt into
+// "<name> tradotto" beside it, any other folder or file opened into
+// "<name> lavoro" (a file as a game of one file).
 int run_dropped(std::string folder, const RunOptions& o) {
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::u8path(folder + "/officina.json"), ec))
-        return run_ricostruisci(folder, folder + " tradotto", o);
-    return run_apri(folder, folder + " lavoro", o);
+    if (fs::exists(fs::u8path(folder + "/officina.json"), ec)) return run_ricostruisci(folder, folder + " tradotto", o);
+    // The game dropped again: its work folder is there already.
+    std::string work = folder + " lavoro";
+    if (fs::is_directory(fs::u8path(work), ec) && !fs::is_empty(fs::u8path(work), ec)) {
+        con_printf("La cartella di lavoro %s c'è già e non è vuota: per ricostruire il gioco trascinare su Officina "
+                   "quella cartella - Operazione non riuscita\n",
+                   work.c_str());
+        return 2;
+    }
+    return run_apri(folder, work, o);
 }
 
 // What may be dropped onto the program, for a double click or a drop it
@@ -50,7 +60,7 @@ int run_dropped(std::string folder, const RunOptions& o) {
 void print_drops() {
     con_printf(
         "Trascina su Officina:\n"
-        "  - la cartella del gioco: la apre in \"<cartella> lavoro\";\n"
+        "  - la cartella del gioco (o un suo file): la apre in \"<cartella> lavoro\";\n"
         "  - una cartella di lavoro: la ricostruisce in \"<cartella> tradotto\";\n"
         "  - la cartella del gioco insieme alla patch (la sua cartella o il file .zip):\n"
         "    scrive il gioco tradotto in \"<gioco> tradotto\".\n\n");
@@ -112,12 +122,13 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     auto exists = [&ec](const char* a) { return a[0] != '-' && std::filesystem::exists(std::filesystem::u8path(plat_name_to_utf8(a)), ec); };
+    std::filesystem::path one = std::filesystem::u8path(plat_name_to_utf8(argv[1]));
     bool dropped = argc == 2 && argv[1][0] != '-' &&
-                   std::filesystem::is_directory(std::filesystem::u8path(plat_name_to_utf8(argv[1])), ec);
+                   (std::filesystem::is_directory(one, ec) || std::filesystem::is_regular_file(one, ec));
     bool pair = argc == 3 && exists(argv[1]) && exists(argv[2]);
-    // One file dropped alone (a patch without its game): what to drop.
-    if (argc == 2 && !dropped && exists(argv[1]) && plat_console_is_own()) {
-        con_printf("%s non è una cartella.\n", argv[1]);
+    // A patch dropped without its game: what to drop.
+    if (dropped && is_patch(plat_name_to_utf8(argv[1])) && plat_console_is_own()) {
+        con_printf("%s è una patch: trascinala insieme alla cartella del gioco.\n", argv[1]);
         print_drops();
         return finish(1);
     }
@@ -154,7 +165,10 @@ int main(int argc, char** argv) {
     RunOptions o;
     o.threads = threads > 0 ? threads : default_threads();
     o.terminal = plat_stdout_is_terminal() != 0;
-    if (dropped && words.size() == 1 && words[0] != "aiuto") return finish(run_dropped(words[0], o));
+    static const char* const kCommands[] = {"aiuto", "apri", "ricostruisci", "controlla", "stato",
+                                            "esporta", "importa", "patch", "applica"};
+    bool command_word = std::find(std::begin(kCommands), std::end(kCommands), words[0]) != std::end(kCommands);
+    if (dropped && words.size() == 1 && !command_word) return finish(run_dropped(words[0], o));
     if (pair && words.size() == 2) {
         int status = run_dropped_pair(words[0], words[1], o);
         if (status >= 0) return finish(status);

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <set>
 
+#include "glossary.h"
+#include "work_tree.h"
+
 namespace {
 
 std::string lower(const std::string& s) {
@@ -56,23 +59,31 @@ std::string numbered_name(size_t n, size_t count) {
     return buf;
 }
 
-bool same_file_name(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
-
 std::vector<std::string> member_names(const std::vector<std::string>& stored, const std::vector<std::string>& suffixes) {
-    std::vector<std::string> names(suffixes.size());
-    std::set<std::string> taken;
-    for (size_t i = 0; i < suffixes.size(); i++) {
+    size_t count = suffixes.size();
+    std::vector<std::string> names(count);
+    // Every name a member would have by itself is reserved first, so that a
+    // later duplicate never takes the name another member stores.
+    std::set<std::string> wanted;
+    for (size_t i = 0; i < count; i++) {
         std::string base = i < stored.size() ? safe_name(stored[i]) : "";
         const std::string& suffix = suffixes[i];
-        std::string name;
         if (base.empty()) {
-            name = numbered_name(i + 1, suffixes.size()) + "." + (suffix.empty() ? std::string("unkn") : suffix);
+            names[i] = numbered_name(i + 1, count) + "." + (suffix.empty() ? std::string("unkn") : suffix);
         } else {
-            name = base;
-            if (!suffix.empty() && !ends_with(name, "." + suffix)) name += "." + suffix;
+            names[i] = base;
+            if (!suffix.empty() && !ends_with(base, "." + suffix)) names[i] += "." + suffix;
         }
-        if (taken.count(lower(name)) != 0) name = numbered_name(i + 1, suffixes.size()) + "-" + name;
-        taken.insert(lower(name));
+        wanted.insert(lower(names[i]));
+    }
+    std::set<std::string> given;
+    for (size_t i = 0; i < count; i++) {
+        std::string name = names[i];
+        // The first member of a name keeps it; the others get their number
+        // in front, and a counter after it while that is taken as well.
+        for (size_t k = 1; given.count(lower(name)) != 0 || (k > 1 && wanted.count(lower(name)) != 0); k++)
+            name = numbered_name(i + 1, count) + (k == 1 ? "" : "-" + std::to_string(k)) + "-" + names[i];
+        given.insert(lower(name));
         names[i] = name;
     }
     return names;
@@ -110,4 +121,14 @@ bool safe_relative_path(const std::string& path) {
         if (end == std::string::npos) return true;
         begin = end + 1;
     }
+}
+
+std::string work_path(const std::string& game_path, const std::set<std::string>& tops) {
+    size_t slash = game_path.find('/');
+    std::string first = game_path.substr(0, slash), rest = slash == std::string::npos ? "" : game_path.substr(slash);
+    auto own = [](const std::string& l) { return l == kManifestName || l == kHiddenDir || l == kGlossaryName; };
+    if (!own(lower(first))) return game_path;
+    std::string name = "_" + first;
+    while (own(lower(name)) || tops.count(lower(name)) != 0) name = "_" + name;
+    return name + rest;
 }

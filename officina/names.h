@@ -3,6 +3,7 @@
 #ifndef OFFICINA_NAMES_H
 #define OFFICINA_NAMES_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,18 @@ std::string numbered_name(size_t n, size_t count);
 // name (when there is one) or the number, then "." and the kind's suffix
 // (unless the name already ends with it; stored names of no known kind keep
 // their own).  suffixes[i] is "" for no known kind, which numbered members
-// show as "unkn".  Names that would clash, also by letter case only, get
-// their number in front.
+// show as "unkn".  Names that would clash, also by letter case only, with
+// an earlier member's or with the name another member stores, get their
+// number in front (and "-2", "-3", ... after it while that clashes too):
+// every member has a file of its own on every system.
 std::vector<std::string> member_names(const std::vector<std::string>& stored, const std::vector<std::string>& suffixes);
 
-// Case-insensitive equality of two file names (ASCII letters), as Windows
-// compares them.
-bool same_file_name(const std::string& a, const std::string& b);
+// The work folder's path of a game path (files and empty folders alike):
+// the same, except that a first part equal to one of the workbench's own
+// names (officina.json, .officina; in any letter case) gets "_" in front,
+// more than one while tops (the game's first parts, lower case) holds that
+// too.  The manifest keeps the game's path beside it for the rebuild.
+std::string work_path(const std::string& game_path, const std::set<std::string>& tops);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool valid_utf8(const std::string& s);

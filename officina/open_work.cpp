@@ -1,6 +1,8 @@
 // apri: the origin's files taken apart into the work folder.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -28,8 +30,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Buffer = std::shared_ptr<const std::vector<unsigned char>>;
-// The names of one folder, lower case, kept alive by every task that looks.
+// A game file's bytes, in large pages where the system offers them: a
+// fresh buffer of megabytes then takes a few page faults instead of one
+// per 4 kB, and no byte is written before the file's own.
+struct FileBytes {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() { free(data); }
+};
+using Buffer = std::shared_ptr<const FileBytes>;
+
+// Reads the whole game file at path.  @return "" or a message naming it.
+std::string read_game_file(const std::string& path, FileBytes* out) {
+    FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
+    if (f == nullptr) return "Impossibile aprire il file " + path;
+    long long length = plat_file_length(f);
+    std::string err;
+    if (length < 0) err = "Impossibile leggere il file " + path;
+    else if ((uint64_t)length > kMaxFileSize) err = "Il file " + path + " supera la dimensione massima";
+    else if (length > 0 && (out->data = static_cast<unsigned char*>(plat_alloc_large((size_t)length))) == nullptr)
+        err = "Errore nell'allocazione della memoria";
+    if (err.empty()) {
+        out->size = fread(out->data, 1, (size_t)length, f);
+        if (out->size != (size_t)length || ferror(f) || fgetc(f) != EOF)
+            err = "Il file " + path + " è cambiato durante la lettura";
+    }
+    fclose(f);
+    return err;
+}
+// The work paths of one folder's files, lower case, kept alive by every task
+// that looks.
 using Names = std::shared_ptr<const std::set<std::string>>;
 
 struct OpenRun {
@@ -78,7 +111,7 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
     node->hash = hash_bytes(d, n);
     FormProbe probe;
     probe_form(d, n, node->type, node->name, pal, &probe);
-    if (probe.kind != FormKind::kNone && siblings->count(lower(node->name + form_suffix(probe.kind))) != 0) {
+    if (probe.kind != FormKind::kNone && siblings->count(lower(node->path + form_suffix(probe.kind))) != 0) {
         probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è già preso da un altro file";
         probe.kind = FormKind::kNone;
     }
@@ -143,7 +176,7 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
     std::vector<std::string> names = member_names(img.names, suffixes);
     std::vector<size_t> palettes = palette_members(d, l);
     auto folder = std::make_shared<std::set<std::string>>();
-    for (const std::string& s : names) folder->insert(lower(s));
+    for (const std::string& s : names) folder->insert(lower(node->path + "/" + s));
     Names taken = folder;
     node->members.resize(count);
     std::string err = make_folders(join_path(r.work, node->path));
@@ -218,7 +251,7 @@ void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
     std::vector<std::string> names = member_names(stored, suffixes);
     std::vector<size_t> palettes = palette_members(d, l);
     auto folder = std::make_shared<std::set<std::string>>();
-    for (const std::string& s : names) folder->insert(lower(s));
+    for (const std::string& s : names) folder->insert(lower(node->path + "/" + s));
     Names taken = folder;
     std::string err = make_folders(join_path(r.work, node->path));
     if (!err.empty()) {
@@ -338,6 +371,49 @@ bool streamed(OpenRun& r, const std::string& src, Node* node) {
     return true;
 }
 
+const char kClaimName[] = "apri-in-corso";
+
+// What a folder holds besides the claim of a run: anything makes it no
+// empty work folder.
+bool holds_more(const fs::path& w) {
+    std::error_code ec;
+    for (fs::directory_iterator it(w, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() != fs::u8path(kHiddenDir)) return true;
+        for (fs::directory_iterator in(it->path(), ec); !ec && in != end; in.increment(ec))
+            if (in->path().filename() != kClaimName) return true;
+    }
+    return static_cast<bool>(ec);  // unreadable: not known to be empty
+}
+
+// The work folder, new or empty, claimed for this run alone: two apri
+// into one folder at the same moment would mix two games.  *claim: the
+// file to give back at the end.
+std::string claim_work_folder(const std::string& work, std::string* claim) {
+    std::error_code ec;
+    fs::path w = fs::u8path(work);
+    if (fs::exists(w, ec) && !fs::is_directory(w, ec)) return work + " esiste e non è una cartella";
+    const std::string busy = "La cartella di lavoro " + work + " non è vuota";
+    if (fs::exists(w, ec) && holds_more(w)) return busy;
+    fs::create_directories(fs::u8path(join_path(work, kHiddenDir)), ec);
+    if (ec) return "Impossibile creare la cartella " + work;
+    std::string file = join_path(join_path(work, kHiddenDir), kClaimName);
+    int r = plat_claim(plat_name_from_utf8(file).c_str());
+    if (r == PLAT_CLAIM_HELD)
+        return "Un altro apri sta già scrivendo nella cartella di lavoro " + work + " (se nessun apri è in corso, cancellare " +
+               file + ")";
+    if (r == PLAT_CLAIM_FAILED) return "Impossibile scrivere nella cartella " + work;
+    // Claimed: whatever another run wrote before is still refused.
+    if (holds_more(w)) {
+        plat_unclaim(plat_name_from_utf8(file).c_str());
+        return busy;
+    }
+    *claim = file;
+    return "";
+}
+
+int open_claimed(const std::string& origin, const std::string& work, const std::vector<std::string>& files,
+                 const std::vector<std::string>& empty_folders, bool single, const RunOptions& o);
+
 }  // namespace
 
 int run_apri(const std::string& origin, const std::string& work, const RunOptions& o) {
@@ -349,16 +425,31 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
-    err = prepare_work_folder(work);
+    std::string claim;
+    err = claim_work_folder(work, &claim);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
+    int status = open_claimed(origin, work, files, empty_folders, single, o);
+    plat_unclaim(plat_name_from_utf8(claim).c_str());
+    return status;
+}
+
+namespace {
+
+int open_claimed(const std::string& origin, const std::string& work, const std::vector<std::string>& files,
+                 const std::vector<std::string>& empty_folders, bool single, const RunOptions& o) {
+    // The game's names that the workbench's own files take are moved aside.
+    std::set<std::string> tops;
+    for (const std::vector<std::string>* list : {&files, &empty_folders})
+        for (const std::string& f : *list) tops.insert(lower(f.substr(0, f.find('/'))));
     WorkTree tree;
     tree.single_file = single;
     tree.empty_folders = empty_folders;
+    tree.max_width = o.max_width > 0 ? o.max_width : 0;
     for (const std::string& f : empty_folders) {
-        std::string e = make_folders(join_path(work, f));
+        std::string e = make_folders(join_path(work, work_path(f, tops)));
         if (!e.empty()) {
             con_printf("%s - Operazione non riuscita\n", e.c_str());
             return 2;
@@ -378,13 +469,13 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     r.work = work;
     // Names of the origin's folders, for the editable forms that go beside.
     auto top_set = std::make_shared<std::set<std::string>>();
-    for (const std::string& f : files) top_set->insert(lower(f));
+    for (const std::string& f : files) top_set->insert(lower(work_path(f, tops)));
     Names top_names = top_set;
     Pool::Group top;
     for (size_t i = 0; i < files.size(); i++) {
         Node* node = &tree.files[i];
         node->name = files[i];
-        node->path = files[i];
+        node->path = work_path(files[i], tops);
         std::string src = single ? origin : join_path(origin, files[i]);
         pool.run(&top, [&r, &pool, &progress, &budget, &files, &origin, single, top_names, node, src] {
             progress.file_begun(node->path);
@@ -394,8 +485,8 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
                 return;
             }
             BudgetHold hold(&budget, size);
-            auto bytes = std::make_shared<std::vector<unsigned char>>();
-            std::string e = read_whole(src, kMaxFileSize, bytes.get());
+            auto bytes = std::make_shared<FileBytes>();
+            std::string e = read_game_file(src, bytes.get());
             if (!e.empty()) {
                 r.fail(e);
                 progress.file_done(node->path);
@@ -404,9 +495,9 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
             // A palette file beside a texture, in the same folder.
             auto pal_bytes = std::make_shared<std::vector<unsigned char>>();
             Palette pal;
-            int kind = afs_member_type(bytes->data(), bytes->size());
+            int kind = afs_member_type(bytes->data, bytes->size);
             std::vector<std::string> candidates;
-            if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->path);
+            if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->name);
             for (const std::string& other : candidates) {
                 std::vector<unsigned char> b;
                 if (read_whole(join_path(origin, other), 1 << 20, &b).empty() &&
@@ -418,7 +509,7 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
             }
             Pool::Group g;
             Buffer buf = bytes;
-            open_node(r, &g, buf, bytes->data(), bytes->size(), node, top_names, pal, 0);
+            open_node(r, &g, buf, bytes->data, bytes->size, node, top_names, pal, 0);
             pool.wait(&g);
             progress.file_done(node->path);
         });
@@ -454,3 +545,5 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     if (o.verbosity != Verbosity::kQuiet) con_printf("Cartella di lavoro pronta: %s - Operazione riuscita\n", work.c_str());
     return 0;
 }
+
+}  // namespace

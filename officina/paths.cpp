@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_io.h"
+#include "limits.h"
+#include "platform.h"
 #include "work_tree.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +30,38 @@ bool is_within(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
+// The files and empty folders below dir (rel from the origin), linked
+// folders followed like linked files; chain holds the folders from the
+// origin down to dir, so that a link back to one of them is refused instead
+// of read forever.  @return "", "?" for a folder that cannot be read, or a
+// message.
+std::string list_folder(const fs::path& dir, const std::string& rel, std::vector<PlatIdentity>* chain,
+                        std::vector<std::string>* files, std::vector<std::string>* empty_folders) {
+    PlatIdentity id;
+    if (plat_file_identity(plat_name_from_utf8(dir.u8string()).c_str(), &id) != 0) return "?";
+    for (const PlatIdentity& up : *chain)
+        if (up == id) return "La cartella " + rel + " dell'origine è un collegamento a una cartella che la contiene";
+    chain->push_back(id);
+    std::error_code ec;
+    bool empty = true;
+    for (fs::directory_iterator it(dir, ec), end; it != end; it.increment(ec)) {
+        if (ec) break;
+        empty = false;
+        std::string name = join_path(rel, it->path().filename().generic_u8string());
+        if (files->size() + empty_folders->size() >= (size_t)kMaxNodes)
+            return "Troppi file nell'origine: oltre " + std::to_string(kMaxNodes);
+        if (it->is_regular_file(ec)) files->push_back(name);
+        else if (it->is_directory(ec)) {
+            std::string e = list_folder(it->path(), name, chain, files, empty_folders);
+            if (!e.empty()) return e;
+        }
+    }
+    chain->pop_back();
+    if (ec) return "?";
+    if (empty && !rel.empty()) empty_folders->push_back(rel);
+    return "";
+}
+
 }  // namespace
 
 std::string list_origin(const std::string& origin, const std::string& work, std::vector<std::string>* files,
@@ -46,32 +81,12 @@ std::string list_origin(const std::string& origin, const std::string& work, std:
     }
     if (!fs::is_directory(st)) return origin + " non è un file o una cartella";
     *single = false;
-    fs::recursive_directory_iterator it(root, ec), end;
-    if (ec) return "Impossibile leggere la cartella " + origin;
-    for (; it != end; it.increment(ec)) {
-        if (ec) return "Impossibile leggere la cartella " + origin;
-        std::string rel = it->path().lexically_relative(root).generic_u8string();
-        if (it->is_regular_file(ec)) files->push_back(rel);
-        else if (it->is_directory(ec) && fs::is_empty(it->path(), ec) && !ec) empty_folders->push_back(rel);
-    }
+    std::vector<PlatIdentity> chain;
+    std::string err = list_folder(root, "", &chain, files, empty_folders);
+    if (err == "?") return "Impossibile leggere la cartella " + origin;
+    if (!err.empty()) return err;
     std::sort(files->begin(), files->end());
     std::sort(empty_folders->begin(), empty_folders->end());
-    for (const std::vector<std::string>* list : {files, empty_folders})
-        for (const std::string& f : *list)
-            if (f == kManifestName || f.compare(0, strlen(kHiddenDir), kHiddenDir) == 0)
-                return "L'origine contiene " + f + ", un nome riservato alla cartella di lavoro";
-    return "";
-}
-
-std::string prepare_work_folder(const std::string& work) {
-    std::error_code ec;
-    fs::path w = fs::u8path(work);
-    if (fs::exists(w, ec)) {
-        if (!fs::is_directory(w, ec)) return work + " esiste e non è una cartella";
-        if (fs::directory_iterator(w, ec) != fs::directory_iterator()) return "La cartella di lavoro " + work + " non è vuota";
-    }
-    fs::create_directories(w, ec);
-    if (ec) return "Impossibile creare la cartella " + work;
     return "";
 }
 

@@ -13,9 +13,6 @@
 std::string list_origin(const std::string& origin, const std::string& work, std::vector<std::string>* files,
                         std::vector<std::string>* empty_folders, bool* single);
 
-// A work folder must be new or empty: apri never writes over a user's files.
-std::string prepare_work_folder(const std::string& work);
-
 // Refuses a destination that is the work folder, lies inside it, or is the
 // origin the work folder was opened from.
 std::string check_destination(const std::string& work, const std::string& dest, const std::string& origin);

@@ -19,6 +19,7 @@
 #include "platform.h"
 #include "pool.h"
 #include "run.h"
+#include "unused.h"
 #include "vest/bytes.h"
 #include "work_tree.h"
 
@@ -47,8 +48,10 @@ struct RebuildRun {
     Progress* progress;
     std::string work;
     CheckOptions check;
+    bool quiet = false;
     std::atomic<long> edited{0};
     std::atomic<long> rebuilt{0};
+    std::atomic<long> failed{0};  // game files not written
     std::mutex mu;
     std::vector<std::string> failures;
     void fail(const std::string& m) {
@@ -76,12 +79,12 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
     }
     std::string form_path = n.path + form_suffix(n.form);
     std::string text;
-    std::string err = read_text(join_path(r.work, form_path), kMaxText, &text);
+    std::string err = read_form(r.work, form_path, &text);
     if (!err.empty()) {
-        p->failure = err;
+        p->failure = form_path + ": " + err;
         return;
     }
-    if (hash_bytes(text.data(), text.size()) == n.form_hash) {
+    if (form_unedited(r.work, n, text)) {
         p->source = Prep::kOriginal;
         p->file = join_path(r.work, original_store(n.path));
         p->size = n.size;
@@ -114,6 +117,11 @@ void print_messages(Progress& progress, const Prep& p, bool quiet) {
     for (const Prep& m : p.members) print_messages(progress, m, quiet);
 }
 
+// A file or member the translator put in place of the original.
+void name_replaced(RebuildRun& r, const std::string& path) {
+    if (!r.quiet) r.progress->message(path + ": sostituito a mano, preso così com'è");
+}
+
 // A failure of the game file path, named once.
 std::string naming(const std::string& path, const std::string& message) {
     if (message.compare(0, path.size(), path) == 0 && message.size() > path.size() &&
@@ -122,11 +130,10 @@ std::string naming(const std::string& path, const std::string& message) {
     return path + ": " + message;
 }
 
-// Every failure below p, in member order, joined into *why.
-bool subtree_failure(const Prep& p, std::string* why) {
-    if (!p.failure.empty()) *why += (why->empty() ? "" : "; ") + p.failure;
-    for (const Prep& m : p.members) subtree_failure(m, why);
-    return !why->empty();
+// Every failure below p, in member order, one line each.
+void subtree_failures(const Prep& p, std::vector<std::string>* why) {
+    if (!p.failure.empty()) why->push_back(p.failure);
+    for (const Prep& m : p.members) subtree_failures(m, why);
 }
 
 // Sizes and plans, members before their containers.
@@ -214,6 +221,7 @@ std::string write_pack(RebuildRun& r, const Node& n, Prep* p, std::vector<unsign
             else {
                 m.edited = true;
                 r.edited++;
+                name_replaced(r, n.members[i].path);
             }
         }
     }
@@ -286,8 +294,9 @@ std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
     s.pop();
     p->written_hash = h.hex();
     if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) {
-        p->edited = true;  // a member replaced by hand
+        p->edited = true;
         r.edited++;
+        name_replaced(r, n.path);
     }
     if (p->source != Prep::kContainer) r.progress->bytes_done(p->size);
     return err;
@@ -385,6 +394,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     r.progress = &progress;
     r.work = work;
     r.check.max_width = o.max_width >= 0 ? o.max_width : tree.max_width;
+    r.quiet = o.verbosity == Verbosity::kQuiet;
     std::vector<Prep> preps(tree.files.size());
     Pool::Group conversions;
     for (size_t i = 0; i < tree.files.size(); i++) prepare(r, &conversions, tree.files[i], &preps[i]);
@@ -398,39 +408,48 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     }
     for (const Prep& p : preps) print_messages(progress, p, o.verbosity == Verbosity::kQuiet);
     uint64_t total = 0;
-    std::vector<std::string> plan_errors(tree.files.size());
+    std::vector<std::vector<std::string>> plan_errors(tree.files.size());
     for (size_t i = 0; i < tree.files.size(); i++) {
-        std::string why;
-        if (subtree_failure(preps[i], &why)) plan_errors[i] = why;
-        else plan_errors[i] = plan_sizes(tree.files[i], &preps[i]);
+        subtree_failures(preps[i], &plan_errors[i]);
+        if (plan_errors[i].empty()) {
+            std::string e = plan_sizes(tree.files[i], &preps[i]);
+            if (!e.empty()) plan_errors[i].push_back(e);
+        }
         total += preps[i].size;
     }
+    for (const std::string& f : unused_files(work, tree)) progress.message("avviso: " + unused_message(f));
     progress.start(tree.files.size(), total);
     Pool::Group files;
     for (size_t i = 0; i < tree.files.size(); i++) {
         const Node& n = tree.files[i];
         Prep* p = &preps[i];
-        std::string out = tree.single_file ? dest : join_path(dest, n.path);
-        std::string planned = plan_errors[i];
+        // The game's own path: the work folder may keep the file under
+        // another name.
+        std::string out = tree.single_file ? dest : join_path(dest, n.name);
+        std::vector<std::string> planned = plan_errors[i];
         pool.run(&files, [&r, &n, p, out, planned, &progress] {
             progress.file_begun(n.path);
-            std::string e = planned.empty() ? rebuild_file(r, n, p, out) : planned;
-            if (e.empty()) r.rebuilt++;
-            else r.fail(naming(n.path, e));
+            std::string e = planned.empty() ? rebuild_file(r, n, p, out) : "";
+            if (planned.empty() && e.empty()) r.rebuilt++;
+            else r.failed++;
+            if (!e.empty()) r.fail(naming(n.path, e));
+            for (const std::string& f : planned) r.fail(naming(n.path, f));
             progress.file_done(n.path);
         });
     }
     pool.wait(&files);
     progress.stop();
+    size_t file_lines = r.failures.size();
     for (const std::string& f : tree.empty_folders) {
         std::string e = make_folders(join_path(dest, f));
         if (!e.empty()) r.fail(e);
     }
+    long failed = r.failed.load() + (long)pool.failures().size() + (long)(r.failures.size() - file_lines);
     for (const std::string& f : pool.failures()) r.fail(f);
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
         con_printf("Officina ricostruisci: %lu file, %ld modificati, %ld ricostruiti, %lu non riusciti\n",
-                   (unsigned long)tree.files.size(), r.edited.load(), r.rebuilt.load(), (unsigned long)r.failures.size());
+                   (unsigned long)tree.files.size(), r.edited.load(), r.rebuilt.load(), (unsigned long)failed);
     if (!r.failures.empty()) {
         con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
         return 2;

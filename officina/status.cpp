@@ -12,6 +12,8 @@
 #include "limits.h"
 #include "platform.h"
 #include "run.h"
+#include "forms.h"
+#include "unused.h"
 #include "work_tree.h"
 
 namespace {
@@ -28,7 +30,9 @@ struct Unopened {
 };
 
 struct ImageCount {
-    long total = 0, edited = 0;
+    long total = 0;
+    std::vector<std::string> edited;  // the PNG files whose pixels changed
+    std::vector<std::string> missing; // editable forms that are no longer there
 };
 
 void walk(const std::string& work, const Node& n, std::vector<Unopened>* notes, ImageCount* images) {
@@ -36,13 +40,20 @@ void walk(const std::string& work, const Node& n, std::vector<Unopened>* notes, 
     for (const Node& m : n.members) walk(work, m, notes, images);
     if (n.form == FormKind::kNone || n.form == FormKind::kScript) return;
     images->total++;
-    std::vector<unsigned char> bytes;
-    if (read_whole(join_path(work, n.path + form_suffix(n.form)), kMaxText, &bytes).empty() &&
-        hash_bytes(bytes.data(), bytes.size()) != n.form_hash)
-        images->edited++;
+    std::string png, form = n.path + form_suffix(n.form);
+    std::string err = read_form(work, form, &png);
+    if (!err.empty()) images->missing.push_back(form + ": " + err);
+    else if (!form_unedited(work, n, png)) images->edited.push_back(form);
 }
 
-double percent(long part, long whole) { return whole == 0 ? 100.0 : 100.0 * (double)part / (double)whole; }
+// The share of the untranslated lines that were translated: lines added to
+// a text do not raise it, and a text with errors never reads as finished.
+double percent(const DumpStats& s) {
+    if (s.original_lines == 0) return s.errors > 0 ? 0.0 : 100.0;
+    double p = 100.0 * (double)(s.original_lines - s.unchanged) / (double)s.original_lines;
+    if (p < 0) p = 0;
+    return s.errors > 0 && p > 99.9 ? 99.9 : p;
+}
 
 // Reads the work folder and checks every text of it, the width from the
 // command line or else the manifest.  @return false, after printing why,
@@ -81,6 +92,10 @@ int run_controlla(const std::string& work, const RunOptions& o) {
     if (!across.glossary_failure.empty()) con_printf("avviso: %s\n", across.glossary_failure.c_str());
     for (const AcrossFinding& f : across.findings) con_printf("%s\n", format_diagnostic(f.path, f.where).c_str());
     warnings += (long)across.findings.size() + (across.glossary_failure.empty() ? 0 : 1);
+    for (const std::string& f : unused_files(work, tree)) {
+        con_printf("avviso: %s\n", unused_message(f).c_str());
+        warnings++;
+    }
     con_printf("Officina controlla: %lu testi, %ld con errori, %ld errori, %ld avvisi\n", (unsigned long)checks.size(),
                files_with_errors, errors, warnings);
     return errors > 0 ? 2 : 0;
@@ -90,25 +105,30 @@ int run_stato(const std::string& work, const RunOptions& o) {
     WorkTree tree;
     std::vector<TextCheck> checks;
     if (!load_checks(work, o, &tree, &checks)) return 2;
+    // A text that cannot be read counts as one error: never finished.
+    for (TextCheck& c : checks)
+        if (!c.failure.empty()) c.stats.errors = 1;
     // Least finished first (a text that cannot be read before all); equal
     // ones by name.
     std::stable_sort(checks.begin(), checks.end(), [](const TextCheck& a, const TextCheck& b) {
         if (a.failure.empty() != b.failure.empty()) return !a.failure.empty();
-        double pa = percent(a.stats.changed, a.stats.text_lines), pb = percent(b.stats.changed, b.stats.text_lines);
+        double pa = percent(a.stats), pb = percent(b.stats);
         return pa != pb ? pa < pb : a.path < b.path;
     });
     std::vector<Unopened> notes;
     ImageCount images;
     AcrossChecks across;
     check_across(work, tree, &across);
+    std::vector<std::string> unused = unused_files(work, tree);
     for (const Node& n : tree.files) walk(work, n, &notes, &images);
     DumpStats total;
     for (const TextCheck& c : checks) {
         total.stanzas += c.stats.stanzas;
         total.text_lines += c.stats.text_lines;
+        total.original_lines += c.stats.original_lines;
         total.changed += c.stats.changed;
         total.unchanged += c.stats.unchanged;
-        total.errors += c.stats.errors + (c.failure.empty() ? 0 : 1);
+        total.errors += c.stats.errors;
         total.warnings += c.stats.warnings;
     }
     if (o.json) {
@@ -116,7 +136,8 @@ int run_stato(const std::string& work, const RunOptions& o) {
         auto row = [](const DumpStats& s) {
             return json{{"stanze", s.stanzas},     {"righe", s.text_lines},    {"tradotte", s.changed},
                         {"uguali", s.unchanged},   {"errori", s.errors},       {"avvisi", s.warnings},
-                        {"percentuale", percent(s.changed, s.text_lines)}};
+                        {"righe_originali", s.original_lines},
+                        {"percentuale", percent(s)}, {"finito", s.errors == 0 && percent(s) >= 100.0}};
         };
         json j;
         j["testi"] = json::array();
@@ -127,8 +148,10 @@ int run_stato(const std::string& work, const RunOptions& o) {
             j["testi"].push_back(r);
         }
         j["totale"] = row(total);
-        j["immagini"] = {{"totale", images.total}, {"modificate", images.edited}};
+        j["immagini"] = {{"totale", images.total}, {"modificate", images.edited.size()}, {"file_modificati", images.edited},
+                         {"mancanti", images.missing}};
         j["traduzioni_diverse"] = across.differing;
+        j["non_usati"] = unused;
         j["senza_forma_modificabile"] = json::array();
         for (const Unopened& u : notes) j["senza_forma_modificabile"].push_back({{"file", u.path}, {"motivo", u.why}});
         printf("%s\n", j.dump(2, ' ', false, json::error_handler_t::replace).c_str());
@@ -138,14 +161,17 @@ int run_stato(const std::string& work, const RunOptions& o) {
     con_printf(head, "testo", "stanze", "righe", "tradotte", "uguali", "errori", "avvisi", "%");
     auto line = [](const std::string& name, const DumpStats& s) {
         con_printf("%-44s %7d %7d %9d %7d %6d %6d %5.1f%%\n", name.c_str(), s.stanzas, s.text_lines, s.changed,
-                   s.unchanged, s.errors, s.warnings, percent(s.changed, s.text_lines));
+                   s.unchanged, s.errors, s.warnings, percent(s));
     };
     for (const TextCheck& c : checks) line(c.path, c.stats);
     line("totale", total);
-    con_printf("Immagini: %ld, modificate %ld\n", images.total, images.edited);
+    con_printf("Immagini: %ld, modificate %lu\n", images.total, (unsigned long)images.edited.size());
+    for (const std::string& e : images.edited) con_printf("Immagine modificata: %s\n", e.c_str());
+    for (const std::string& m : images.missing) con_printf("%s\n", m.c_str());
     con_printf("Riquadri di un testo uguale tradotti in modo diverso: %ld\n", across.differing);
     for (const TextCheck& c : checks)
         if (!c.failure.empty()) con_printf("%s: %s\n", c.path.c_str(), c.failure.c_str());
     for (const Unopened& u : notes) con_printf("Senza forma modificabile: %s: %s\n", u.path.c_str(), u.why.c_str());
+    for (const std::string& f : unused) con_printf("%s\n", unused_message(f).c_str());
     return 0;
 }

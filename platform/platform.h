@@ -177,6 +177,30 @@ enum PlatDestResult {
 // (it may exist already) and enters it.  @return a PlatDestResult.
 int plat_enter_destination(const char* dest, char* saved);
 
+// ---- identities ------------------------------------------------------------
+// The file or folder at the end of path (links followed): equal pairs are
+// one and the same, whatever the names.  @return 0, or -1 when it cannot
+// be reached.
+struct PlatIdentity {
+    unsigned long long device = 0, file = 0;
+    bool operator==(const PlatIdentity& o) const { return device == o.device && file == o.file; }
+};
+int plat_file_identity(const char* path, PlatIdentity* out);
+
+// ---- claims ----------------------------------------------------------------
+// A claim on a folder by one run at a time: a file created only when none
+// of its name exists, holding this process's number.  A claim file whose
+// process no longer runs was left by a killed run and is taken over.
+enum PlatClaimResult {
+    PLAT_CLAIM_TAKEN = 0,   // created: this run holds it
+    PLAT_CLAIM_STALE = 1,   // a killed run's claim was taken over
+    PLAT_CLAIM_HELD = 2,    // another running process holds it
+    PLAT_CLAIM_FAILED = 3,  // the file cannot be created
+};
+int plat_claim(const char* path);
+// Gives the claim back: removes the file.
+void plat_unclaim(const char* path);
+
 // ---- strings -----------------------------------------------------------------
 // Case-insensitive comparison of two option words (ASCII letters).
 int plat_strcmpi(const char* a, const char* b);

@@ -209,6 +209,44 @@ TEST(CheckDump, BoxTheGameLeavesOpen) {
             "t.txt:22:1: errore: [0204] testo fuori da <text>…</text>: il gioco non lo mostra (manca un <text>?)");
 }
 
+// Codes inside a text box are the game's: each one deleted, added or moved
+// is named with the untranslated line; the breaks a translator may add to
+// split a box are no codes.
+TEST(CheckDump, CodesInsideATextBox) {
+  const std::string original = replaced(fx::kOriginal, "Farewell.", "{12}Fare{9A}well{13}.");
+  const std::string clean = replaced(T, "Addio.", "{12}Ad{9A}dio{13}.");
+  struct CodeCase {
+    const char* name;
+    std::string edited;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"untouched", clean, {}},
+      {"words around the codes reordered", replaced(clean, "{12}Ad{9A}dio{13}.", "Oh, {12}a{9A}ddio{13} amico."), {}},
+      {"box split with <new/>, <wait/> and <pause/>",
+       replaced(clean, "{12}Ad{9A}dio{13}.", "{12}Ad\n<new/>\n{9A}dio\n<wait/>\n<pause/>{13}."), {}},
+      {"code deleted", replaced(clean, "{13}", ""),
+       {"22:1: errore: [0204] manca il codice {13} della riga originale \"{12}Fare{9A}well{13}.\": i codici del "
+        "gioco vanno lasciati nel testo"}},
+      {"code added", replaced(clean, "dio{13}", "dio{9A}{13}"),
+       {"22:20: errore: [0204] codice {9A} in più: non è nel testo originale \"{12}Fare{9A}well{13}.\""}},
+      {"codes swapped", replaced(clean, "{12}Ad{9A}dio{13}", "{13}Ad{9A}dio{12}"),
+       {"22:7: errore: [0204] codice {13} spostato: nella riga originale \"{12}Fare{9A}well{13}.\" i codici "
+        "vengono in un altro ordine"}},
+      {"code moved to another box", replaced(replaced(clean, "{9A}", ""), "Vai.", "Vai{9A}."),
+       {"18:10: errore: [0103] codice {9A} in più: non è nel testo originale \"Go.\"",
+        "22:1: errore: [0204] manca il codice {9A} della riga originale \"{12}Fare{9A}well{13}.\": i codici del "
+        "gioco vanno lasciati nel testo"}},
+  };
+  for (const CodeCase& c : cases) {
+    std::vector<Diagnostic> diags;
+    DumpStats stats;
+    check_dump(c.edited, original, CheckOptions(), &diags, &stats);
+    std::vector<std::string> got;
+    for (const Diagnostic& d : diags) got.push_back(format_diagnostic("t.txt", d).substr(6));
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 TEST(CheckDump, Figures) {
   struct Figures {
     std::string edited;

@@ -78,13 +78,14 @@ TEST(CheckAndInsert, CleanTranslationGoesInAsWritten) {
 }
 
 // Every text of the character table, written as UTF-8 inside a text box,
-// goes in as its own byte.
+// goes in as its own byte (the untranslated box holds the same codes: a
+// code added to a box is an error of its own).
 TEST(CheckAndInsert, EveryTableCharacterWrittenAsUtf8) {
   const std::string head = "<vestriaDump version=\"0.1b9\" numStanze=\"0001\">\n<stanza label=\"0A0B\">\n<text>";
   const std::string tail = "\n</text>\n</stanza>\n</vestriaDump>";
   std::string all;
   for (int b = 0; b < 256; ++b) all += cp1252_to_utf8(tbl[b]);
-  const Inserted r = check_and_insert(head + all + tail, head + "x" + tail);
+  const Inserted r = check_and_insert(head + all + tail, head + all + tail);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.console, "");
   std::string want = vt::bytes({0x0C, 0, 0, 0, 0x0A, 0x0B, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x17, 0x01});

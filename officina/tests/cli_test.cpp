@@ -185,7 +185,14 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     EXPECT_EQ(wide.status, 0);
     EXPECT_GT(std::count(narrow.out.begin(), narrow.out.end(), '\n'), std::count(wide.out.begin(), wide.out.end(), '\n'))
         << narrow.out << wide.out;
-    EXPECT_EQ(run({"apri", "orig", "w2", "--larghezza", "10"}).status, 1);
+    // The project's width, set when the game is opened: the checks use it
+    // from then on.
+    ASSERT_EQ(run({"apri", "orig", "w2", "--larghezza", "10", "-q"}).status, 0);
+    vt::RunResult w2 = run({"controlla", "w2"});
+    EXPECT_NE(w2.out.find("ev.afs/ev.dat.l62c.txt:5:17: avviso: [0100] riga di testo di 33 caratteri: supera la "
+                          "larghezza di 10"),
+              std::string::npos)
+        << w2.out;
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
@@ -287,7 +294,10 @@ TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
         const char* file;
         int righe, tradotte, uguali;
         double percentuale;
-    } rows[] = {{"c.dat.txt", 0, 0, 0, 100}, {"a.dat.txt", 13, 0, 13, 0}, {"b.dat.txt", 13, 1, 12, 100.0 / 13}};
+    } rows[] = {// a text that cannot be read is never finished
+                {"c.dat.txt", 0, 0, 0, 0},
+                {"a.dat.txt", 13, 0, 13, 0},
+                {"b.dat.txt", 13, 1, 12, 100.0 / 13}};
     for (size_t i = 0; i < 3; i++) {
         const nlohmann::json& row = j["testi"][i];
         EXPECT_EQ(row["file"], rows[i].file) << i;
@@ -323,8 +333,9 @@ TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
     }
     vt::RunResult r = run({"ricostruisci", "work", "dest", "-q"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("\nerrore: x.afs: il testo x.afs/001.l62c.txt ha 2 errori e non è inserito; il testo "
-                         "x.afs/002.l62c.txt ha 2 errori e non è inserito\n"),
+    // One line each, in the "file: message" form.
+    EXPECT_NE(r.out.find("\nerrore: x.afs: il testo x.afs/001.l62c.txt ha 2 errori e non è inserito\n"
+                         "errore: x.afs: il testo x.afs/002.l62c.txt ha 2 errori e non è inserito\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;

@@ -42,6 +42,20 @@ TEST(MemberNames, NumberedStoredSuffixedAndNeverClashing) {
     std::vector<std::string> kinds = {"l62c", "l62c", "gbix.pvr", "l62c", "", ""};
     std::vector<std::string> expect = {"001.l62c", "ev.dat.l62c", "tex.gbix.pvr", "004-EV.DAT.l62c", "005.unkn", "readme"};
     EXPECT_EQ(member_names(stored, kinds), expect);
+    // A duplicate never takes a name another member stores, whatever the
+    // letter case: one file each.
+    struct Clash {
+        std::vector<std::string> stored, expect;
+    } clashes[] = {
+        {{"dup.bin", "003-dup.bin", "dup.bin"}, {"dup.bin", "003-dup.bin", "003-2-dup.bin"}},
+        {{"A.BIN", "003-a.bin", "a.bin"}, {"A.BIN", "003-a.bin", "003-2-a.bin"}},
+        {{"dup.bin", "dup.bin", "002-dup.bin"}, {"dup.bin", "002-2-dup.bin", "002-dup.bin"}},
+        {{"x", "X", "x", "002-x"}, {"x", "002-2-X", "003-x", "002-x"}},
+    };
+    for (const Clash& c : clashes) {
+        std::vector<std::string> got = member_names(c.stored, std::vector<std::string>(c.stored.size(), ""));
+        EXPECT_EQ(got, c.expect);
+    }
     // No stored names at all: numbers in archive order, sorting as they stand.
     std::vector<std::string> n = member_names({}, std::vector<std::string>(120, ""));
     EXPECT_EQ(n[9], "010.unkn");
@@ -50,6 +64,26 @@ TEST(MemberNames, NumberedStoredSuffixedAndNeverClashing) {
     n = member_names({}, std::vector<std::string>(1200, ""));
     EXPECT_TRUE(std::is_sorted(n.begin(), n.end())) << n[99] << " " << n[999];
     EXPECT_EQ(n[1199], "1200.unkn");
+}
+
+// The workbench's own names at the top of the game are moved aside, in any
+// letter case; every other path stays as it is.
+TEST(WorkPath, OwnNamesMovedAside) {
+    const std::set<std::string> tops = {"officina.json", "_officina.json", ".officina", "data", "officina.json.txt"};
+    struct Case {
+        const char* game;
+        const char* work;
+    } cases[] = {
+        {"officina.json", "__officina.json"},
+        {"OFFICINA.JSON", "__OFFICINA.JSON"},
+        {".officina/originali/x.bin", "_.officina/originali/x.bin"},
+        {".Officina", "_.Officina"},
+        {"_officina.json", "_officina.json"},
+        {"officina.json.txt", "officina.json.txt"},
+        {"data/officina.json", "data/officina.json"},
+        {".officinaX/a", ".officinaX/a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(work_path(c.game, tops), c.work) << c.game;
 }
 
 }  // namespace

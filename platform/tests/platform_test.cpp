@@ -134,6 +134,36 @@ TEST(LargeBuffer, EveryByteIsUsableAndFreeGivesItBack) {
     }
 }
 
+// A claim is one run's: held while its process runs (this one), taken over
+// once that process is gone, given back by removing it.
+TEST(Claim, HeldTakenOverAndGivenBack) {
+    vt::ScratchDir d;
+    const std::string c = d.path("claim");
+    EXPECT_EQ(plat_claim(c.c_str()), PLAT_CLAIM_TAKEN);
+    EXPECT_EQ(plat_claim(c.c_str()), PLAT_CLAIM_HELD);
+    plat_unclaim(c.c_str());
+    EXPECT_FALSE(vt::file_exists(c));
+    vt::write_file(c, "999999999\n");  // no process has that number
+    EXPECT_EQ(plat_claim(c.c_str()), PLAT_CLAIM_STALE);
+    EXPECT_EQ(plat_claim(c.c_str()), PLAT_CLAIM_HELD);
+    vt::write_file(c, "");  // being written
+    EXPECT_EQ(plat_claim(c.c_str()), PLAT_CLAIM_HELD);
+    EXPECT_EQ(plat_claim(d.path("missing/claim").c_str()), PLAT_CLAIM_FAILED);
+}
+
+// One folder, however it is named; two folders, two identities.
+TEST(Identity, OneFolderWhateverTheName) {
+    vt::ScratchDir d;
+    std::filesystem::create_directories(d.path("a/b"));
+    PlatIdentity a, a2, b, none;
+    ASSERT_EQ(plat_file_identity(d.path("a").c_str(), &a), 0);
+    ASSERT_EQ(plat_file_identity(d.path("a/b/..").c_str(), &a2), 0);
+    ASSERT_EQ(plat_file_identity(d.path("a/b").c_str(), &b), 0);
+    EXPECT_TRUE(a == a2);
+    EXPECT_FALSE(a == b);
+    EXPECT_EQ(plat_file_identity(d.path("nothing").c_str(), &none), -1);
+}
+
 TEST(Strings, OptionWordsCompareWithoutCase) {
     EXPECT_EQ(plat_strcmpi("-E", "-e"), 0);
     EXPECT_EQ(plat_strcmpi("-eF", "-Ef"), 0);
