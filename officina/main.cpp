@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
                                                                                                  : 0;
     bool stato_format = format.empty() || format == "json" || format == "testo";
     bool exchange_format = format.empty() || format == "po" || format == "csv";
-    bool takes_width = cmd != "apri" && cmd != "patch" && cmd != "applica";
+    bool takes_width = cmd != "patch" && cmd != "applica";
     if (want == 0 || words.size() != want || (cmd == "stato" ? !stato_format : cmd == "esporta" ? !exchange_format : !format.empty()) ||
         (width >= 0 && !takes_width) || (!language.empty() && (cmd != "esporta" || !language_code(language)))) {
         print_usage();
