@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "afs_layout.h"
+#include "limits.h"
 #include "vest/bytes.h"
 
 namespace {
-
-// The header block and the name table are patched in memory.
-const uint64_t kMaxPatchedBlock = 64u << 20;
 
 // A name table pointer holds a place after the table, inside the file,
 // room for every member's entry, and does not cover a member.

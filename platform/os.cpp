@@ -59,6 +59,10 @@ int plat_replace(const char* tmp, const char* dest) {
     return MoveFileExA(tmp, dest, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 int plat_strcmpi(const char* a, const char* b) { return _strcmpi(a, b); }
+void plat_hide_folder(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_HIDDEN);
+}
 int plat_same_name(const char* a, const char* b) { return _stricmp(a, b) == 0; }
 
 namespace {
@@ -165,6 +169,7 @@ int plat_chdir(const char* path) { return chdir(path); }
 int plat_unlink(const char* path) { return unlink(path); }
 int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); }
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
+void plat_hide_folder(const char* /*path*/) {}
 int plat_same_name(const char* a, const char* b) { return strcmp(a, b) == 0; }
 std::filesystem::path plat_path(const char* name) { return std::filesystem::path(name); }
 std::string plat_path_name(const std::filesystem::path& p) { return p.string(); }
