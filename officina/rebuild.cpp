@@ -112,6 +112,8 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         p->source = Prep::kOriginal;
         p->file = join_path(r.work, original_store(n.path));
         p->size = n.size;
+        // The bytes are checked as they are copied; a length already tells.
+        if (file_size_of(p->file) != n.size) p->failure = copy_edited(original_store(n.path), form_path);
         return;
     }
     p->source = Prep::kMemory;
