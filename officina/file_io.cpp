@@ -69,15 +69,9 @@ std::string write_whole(const std::string& path, const void* data, size_t n) {
 }
 
 bool file_stamp(const std::string& path, uint64_t* size, long long* stamp) {
-    std::error_code ec;
-    fs::path p = fs::u8path(path);
-    if (!fs::is_regular_file(fs::symlink_status(p, ec))) return false;
-    uintmax_t s = fs::file_size(p, ec);
-    if (ec) return false;
-    fs::file_time_type t = fs::last_write_time(p, ec);
-    if (ec) return false;
-    *size = (uint64_t)s;
-    *stamp = (long long)t.time_since_epoch().count();
+    unsigned long long s = 0;
+    if (plat_file_stamp(plat_name_from_utf8(path).c_str(), &s, stamp) != 0) return false;
+    *size = s;
     return true;
 }
 

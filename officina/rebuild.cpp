@@ -96,9 +96,9 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
     if (n.form == FormKind::kNone) {
         p->source = Prep::kWorkFile;
         p->file = join_path(r.work, n.path);
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::u8path(p->file), ec)) p->failure = "Manca il file " + n.path;
-        p->size = file_size_of(p->file);
+        // A link is no file of the work folder: it could lead anywhere.
+        long long stamp = 0;
+        if (!file_stamp(p->file, &p->size, &stamp)) p->failure = "Manca il file " + n.path;
         return;
     }
     std::string form_path = n.path + form_suffix(n.form);

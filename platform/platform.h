@@ -172,6 +172,11 @@ FILE* plat_stage_open(PlatOutput* o, const char* dest);
 // which plat_output_abandon removes.  @return 0 when the whole stream made
 // it to the file.
 int plat_stage_close(PlatOutput* o);
+// The length and modification time (in the system's own units) of a
+// plain file, asked in one call and without following a link: for a
+// program that checks thousands of files for a change.  @return 0, or -1
+// when path is no plain file (missing, a link, a folder, a device).
+int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp);
 // Marks a folder hidden where the system keeps such a mark (Windows); a
 // system whose hidden names begin with a dot needs nothing.
 void plat_hide_folder(const char* path);
