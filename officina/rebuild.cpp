@@ -404,7 +404,8 @@ std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::strin
 // What an earlier rebuild left for one file: whether it can stay as it is.
 struct Earlier {
     bool keep = false;
-    std::string hand;  // the destination's file was changed, taken away or replaced by a link
+    std::string hand;     // the destination's file was changed, taken away or replaced by a link
+    long long stamp = 0;  // its time now, when only that changed
 };
 
 Earlier look_back(const Destination& d, const std::string& rel, const std::string& key) {
@@ -426,6 +427,7 @@ Earlier look_back(const Destination& d, const std::string& rel, const std::strin
         size_t got = 0;
         while (f != nullptr && (got = fread(buf.data(), 1, buf.size(), f)) > 0) h.add(buf.data(), got);
         if (f == nullptr || ferror(f) || h.hex() != was.hash) e.hand = "è stato cambiato";
+        else e.stamp = stamp;  // the record takes the new time, so the bytes are read once
         if (f != nullptr) fclose(f);
     }
     e.keep = e.hand.empty() && was.sources == key;
@@ -507,6 +509,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         keep[i] = 1;
         kept++;
         record.files[rel] = d.record.files[rel];
+        if (e.stamp != 0) record.files[rel].stamp = e.stamp;
     }
     std::vector<Prep> preps(tree.files.size());
     Pool::Group conversions;
