@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -373,10 +374,12 @@ TEST_F(RebuildSafetyCli, AnEarlierRebuildIsBroughtUpToDate) {
     // The same files as a full rebuild into a new folder.
     ASSERT_EQ(run({"ricostruisci", "work", "full", "-q"}).status, 0);
     EXPECT_TRUE(tree("dest") == tree("full"));
-    // Nothing changed: nothing written.
+    // Nothing changed, one file only touched: nothing written, nothing named.
+    fs::last_write_time(p("dest/font/24.fnt"), fs::last_write_time(p("dest/font/24.fnt")) - std::chrono::hours(1));
     r = run({"ricostruisci", "work", "dest"});
     EXPECT_TRUE(has(r.out, "0 ricostruiti")) << r.out;
     EXPECT_TRUE(has(r.out, "6 file invariati")) << r.out;
+    EXPECT_FALSE(has(r.out, "avviso")) << r.out;
 }
 
 // A work folder opened from one file rebuilds into DEST/NAME, into a new
