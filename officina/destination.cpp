@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "file_io.h"
+#include "hash.h"
+#include "platform.h"
 #include "paths.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +133,32 @@ std::string destination_open(const std::string& dest, const std::string& work, c
                ", che non viene da una ricostruzione di questa cartella di lavoro";
     }
     return "";
+}
+
+Earlier destination_earlier(const Destination& d, const std::string& rel, const std::string& key) {
+    Earlier e;
+    auto it = d.record.files.find(rel);
+    if (it == d.record.files.end()) return e;
+    const RecordEntry& was = it->second;
+    std::string path = join_path(d.root, rel);
+    uint64_t size = 0;
+    long long stamp = 0;
+    if (d.links.count(rel) != 0) e.hand = "è stato sostituito da un collegamento";
+    else if (!file_stamp(path, &size, &stamp)) e.hand = "manca";
+    else if (size != was.size) e.hand = "è stato cambiato";
+    else if (stamp != was.stamp) {
+        // Touched: only the bytes tell.
+        StreamHash h;
+        std::vector<unsigned char> buf(1 << 20);
+        FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
+        size_t got = 0;
+        while (f != nullptr && (got = fread(buf.data(), 1, buf.size(), f)) > 0) h.add(buf.data(), got);
+        if (f == nullptr || ferror(f) || h.hex() != was.hash) e.hand = "è stato cambiato";
+        else e.stamp = stamp;  // the record takes the new time, so the bytes are read once
+        if (f != nullptr) fclose(f);
+    }
+    e.keep = e.hand.empty() && was.sources == key;
+    return e;
 }
 
 std::string destination_folder(Destination* d, const std::string& rel) {

@@ -28,6 +28,18 @@ struct Destination {
 // rebuilt one goes.  @return "" or an Italian message naming the file.
 std::string destination_open(const std::string& dest, const std::string& work, const WorkTree& t, Destination* d);
 
+// What an earlier rebuild left for one file: whether it can stay as it is.
+struct Earlier {
+    bool keep = false;
+    std::string hand;     // the destination's file was changed, taken away or replaced by a link
+    long long stamp = 0;  // its time now, when only that changed
+};
+
+// The destination's file rel against the record: kept when the record
+// says it was made from sources of this key and it was not changed since
+// (a file whose time alone changed is read to tell).
+Earlier destination_earlier(const Destination& d, const std::string& rel, const std::string& key);
+
 // Makes folder rel under the destination and those above it, each new one
 // remembered.  @return "" or a message.
 std::string destination_folder(Destination* d, const std::string& rel);

@@ -401,39 +401,6 @@ std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::strin
     return "";
 }
 
-// What an earlier rebuild left for one file: whether it can stay as it is.
-struct Earlier {
-    bool keep = false;
-    std::string hand;     // the destination's file was changed, taken away or replaced by a link
-    long long stamp = 0;  // its time now, when only that changed
-};
-
-Earlier look_back(const Destination& d, const std::string& rel, const std::string& key) {
-    Earlier e;
-    auto it = d.record.files.find(rel);
-    if (it == d.record.files.end()) return e;
-    const RecordEntry& was = it->second;
-    std::string path = join_path(d.root, rel);
-    uint64_t size = 0;
-    long long stamp = 0;
-    if (d.links.count(rel) != 0) e.hand = "è stato sostituito da un collegamento";
-    else if (!file_stamp(path, &size, &stamp)) e.hand = "manca";
-    else if (size != was.size) e.hand = "è stato cambiato";
-    else if (stamp != was.stamp) {
-        // Touched: only the bytes tell.
-        StreamHash h;
-        std::vector<unsigned char> buf(1 << 20);
-        FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
-        size_t got = 0;
-        while (f != nullptr && (got = fread(buf.data(), 1, buf.size(), f)) > 0) h.add(buf.data(), got);
-        if (f == nullptr || ferror(f) || h.hex() != was.hash) e.hand = "è stato cambiato";
-        else e.stamp = stamp;  // the record takes the new time, so the bytes are read once
-        if (f != nullptr) fclose(f);
-    }
-    e.keep = e.hand.empty() && was.sources == key;
-    return e;
-}
-
 // Every staged file into its place, then the record.  @return "" or the
 // first failure.
 std::string put_in_place(RebuildRun& r, Destination& d, Record& record, const std::vector<std::string>& written) {
@@ -503,7 +470,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     for (size_t i = 0; i < tree.files.size(); i++) {
         const std::string& rel = tree.files[i].path;
         keys[i] = sources_key(work, tree.files[i]);
-        Earlier e = look_back(d, rel, keys[i]);
+        Earlier e = destination_earlier(d, rel, keys[i]);
         if (!e.hand.empty()) progress.message("avviso: " + join_path(dest, rel) + " " + e.hand + " dopo l'ultima ricostruzione: è scritto di nuovo");
         if (!e.keep) continue;
         keep[i] = 1;
