@@ -528,6 +528,9 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     pool.wait(&files);
     progress.stop();
     for (const std::string& f : pool.failures()) r.fail(f);
+    // A file that cannot be replaced is found before any other one is.
+    for (const PlatOutput& s : r.staged)
+        if (!plat_can_replace(s.dest.c_str())) r.fail("Impossibile sostituire il file " + s.dest + ", che è di sola lettura");
     if (r.failures.empty()) {
         std::vector<std::string> written;
         for (size_t i = 0; i < tree.files.size(); i++) {

@@ -68,6 +68,10 @@ int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp
     *stamp = (long long)((unsigned long long)a.ftLastWriteTime.dwHighDateTime << 32 | a.ftLastWriteTime.dwLowDateTime);
     return 0;
 }
+int plat_can_replace(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
 void plat_hide_folder(const char* path) {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_HIDDEN);
@@ -179,6 +183,7 @@ int plat_unlink(const char* path) { return unlink(path); }
 int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); }
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
 void plat_hide_folder(const char* /*path*/) {}
+int plat_can_replace(const char* /*path*/) { return 1; }
 int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp) {
     struct stat st;
     if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;

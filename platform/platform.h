@@ -177,6 +177,10 @@ int plat_stage_close(PlatOutput* o);
 // program that checks thousands of files for a change.  @return 0, or -1
 // when path is no plain file (missing, a link, a folder, a device).
 int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp);
+// Nonzero when plat_replace can put a file in path's place (or nothing is
+// there): Windows refuses to replace a read-only file, other systems
+// replace any file of a folder they may write.
+int plat_can_replace(const char* path);
 // Marks a folder hidden where the system keeps such a mark (Windows); a
 // system whose hidden names begin with a dot needs nothing.
 void plat_hide_folder(const char* path);

@@ -304,6 +304,27 @@ TEST_F(RebuildSafetyCli, WhatTookARebuiltFilesPlace) {
     }
 }
 
+// A rebuilt file made read-only is replaced where the system allows it
+// (Linux), and refused before anything is written where it does not
+// (Windows).
+TEST_F(RebuildSafetyCli, ReadOnlyRebuiltFile) {
+    open_game();
+    ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0);
+    edit(kScript, "Una riga tradotta ");
+    fs::permissions(p("dest/scene/events.afs"), fs::perms::owner_read | fs::perms::group_read);
+    Tree before = tree("dest", true);
+    vt::RunResult r = run({"ricostruisci", "work", "dest"});
+    if (under_wine()) {
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_TRUE(has(r.out, "che è di sola lettura")) << r.out;
+        EXPECT_TRUE(has(last_line(r.out), "la destinazione è rimasta com'era")) << r.out;
+        EXPECT_TRUE(tree("dest", true) == before);
+    } else {
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_FALSE(get("dest/scene/events.afs") == before["scene/events.afs"]);
+    }
+}
+
 // A failed rebuild leaves its destination exactly as it was (an earlier
 // complete rebuild stays complete) and says so last.
 TEST_F(RebuildSafetyCli, FailedRebuildLeavesTheDestinationAsItWas) {
