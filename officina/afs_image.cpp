@@ -1,13 +1,7 @@
 #include "afs_image.h"
 
 #include "afs_table.h"
-
-namespace {
-
-// The header block and the name table are patched in memory.
-const uint64_t kMaxPatchedBlock = 64u << 20;
-
-}  // namespace
+#include "limits.h"
 
 std::string afs_read(const unsigned char* d, size_t n, uint32_t max_members, AfsImage* out) {
     *out = AfsImage();

@@ -76,6 +76,13 @@ std::string write_whole(const std::string& path, const void* data, size_t n) {
     return "";
 }
 
+bool file_stamp(const std::string& path, uint64_t* size, long long* stamp) {
+    unsigned long long s = 0;
+    if (plat_file_stamp(plat_name_from_utf8(path).c_str(), &s, stamp) != 0) return false;
+    *size = s;
+    return true;
+}
+
 std::string read_head(const std::string& path, size_t n, std::vector<unsigned char>* out) {
     out->assign(n, 0);
     FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());

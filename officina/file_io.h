@@ -21,6 +21,10 @@ std::string write_whole(const std::string& path, const void* data, size_t n);
 // @return "" or an Italian message naming the file.
 std::string copy_whole(const std::string& from, const std::string& to, uint64_t max, uint64_t* size, std::string* hash);
 
+// The size and modification time (in the file system's units) of a
+// regular file that is no link.  @return false for anything else.
+bool file_stamp(const std::string& path, uint64_t* size, long long* stamp);
+
 // Reads up to n bytes from the start of a file.  @return "" or a message.
 std::string read_head(const std::string& path, size_t n, std::vector<unsigned char>* out);
 

@@ -12,6 +12,7 @@ constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;      // a 32-bit archive field'
 constexpr uint64_t kMaxExpanded = 64ull << 20;        // an L62C file expanded in memory
 constexpr uint64_t kMaxText = 256ull << 20;           // an editable text read back
 constexpr uint64_t kMemoryBudget = 1ull << 30;        // bytes of files apri's workers hold at once
+constexpr uint64_t kMaxPatchedBlock = 64ull << 20;    // an archive's header block or name table patched in memory
 constexpr uint64_t kStreamAbove = 16ull << 20;        // a file of no known kind this large is copied, not read
 
 #endif

@@ -4,12 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "json_names.h"
 #include "names.h"
-
-// Keys in the order written, so that the file reads top down.
-using json = nlohmann::ordered_json;
 
 const char* const kManifestName = "officina.json";
 const char* const kHiddenDir = ".officina";
@@ -26,8 +22,6 @@ std::string original_store(const std::string& path) { return std::string(kHidden
 std::string skeleton_store(const std::string& path) { return std::string(kHiddenDir) + "/scheletri/" + path + ".scheletro"; }
 std::string text_store(const std::string& path) { return std::string(kHiddenDir) + "/testi/" + path + ".txt"; }
 std::string palette_store(const std::string& path) { return std::string(kHiddenDir) + "/tavolozze/" + path + ".pvpl"; }
-
-namespace {
 
 // A name the file system gave in bytes that are no UTF-8 (Linux allows
 // any): kept whole as hex digits beside a readable form, so the rebuild
@@ -50,6 +44,8 @@ std::string name_from(const json& j) {
     for (size_t i = 0; i < hex.size(); i += 2) out += (char)std::stoi(hex.substr(i, 2), nullptr, 16);
     return out;
 }
+
+namespace {
 
 const char* kind_word(NodeKind k) {
     switch (k) {
@@ -104,11 +100,14 @@ void node_from(const json& j, Node* n, int depth) {
     if (depth > 64) throw std::runtime_error("annidamento eccessivo");
     n->name = name_from(j.at("nome"));
     n->path = name_from(j.at("percorso"));
+    // A word this build does not know is a lie or a newer workbench's:
+    // never taken for some other kind.
     std::string kind = j.at("genere").get<std::string>();
-    n->kind = kind == "afs"        ? NodeKind::kAfs
-              : kind == "sequenza" ? NodeKind::kSequence
-              : kind == "pvmh"     ? NodeKind::kPvmh
-                                   : NodeKind::kFile;
+    if (kind == "afs") n->kind = NodeKind::kAfs;
+    else if (kind == "sequenza") n->kind = NodeKind::kSequence;
+    else if (kind == "pvmh") n->kind = NodeKind::kPvmh;
+    else if (kind == "file") n->kind = NodeKind::kFile;
+    else throw std::runtime_error(n->path + ": genere sconosciuto \"" + kind + "\"");
     n->type = j.at("tipo").get<std::string>();
     n->size = j.at("dimensione").get<uint64_t>();
     n->hash = j.at("hash").get<std::string>();
@@ -116,7 +115,7 @@ void node_from(const json& j, Node* n, int depth) {
         n->has_stored = true;
         n->stored_name = name_from(j.at("nome_archivio"));
         unsigned d[6] = {};
-        sscanf(j.at("data").get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]);
+        (void)sscanf(j.at("data").get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]);
         for (int k = 0; k < 6; k++) n->date[k] = (uint16_t)d[k];
     }
     if (n->kind != NodeKind::kFile) {
@@ -143,7 +142,10 @@ void node_from(const json& j, Node* n, int depth) {
     }
     if (j.contains("forma")) {
         std::string form = j.at("forma").at("genere").get<std::string>();
-        n->form = form == "testo" ? FormKind::kScript : form == "texture" ? FormKind::kTexture : FormKind::kFont;
+        if (form == "testo") n->form = FormKind::kScript;
+        else if (form == "texture") n->form = FormKind::kTexture;
+        else if (form == "font") n->form = FormKind::kFont;
+        else throw std::runtime_error(n->path + ": forma sconosciuta \"" + form + "\"");
         n->compressed = j.at("forma").at("compresso").get<bool>();
         n->has_palette = j.at("forma").value("tavolozza", false);
         n->form_hash = j.at("forma").at("hash").get<std::string>();
@@ -187,7 +189,17 @@ std::string manifest_read(const std::string& text, WorkTree* t) {
         t->max_width = j.value("larghezza_massima", 0);
         const json& files = j.at("file");
         t->files.resize(files.size());
-        for (size_t i = 0; i < files.size(); i++) node_from(files[i], &t->files[i], 0);
+        for (size_t i = 0; i < files.size(); i++) {
+            try {
+                node_from(files[i], &t->files[i], 0);
+            } catch (const std::exception& e) {
+                // The entry named as the manifest spells it, when it can be read at all.
+                std::string what = e.what();
+                if (t->files[i].path.empty() || what.compare(0, t->files[i].path.size(), t->files[i].path) != 0)
+                    what = "voce " + std::to_string(i + 1) + (t->files[i].path.empty() ? "" : " (" + t->files[i].path + ")") + ": " + what;
+                throw std::runtime_error(what);
+            }
+        }
         if (j.contains("cartelle_vuote"))
             for (const json& f : j.at("cartelle_vuote")) t->empty_folders.push_back(name_from(f));
     } catch (const std::exception& e) {

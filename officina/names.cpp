@@ -108,7 +108,6 @@ bool valid_utf8(const std::string& s) {
 }
 
 bool safe_relative_path(const std::string& path) {
-    if (path.empty() || path.size() > 1024 || !valid_utf8(path)) return false;
     size_t begin = 0;
     for (;;) {
         size_t end = path.find('/', begin);
@@ -121,6 +120,10 @@ bool safe_relative_path(const std::string& path) {
         if (end == std::string::npos) return true;
         begin = end + 1;
     }
+}
+
+bool portable_path(const std::string& path) {
+    return path.size() <= 1024 && valid_utf8(path) && safe_relative_path(path);
 }
 
 std::string work_path(const std::string& game_path, const std::set<std::string>& tops) {

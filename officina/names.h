@@ -38,9 +38,13 @@ std::string work_path(const std::string& game_path, const std::set<std::string>&
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool valid_utf8(const std::string& s);
 
-// Whether a path read from outside (a patch) may be used below a folder:
-// relative, parts joined by "/", each part a plain file name as safe_name
-// leaves it (letters beyond ASCII allowed), valid UTF-8.
+// Whether a path read from outside (a manifest, a patch) may be used below
+// a folder: relative, parts joined by "/", each part a plain file name as
+// safe_name leaves it (bytes beyond ASCII allowed, as file systems give
+// them; never empty, "." or "..").
 bool safe_relative_path(const std::string& path);
+// A path a patch may carry to every system: safe, valid UTF-8 and at most
+// 1024 bytes.
+bool portable_path(const std::string& path);
 
 #endif

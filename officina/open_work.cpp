@@ -517,6 +517,8 @@ int open_claimed(const std::string& origin, const std::string& work, const std::
     pool.wait(&top);
     progress.stop();
     for (const std::string& f : pool.failures()) r.fail(f);
+    // On Windows a search would otherwise find each text twice.
+    plat_hide_folder(plat_name_from_utf8(join_path(work, kHiddenDir)).c_str());
     bool usable = r.failures.size() == r.over_limits;
     if (usable) {
         std::string json;

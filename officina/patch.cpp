@@ -93,7 +93,7 @@ bool compare_folders(const std::string& origin, const std::string& translated, P
     for (const std::string& f : before)
         if (in_after.count(f) == 0) fails->add("Il file " + f + " dell'originale manca nella traduzione");
     for (const std::string& f : after)
-        if (!safe_relative_path(f)) fails->add("Il nome " + f + " non è portabile: la patch non lo può contenere");
+        if (!portable_path(f)) fails->add("Il nome " + f + " non è portabile: la patch non lo può contenere");
         else if (f == kPatchManifestName || f == kPatchPageName) fails->add("Il file " + f + " ha un nome riservato alla patch");
     if (!fails->list.empty()) return false;
     entries->resize(after.size());

@@ -90,7 +90,7 @@ std::string read_entries(const std::string& text, PatchManifest* m) {
         for (const json& f : files) {
             PatchEntry e;
             e.path = f.at("percorso").get<std::string>();
-            if (!safe_relative_path(e.path)) return "percorso non sicuro nel manifesto: " + e.path;
+            if (!portable_path(e.path)) return "percorso non sicuro nel manifesto: " + e.path;
             if (!paths.insert(e.path).second) return "percorso ripetuto nel manifesto: " + e.path;
             std::string action = f.at("azione").get<std::string>();
             if (action == "delta") e.action = PatchAction::kDelta;
@@ -111,7 +111,7 @@ std::string read_entries(const std::string& text, PatchManifest* m) {
             if (!folders.is_array() || folders.size() > kMaxPatchFiles) return "elenco delle cartelle non valido";
             for (const json& f : folders) {
                 std::string name = f.get<std::string>();
-                if (!safe_relative_path(name)) return "percorso non sicuro nel manifesto: " + name;
+                if (!portable_path(name)) return "percorso non sicuro nel manifesto: " + name;
                 if (!paths.insert(name).second) return "percorso ripetuto nel manifesto: " + name;
                 m->empty_folders.push_back(name);
             }

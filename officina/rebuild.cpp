@@ -10,14 +10,17 @@
 #include "afs_image.h"
 #include "afs_table.h"
 #include "checks.h"
+#include "destination.h"
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
 #include "immagini.h"
 #include "limits.h"
+#include "manifest_check.h"
 #include "paths.h"
 #include "platform.h"
 #include "pool.h"
+#include "record.h"
 #include "run.h"
 #include "unused.h"
 #include "vest/bytes.h"
@@ -54,11 +57,35 @@ struct RebuildRun {
     std::atomic<long> failed{0};  // game files not written
     std::mutex mu;
     std::vector<std::string> failures;
+    std::vector<PlatOutput> staged;  // complete files under their fresh names, put in place when all are
+    void stage(const PlatOutput& o) {
+        std::lock_guard<std::mutex> lock(mu);
+        staged.push_back(o);
+    }
     void fail(const std::string& m) {
         std::lock_guard<std::mutex> lock(mu);
         failures.push_back(m);
     }
 };
+
+// What a translator changed inside the untranslated copies would go into
+// the game unseen, or be lost at the next apri: refused, naming the file
+// that is meant to be edited.
+std::string copy_edited(const std::string& copy, const std::string& form_path) {
+    return copy + ": la copia dell'originale è stata modificata; il file da modificare è " + form_path;
+}
+
+std::string check_copies(const std::string& work, const Node& n, const std::string& form_path) {
+    std::vector<unsigned char> b;
+    std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &b);
+    if (!err.empty()) return err;
+    if (hash_bytes(b.data(), b.size()) != n.hash) return copy_edited(original_store(n.path), form_path);
+    if (n.form != FormKind::kScript) return "";
+    err = read_whole(join_path(work, text_store(n.path)), kMaxText, &b);
+    if (!err.empty()) return err;
+    if (hash_bytes(b.data(), b.size()) != n.form_hash) return copy_edited(text_store(n.path), form_path);
+    return "";
+}
 
 // Decides where every leaf comes from; edited forms are converted on the
 // pool.
@@ -72,9 +99,9 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
     if (n.form == FormKind::kNone) {
         p->source = Prep::kWorkFile;
         p->file = join_path(r.work, n.path);
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::u8path(p->file), ec)) p->failure = "Manca il file " + n.path;
-        p->size = file_size_of(p->file);
+        // A link is no file of the work folder: it could lead anywhere.
+        long long stamp = 0;
+        if (!file_stamp(p->file, &p->size, &stamp)) p->failure = "Manca il file " + n.path;
         return;
     }
     std::string form_path = n.path + form_suffix(n.form);
@@ -88,12 +115,16 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         p->source = Prep::kOriginal;
         p->file = join_path(r.work, original_store(n.path));
         p->size = n.size;
+        // The bytes are checked as they are copied; a length already tells.
+        if (file_size_of(p->file) != n.size) p->failure = copy_edited(original_store(n.path), form_path);
         return;
     }
     p->source = Prep::kMemory;
     p->edited = true;
     r.edited++;
     r.pool->run(g, [&r, &n, p, text = std::move(text), form_path] {
+        p->failure = check_copies(r.work, n, form_path);
+        if (!p->failure.empty()) return;
         // A text with an error is not inserted at all; warnings are shown.
         TextCheck c;
         if (n.form == FormKind::kScript) check_text(r.work, n, r.check, &c);
@@ -293,6 +324,8 @@ std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
     }
     s.pop();
     p->written_hash = h.hex();
+    if (err.empty() && p->source == Prep::kOriginal && p->written_hash != n.hash)
+        err = copy_edited(original_store(n.path), n.path + form_suffix(n.form));
     if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) {
         p->edited = true;
         r.edited++;
@@ -345,10 +378,9 @@ std::string verify(FILE* f, uint64_t base, const Node& n, const Prep& p) {
 }
 
 std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::string& dest) {
-    std::string err = make_folders(parent_of(dest));
-    if (!err.empty()) return err;
+    std::string err;
     PlatOutput o;
-    if (plat_output_open(&o, plat_name_from_utf8(dest).c_str()) == nullptr) return "Impossibile creare il file " + dest;
+    if (plat_stage_open(&o, plat_name_from_utf8(dest).c_str()) == nullptr) return "Impossibile creare il file " + dest;
     Sink s(o.f);
     try {
         err = write_node(r, s, n, p);
@@ -361,7 +393,7 @@ std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::strin
     if (err.empty() && !any_edit(*p) && p->written_hash != n.hash)
         err = dest + ": il file ricostruito senza modifiche differisce dall'originale";
     if (err.empty() && p->source == Prep::kContainer) {
-        FILE* back = plat_open_input(o.fresh.empty() ? o.dest.c_str() : o.fresh.c_str());
+        FILE* back = plat_open_input(o.fresh.c_str());
         std::string bad = back == nullptr ? "non rileggibile" : verify(back, 0, n, *p);
         if (back != nullptr) fclose(back);
         if (!bad.empty()) err = dest + ": verifica non riuscita, " + bad;
@@ -370,8 +402,50 @@ std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::strin
         plat_output_abandon(&o);
         return err;
     }
-    if (plat_output_commit(&o) != 0) return "Impossibile scrivere il file " + dest;
+    if (plat_stage_close(&o) != 0) {
+        plat_output_abandon(&o);
+        return "Impossibile scrivere il file " + dest;
+    }
+    r.stage(o);
     return "";
+}
+
+// Every staged file into its place, then the record.  @return "" or the
+// first failure.
+std::string put_in_place(RebuildRun& r, Destination& d, Record& record, const std::vector<std::string>& written) {
+    std::string err;
+    for (PlatOutput& o : r.staged) {
+        if (err.empty() && plat_replace(o.fresh.c_str(), o.dest.c_str()) != 0) err = "Impossibile scrivere il file " + o.dest;
+        if (err.empty()) o.fresh.clear();
+        else plat_output_abandon(&o);
+    }
+    r.staged.clear();
+    if (!err.empty()) return err;
+    for (const std::string& rel : written) {
+        RecordEntry& e = record.files[rel];
+        if (!file_stamp(join_path(d.root, rel), &e.size, &e.stamp)) return "Impossibile leggere il file " + join_path(d.root, rel);
+    }
+    std::string text;
+    record_write(record, &text);
+    std::string path = join_path(d.root, kRecordName);
+    PlatOutput o;
+    if (plat_stage_open(&o, plat_name_from_utf8(path).c_str()) == nullptr) return "Impossibile creare il file " + path;
+    if (plat_fwrite(text.data(), 1, text.size(), o.f) != text.size() || plat_stage_close(&o) != 0 ||
+        plat_replace(o.fresh.c_str(), o.dest.c_str()) != 0) {
+        plat_output_abandon(&o);
+        return "Impossibile scrivere il file " + path;
+    }
+    destination_clear_parts(&d);
+    return "";
+}
+
+// A failed run leaves the destination as it found it.
+int give_up(RebuildRun& r, Destination& d) {
+    for (PlatOutput& o : r.staged) plat_output_abandon(&o);
+    r.staged.clear();
+    destination_undo_folders(&d);
+    con_printf("Ricostruzione non riuscita, la destinazione è rimasta com'era - Operazione non riuscita\n");
+    return 2;
 }
 
 }  // namespace
@@ -382,7 +456,9 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     std::string err = read_text(join_path(work, kManifestName), kMaxText, &text);
     if (!err.empty()) err = work + " non è una cartella di lavoro di Officina (manca " + kManifestName + ")";
     if (err.empty()) err = manifest_read(text, &tree);
-    if (err.empty()) err = check_destination(work, dest, tree.origin);
+    if (err.empty()) err = manifest_check(tree, work);
+    Destination d;
+    if (err.empty()) err = destination_open(dest, work, tree, &d);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
@@ -395,21 +471,39 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     r.work = work;
     r.check.max_width = o.max_width >= 0 ? o.max_width : tree.max_width;
     r.quiet = o.verbosity == Verbosity::kQuiet;
+    // Into an earlier rebuild only what changed since is written again.
+    Record record;
+    record.work = work_identity(tree);
+    std::vector<char> keep(tree.files.size(), 0);
+    std::vector<std::string> keys(tree.files.size());
+    long kept = 0;
+    for (size_t i = 0; i < tree.files.size(); i++) {
+        const std::string& rel = tree.files[i].name;  // the game's path
+        keys[i] = sources_key(work, tree.files[i]);
+        Earlier e = destination_earlier(d, rel, keys[i]);
+        if (!e.hand.empty()) progress.message("avviso: " + join_path(dest, rel) + " " + e.hand + " dopo l'ultima ricostruzione: è scritto di nuovo");
+        if (!e.keep) continue;
+        keep[i] = 1;
+        kept++;
+        record.files[rel] = d.record.files[rel];
+        if (e.stamp != 0) record.files[rel].stamp = e.stamp;
+    }
     std::vector<Prep> preps(tree.files.size());
     Pool::Group conversions;
-    for (size_t i = 0; i < tree.files.size(); i++) prepare(r, &conversions, tree.files[i], &preps[i]);
+    for (size_t i = 0; i < tree.files.size(); i++)
+        if (!keep[i]) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
     // A conversion cut short by an exception left no usable bytes: write nothing.
     std::vector<std::string> broken = pool.failures();
     if (!broken.empty()) {
         for (const std::string& f : broken) con_printf("errore: %s\n", f.c_str());
-        con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
-        return 2;
+        return give_up(r, d);
     }
     for (const Prep& p : preps) print_messages(progress, p, o.verbosity == Verbosity::kQuiet);
     uint64_t total = 0;
     std::vector<std::vector<std::string>> plan_errors(tree.files.size());
     for (size_t i = 0; i < tree.files.size(); i++) {
+        if (keep[i]) continue;
         subtree_failures(preps[i], &plan_errors[i]);
         if (plan_errors[i].empty()) {
             std::string e = plan_sizes(tree.files[i], &preps[i]);
@@ -418,14 +512,25 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         total += preps[i].size;
     }
     for (const std::string& f : unused_files(work, tree)) progress.message("avviso: " + unused_message(f));
-    progress.start(tree.files.size(), total);
+    // The folders first, one by one, so that a failed run knows which to take away.
+    for (size_t i = 0; i < tree.files.size() && err.empty(); i++)
+        if (!keep[i]) err = destination_folder(&d, parent_of(tree.files[i].name));
+    for (const std::string& f : tree.empty_folders)
+        if (err.empty()) err = destination_folder(&d, f);
+    if (err.empty()) err = destination_folder(&d, "");
+    if (!err.empty()) {
+        con_printf("errore: %s\n", err.c_str());
+        return give_up(r, d);
+    }
+    progress.start(tree.files.size() - (size_t)kept, total);
     Pool::Group files;
     for (size_t i = 0; i < tree.files.size(); i++) {
+        if (keep[i]) continue;
         const Node& n = tree.files[i];
         Prep* p = &preps[i];
         // The game's own path: the work folder may keep the file under
         // another name.
-        std::string out = tree.single_file ? dest : join_path(dest, n.name);
+        std::string out = join_path(dest, n.name);
         std::vector<std::string> planned = plan_errors[i];
         pool.run(&files, [&r, &n, p, out, planned, &progress] {
             progress.file_begun(n.path);
@@ -439,21 +544,36 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     }
     pool.wait(&files);
     progress.stop();
-    size_t file_lines = r.failures.size();
-    for (const std::string& f : tree.empty_folders) {
-        std::string e = make_folders(join_path(dest, f));
-        if (!e.empty()) r.fail(e);
-    }
-    long failed = r.failed.load() + (long)pool.failures().size() + (long)(r.failures.size() - file_lines);
+    long failed = r.failed.load() + (long)pool.failures().size();
     for (const std::string& f : pool.failures()) r.fail(f);
+    // A file that cannot be replaced is found before any other one is.
+    for (const PlatOutput& s : r.staged)
+        if (!plat_can_replace(s.dest.c_str())) r.fail("Impossibile sostituire il file " + s.dest + ", che è di sola lettura");
+    if (r.failures.empty()) {
+        std::vector<std::string> written;
+        for (size_t i = 0; i < tree.files.size(); i++) {
+            if (keep[i]) continue;
+            RecordEntry& e = record.files[tree.files[i].name];
+            e.hash = preps[i].written_hash;
+            e.sources = keys[i];
+            written.push_back(tree.files[i].name);
+        }
+        err = put_in_place(r, d, record, written);
+        if (!err.empty()) r.fail(err + " (la destinazione è incompleta)");
+    }
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
         con_printf("Officina ricostruisci: %lu file, %ld modificati, %ld ricostruiti, %lu non riusciti\n",
                    (unsigned long)tree.files.size(), r.edited.load(), r.rebuilt.load(), (unsigned long)failed);
     if (!r.failures.empty()) {
-        con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
-        return 2;
+        if (!err.empty()) {
+            con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
+            return 2;
+        }
+        return give_up(r, d);
     }
+    if (o.verbosity != Verbosity::kQuiet && kept > 0)
+        con_printf("%ld file invariati dall'ultima ricostruzione, lasciati come erano\n", kept);
     if (o.verbosity != Verbosity::kQuiet) con_printf("File ricostruiti in %s - Operazione riuscita\n", dest.c_str());
     return 0;
 }

@@ -56,7 +56,7 @@ std::string zip_read_directory(const ZipBytes& zip, std::vector<ZipMember>* memb
         if (method != 0) return m.name + ": membro compresso, non letto (la patch va in un zip senza compressione)";
         if (packed != plain) return m.name + ": dimensioni del membro incoerenti";
         if (!m.name.empty() && m.name.back() == '/' && plain == 0) continue;  // a folder
-        if (!safe_relative_path(m.name)) return "nome non sicuro nel file zip: " + m.name;
+        if (!portable_path(m.name)) return "nome non sicuro nel file zip: " + m.name;
         if (!seen.insert(m.name).second) return "nome ripetuto nel file zip: " + m.name;
         unsigned char lh[kLocalSize];
         if ((uint64_t)local + kLocalSize > dir_at || zip.read_at(zip.ctx, local, lh, sizeof lh) != 0 ||

@@ -59,6 +59,23 @@ int plat_replace(const char* tmp, const char* dest) {
     return MoveFileExA(tmp, dest, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 int plat_strcmpi(const char* a, const char* b) { return _strcmpi(a, b); }
+int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExW(plat_path(path).c_str(), GetFileExInfoStandard, &a)) return -1;
+    if ((a.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return -1;
+    *size = (unsigned long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
+    *stamp = (long long)((unsigned long long)a.ftLastWriteTime.dwHighDateTime << 32 | a.ftLastWriteTime.dwLowDateTime);
+    return 0;
+}
+int plat_can_replace(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+void plat_hide_folder(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_HIDDEN);
+}
 int plat_same_name(const char* a, const char* b) { return _stricmp(a, b) == 0; }
 
 namespace {
@@ -165,6 +182,15 @@ int plat_chdir(const char* path) { return chdir(path); }
 int plat_unlink(const char* path) { return unlink(path); }
 int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); }
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
+void plat_hide_folder(const char* /*path*/) {}
+int plat_can_replace(const char* /*path*/) { return 1; }
+int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp) {
+    struct stat st;
+    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    *size = (unsigned long long)st.st_size;
+    *stamp = (long long)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+    return 0;
+}
 int plat_same_name(const char* a, const char* b) { return strcmp(a, b) == 0; }
 std::filesystem::path plat_path(const char* name) { return std::filesystem::path(name); }
 std::string plat_path_name(const std::filesystem::path& p) { return p.string(); }

@@ -56,6 +56,42 @@ std::string fresh_suffix() {
 
 }  // namespace
 
+namespace {
+
+// A new file ".NAME-part.XXXXXX" beside dest, in o.
+FILE* create_fresh(PlatOutput* o, const fs::path& dest, const char* like) {
+    // Cut as the system spells names, so that no character is cut in two.
+    const fs::path::string_type name = dest.filename().native().substr(0, kNameKept);
+    for (int i = 0; i < kAttempts && o->f == nullptr; i++) {
+        fs::path leaf(".");
+        leaf += name;
+        leaf += "-part." + fresh_suffix();
+        std::string fresh = plat_path_name(dest.parent_path() / leaf);
+        int taken = 0;
+        o->f = plat_create_new(fresh.c_str(), like, &taken);
+        if (o->f != nullptr) o->fresh = fresh;
+        else if (!taken) break;
+    }
+    return o->f;
+}
+
+}  // namespace
+
+FILE* plat_stage_open(PlatOutput* o, const char* dest) {
+    *o = PlatOutput();
+    fs::path p = plat_path(dest);
+    o->dest = dest;
+    if (p.filename().empty() || o->dest.empty()) return nullptr;
+    return create_fresh(o, p, nullptr);
+}
+
+int plat_stage_close(PlatOutput* o) {
+    if (o->f == nullptr) return -1;
+    int r = plat_fclose(o->f);
+    o->f = nullptr;
+    return r;
+}
+
 FILE* plat_output_open(PlatOutput* o, const char* dest) {
     *o = PlatOutput();
     fs::path end = link_end(plat_path(dest));
@@ -76,19 +112,7 @@ FILE* plat_output_open(PlatOutput* o, const char* dest) {
     // A read-only file stays as it is: a new file in its place would get
     // round the protection.
     if (exists && !plat_can_write(o->dest.c_str())) return nullptr;
-    // Cut as the system spells names, so that no character is cut in two.
-    const fs::path::string_type name = end.filename().native().substr(0, kNameKept);
-    for (int i = 0; i < kAttempts && o->f == nullptr; i++) {
-        fs::path leaf(".");
-        leaf += name;
-        leaf += "-part." + fresh_suffix();
-        std::string fresh = plat_path_name(end.parent_path() / leaf);
-        int taken = 0;
-        o->f = plat_create_new(fresh.c_str(), exists ? o->dest.c_str() : nullptr, &taken);
-        if (o->f != nullptr) o->fresh = fresh;
-        else if (!taken) break;
-    }
-    return o->f;
+    return create_fresh(o, end, exists ? o->dest.c_str() : nullptr);
 }
 
 int plat_output_commit(PlatOutput* o) {

@@ -162,6 +162,28 @@ int plat_output_commit(PlatOutput* o);
 // Closes the stream and removes the fresh file; a destination written
 // directly is left as the failed run left it.
 void plat_output_abandon(PlatOutput* o);
+// A file staged beside dest for a caller that puts many in place together
+// (plat_replace), once all of them are complete.  Unlike plat_output_open
+// nothing at dest is followed or written: a link there is later replaced
+// by the file itself.  The fresh name is ".NAME-part.XXXXXX", as above.
+// @return the stream (also in o->f), or nullptr.
+FILE* plat_stage_open(PlatOutput* o, const char* dest);
+// Flushes and closes the stream; the file stays under its fresh name,
+// which plat_output_abandon removes.  @return 0 when the whole stream made
+// it to the file.
+int plat_stage_close(PlatOutput* o);
+// The length and modification time (in the system's own units) of a
+// plain file, asked in one call and without following a link: for a
+// program that checks thousands of files for a change.  @return 0, or -1
+// when path is no plain file (missing, a link, a folder, a device).
+int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp);
+// Nonzero when plat_replace can put a file in path's place (or nothing is
+// there): Windows refuses to replace a read-only file, other systems
+// replace any file of a folder they may write.
+int plat_can_replace(const char* path);
+// Marks a folder hidden where the system keeps such a mark (Windows); a
+// system whose hidden names begin with a dot needs nothing.
+void plat_hide_folder(const char* path);
 // Nonzero when both names stand for one file, whether it exists yet or not:
 // the same existing file however spelt (links, "./" prefixes), or, when
 // either is missing, the same place once both are made absolute and normal.

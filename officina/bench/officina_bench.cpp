@@ -1,7 +1,7 @@
 // Figures for apri and ricostruisci on a generated game tree of about 1 GB
 // (archives with name tables, compressed scripts, loose files), with one
 // thread and with all cores, against cp -r of the same tree, and a rebuild
-// after one edited script.  Run by hand: officina_bench [folder] [MiB].
+// after one edited script, into a new folder and into the earlier rebuild.  Run by hand: officina_bench [folder] [MiB].
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,9 +80,16 @@ int main(int argc, char** argv) {
     }
     // One edited script: its line made longer.
     std::string text = dir + "/work/disc/arc0.afs/m0.dat.l62c.txt";
+    std::string edit = "sed -i '0,/<text>/s//<text>Una riga tradotta, più lunga. /' " + text;
     run(("ricostruisci -j " + j + ", 1 testo modificato").c_str(),
-        "sed -i '0,/<text>/s//<text>Una riga tradotta, più lunga. /' " + text + " && " + bin + " ricostruisci -q -j " +
-            j + " " + dir + "/work " + dir + "/dest-edit");
+        edit + " && " + bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-edit");
+    // Into the earlier rebuild only the archive of the script is written again.
+    double full = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+    if (std::system(edit.c_str()) != 0) return 1;
+    double again = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+    printf("%-38s %7.2f s\n", ("ricostruisci -j " + j + ", tutto").c_str(), full);
+    printf("%-38s %7.2f s  (%.1f%% del tutto)\n", ("ricostruisci -j " + j + ", di nuovo, 1 testo").c_str(), again,
+           100.0 * again / full);
     fs::remove_all(dir);
     return 0;
 }

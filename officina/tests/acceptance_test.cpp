@@ -172,12 +172,17 @@ std::string make_pvmh(const std::vector<std::string>& names, const std::vector<s
 
 // ---- trees, texts and images ------------------------------------------
 
+// The record a rebuild leaves in its destination is the workbench's, not
+// the game's: left out.
+const char* const kRecord = ".officina-ricostruzione.json";
+
 Tree read_tree(const std::string& root) {
     Tree t;
     std::error_code ec;
     if (!fs::exists(root)) return t;
     for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it)
-        if (it->is_regular_file()) t[fs::relative(it->path(), root).generic_string()] = vt::read_file(it->path().string());
+        if (it->is_regular_file() && it->path().filename() != kRecord)
+            t[fs::relative(it->path(), root).generic_string()] = vt::read_file(it->path().string());
     return t;
 }
 
@@ -658,13 +663,9 @@ TEST_F(OfficinaAcceptance, TextWithAnErrorStopsOnlyItsOwnFile) {
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_TRUE(contains(r.out, "ev.dat.txt:" + std::to_string(line))) << r.out;
     EXPECT_TRUE(contains(r.out, "1 non riusciti")) << "the summary counts the failure\n" << r.out;
-    Tree out = read_tree(p("dest"));
-    Tree want = orig;
-    want.erase("scripts/ev.dat");
-    EXPECT_EQ(names_of(out), names_of(want)) << "a file of the failed text, or a half-written one, was left";
-    EXPECT_EQ(out["game/x.afs"], orig["game/x.afs"]);
-    EXPECT_EQ(out["readme.bin"], orig["readme.bin"]);
-    EXPECT_TRUE(contains(dump(out["scripts/ev2.dat"]), "\r\nRiga tradotta\r\n")) << "the file with warnings is rebuilt";
+    // All or nothing: no file of a failed rebuild is left, the good ones neither.
+    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
+    EXPECT_TRUE(contains(r.out, "la destinazione è rimasta com'era - Operazione non riuscita\n")) << r.out;
     auto warned = line_col(lf_only(vt::read_file(p("lav/scripts/ev2.dat.txt"))), "Benvenuto due");
     EXPECT_TRUE(contains(r.out, where("scripts/ev2.dat.txt", warned.first, 0))) << "its warning is printed\n" << r.out;
 
@@ -1169,7 +1170,7 @@ TEST_F(OfficinaAcceptance, PngOfAnotherSizeIsRefused) {
         else if (r.out[k] != ' ') sizes += r.out[k];
     }
     EXPECT_TRUE(contains(sizes, "16x8") && contains(sizes, "8x8")) << "both sizes named\n" << r.out;
-    EXPECT_EQ(names_of(read_tree(p("dest"))), "ok.bin\n");
+    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
 }
 
 // Packs of other games hold textures of their own lengths one after
@@ -1605,7 +1606,7 @@ TEST_F(OfficinaAcceptance, BrokenPngStopsOnlyItsTexture) {
         vt::RunResult r = run({"ricostruisci", "lav", "dest"});
         EXPECT_EQ(r.status, 2) << r.out;
         EXPECT_TRUE(contains(r.out, "t.pvr.png")) << r.out;
-        EXPECT_EQ(names_of(read_tree(p("dest"))), "ok.bin\n");
+        EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
     }
 }
 
@@ -1790,9 +1791,7 @@ TEST_F(OfficinaAcceptance, ErrorDeepInsideAnArchiveKeepsItsGameFileOut) {
     vt::RunResult r = run({"ricostruisci", "lav", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_TRUE(contains(r.out, text + ":")) << r.out;
-    Tree out = read_tree(p("dest"));
-    EXPECT_EQ(names_of(out), "other.afs\n");
-    EXPECT_TRUE(contains(dump(afs_member(out["other.afs"], 0)), "<text>Salve 14"));
+    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
 }
 
 // A link in the game folder that leads back up the tree is not walked
@@ -1932,11 +1931,17 @@ TEST_F(OfficinaAcceptance, RebuildingAgainIntoTheSameFolder) {
     ok({"-q", "apri", "orig", "lav"});
     edit_text(p("lav/ev.dat.txt"), "Ciao", "Prima", false);
     ok({"-q", "ricostruisci", "lav", "dest"});
+    // A file no rebuild wrote is the user's: the folder is refused, as it was.
     vt::write_file(p("dest/note.txt"), "ours");
     edit_text(p("lav/ev.dat.txt"), "Prima", "Seconda", false);
+    vt::RunResult r = run({"-q", "ricostruisci", "lav", "dest"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.out, "dest/note.txt")) << r.out;
+    EXPECT_EQ(vt::read_file(p("dest/note.txt")), "ours");
+    EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "<text>Prima\r\n"));
+    fs::remove(p("dest/note.txt"));
     ok({"-q", "ricostruisci", "lav", "dest"});
     EXPECT_TRUE(contains(dump(vt::read_file(p("dest/ev.dat"))), "<text>Seconda\r\n"));
-    EXPECT_EQ(vt::read_file(p("dest/note.txt")), "ours");
     EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == vt::read_file(p("orig/x.afs")));
 }
 

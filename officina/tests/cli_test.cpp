@@ -27,7 +27,7 @@ protected:
     std::vector<std::pair<std::string, Bytes>> tree(const std::string& root) {
         std::vector<std::pair<std::string, Bytes>> out;
         for (auto& e : fs::recursive_directory_iterator(p(root)))
-            if (e.is_regular_file())
+            if (e.is_regular_file() && e.path().filename() != ".officina-ricostruzione.json")  // the rebuild's record
                 out.push_back({e.path().lexically_relative(p(root)).generic_string(), ot::read_file(e.path().string())});
         std::sort(out.begin(), out.end());
         return out;
@@ -243,11 +243,11 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     ASSERT_NE(text, std::string::npos);
     t.insert(text + 6, "Città ’ ");
     vt::write_file(p("work/a/ev.dat.txt"), t);
-    // A file already in the destination stays as it was; one that cannot
-    // be written (a folder in its place) is a failure of its own.
-    std::filesystem::create_directories(p("dest/a"));
-    vt::write_file(p("dest/a/ev.dat"), "old");
-    std::filesystem::create_directories(p("dest/c.bin"));
+    // An earlier rebuild in the destination stays whole: a failed run
+    // writes none of its files.
+    vt::write_file(p("work/a/ev.dat.txt"), get("work/.officina/testi/a/ev.dat.txt"));
+    ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0);
+    vt::write_file(p("work/a/ev.dat.txt"), t);
     vt::RunResult r = run({"ricostruisci", "work", "dest"});
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("1 modificati"), std::string::npos) << r.out;
@@ -265,13 +265,16 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     EXPECT_EQ(s.status, 0);
     EXPECT_NE(s.out.find("\"errori\": 3"), std::string::npos) << s.out;
     EXPECT_NE(s.out.find("\"file\": \"a/ev.dat.txt\""), std::string::npos) << s.out;
-    EXPECT_NE(r.out.find("errore: c.bin: Impossibile creare il file dest/c.bin"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("2 non riusciti"), std::string::npos) << r.out;
-    EXPECT_EQ(get("dest/a/ev.dat"), "old");
+    EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1),
+              "Ricostruzione non riuscita, la destinazione è rimasta com'era - Operazione non riuscita\n");
+    EXPECT_TRUE(ot::read_file(p("dest/a/ev.dat")) == script);
     std::vector<std::string> left;
-    for (const auto& f : tree("dest")) left.push_back(f.first);
-    EXPECT_EQ(left, (std::vector<std::string>{"a/ev.dat", "b.afs"})) << "no fresh file is left behind";
-    EXPECT_TRUE(ot::read_file(p("dest/b.afs")) == ot::read_file(p("orig/b.afs")));
+    for (const auto& f : fs::recursive_directory_iterator(p("dest")))
+        left.push_back(f.path().lexically_relative(p("dest")).generic_string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".officina-ricostruzione.json", "a", "a/ev.dat", "b.afs", "c.bin"}))
+        << "no fresh file is left behind";
 }
 
 // stato: the figures of every text, the least finished first (one that

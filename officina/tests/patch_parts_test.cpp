@@ -57,7 +57,9 @@ TEST(PatchNames, OnlyPlainRelativePathsPass) {
         {"../x", false}, {"a/../b", false}, {"a/./b", false}, {"a//b", false}, {"a/", false}, {"a\\b", false},
         {"C:x", false}, {"con", false}, {"dir/nul.txt", false}, {"a.", false}, {"a\x01", false}, {"\xC3", false},
     };
-    for (const Row& r : rows) EXPECT_EQ(safe_relative_path(r.path), r.safe) << r.path;
+    for (const Row& r : rows) EXPECT_EQ(portable_path(r.path), r.safe) << r.path;
+    // A manifest keeps names a file system gave in bytes of no UTF-8.
+    EXPECT_TRUE(safe_relative_path("a/\xC3"));
 }
 
 const char kSum[] = R"({"dimensione": 3, "crc32": "352441c2", "sha1": "a9993e364706816aba3e25717850c26c9cd0d89d"})";

@@ -24,11 +24,11 @@ protected:
     std::string p(const std::string& rel) { return dir.path(rel); }
     std::string text(const std::string& rel) { return vt::read_file(p(rel)); }
     // Every regular file below root (linked folders followed), relative,
-    // with its bytes.
+    // with its bytes; the rebuild's record is not a game file.
     std::vector<std::pair<std::string, Bytes>> tree(const std::string& root) {
         std::vector<std::pair<std::string, Bytes>> out;
         for (auto& e : fs::recursive_directory_iterator(p(root), fs::directory_options::follow_directory_symlink))
-            if (e.is_regular_file())
+            if (e.is_regular_file() && e.path().filename() != ".officina-ricostruzione.json")
                 out.push_back({e.path().lexically_relative(p(root)).generic_string(), ot::read_file(e.path().string())});
         std::sort(out.begin(), out.end());
         return out;

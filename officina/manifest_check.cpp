@@ -1,0 +1,138 @@
+#include "manifest_check.h"
+
+#include <cctype>
+#include <set>
+
+#include "afs_image.h"
+#include "afs_layout.h"
+#include "file_io.h"
+#include "limits.h"
+#include "names.h"
+#include "paths.h"
+#include "record.h"
+
+namespace {
+
+const uint64_t kMaxAlignment = 2048;
+
+std::string lower(std::string s) {
+    for (char& c : s) c = (char)tolower((unsigned char)c);
+    return s;
+}
+
+bool is_hash(const std::string& h) {
+    if (h.size() != 32) return false;
+    for (char c : h)
+        if (!isxdigit((unsigned char)c)) return false;
+    return true;
+}
+
+// The workbench's own names at the top of the work folder.
+bool reserved_top(const std::string& path) {
+    std::string first = lower(path.substr(0, path.find('/')));
+    return first == kManifestName || first.compare(0, 9, ".officina") == 0;
+}
+
+class Checker {
+public:
+    explicit Checker(const std::string& work) : work_(work) {}
+    std::string node(const Node& n, int depth);
+
+private:
+    std::string container(const Node& n);
+    std::string work_;
+    long nodes_ = 0;
+};
+
+std::string Checker::node(const Node& n, int depth) {
+    if (++nodes_ > kMaxNodes) return n.path + ": troppi file e membri";
+    if (!is_hash(n.hash)) return n.path + ": hash non valido";
+    if (n.kind == NodeKind::kFile) {
+        if (!n.members.empty()) return n.path + ": un file semplice non ha membri";
+        if (n.form == FormKind::kNone) return "";
+        if (!is_hash(n.form_hash)) return n.path + ": hash della forma non valido";
+        if (n.compressed && n.form != FormKind::kScript) return n.path + ": solo un testo può essere compresso";
+        if (n.has_palette && n.form != FormKind::kTexture) return n.path + ": solo una texture ha una tavolozza";
+        return "";
+    }
+    if (n.form != FormKind::kNone) return n.path + ": un contenitore non ha una forma modificabile";
+    if (depth >= kMaxDepth) return n.path + ": contenitori annidati troppo in profondità";
+    if (n.members.size() > kMaxMembers) return n.path + ": troppi membri";
+    for (const Node& m : n.members) {
+        if (m.name.find('/') != std::string::npos || !safe_relative_path(m.name) || m.path != n.path + "/" + m.name) return n.path + ": nome di membro non valido";
+        if (m.size > kMaxFileSize) return m.path + ": dimensione non valida";
+        std::string e = node(m, depth + 1);
+        if (!e.empty()) return e;
+    }
+    return container(n);
+}
+
+// The numbers that place the members and the skeleton, against each other
+// and against the skeleton on disk.
+std::string Checker::container(const Node& n) {
+    const Layout& l = n.layout;
+    uint64_t skeleton = file_size_of(join_path(work_, skeleton_store(n.path)));
+    if (n.kind == NodeKind::kPvmh) {
+        // The pack is kept whole and checked against its hash when read.
+        if (skeleton != n.size) return n.path + ": lo scheletro non corrisponde alla dimensione";
+        return "";
+    }
+    if (n.size > kMaxFileSize && n.kind == NodeKind::kAfs) return n.path + ": dimensione non valida";
+    if (l.offsets.size() != n.members.size() || l.sizes.size() != n.members.size())
+        return n.path + ": membri e voci non corrispondono";
+    if (l.alignment == 0 || l.alignment > kMaxAlignment || (l.alignment & (l.alignment - 1)) != 0)
+        return n.path + ": allineamento non valido";
+    if (l.header_size > l.file_size) return n.path + ": intestazione più grande del file";
+    std::string bad = layout_check(l);
+    if (!bad.empty()) return n.path + ": " + bad;
+    for (uint64_t o : l.offsets)
+        if (o > kMaxFileSize) return n.path + ": offset di un membro non valido";
+    if (n.kind == NodeKind::kAfs) {
+        uint64_t table_end = kTableOffset + kEntrySize * (uint64_t)n.members.size();
+        if (l.header_size < table_end) return n.path + ": intestazione più piccola della tabella dei membri";
+        if (l.header_size > kMaxPatchedBlock) return n.path + ": intestazione troppo grande";
+        if (l.has_names) {
+            if (n.names_pointer < table_end || n.names_pointer > l.header_size - 8)
+                return n.path + ": puntatore della tabella dei nomi fuori dall'intestazione";
+            if (l.names_offset < l.header_size || l.names_size > kMaxPatchedBlock ||
+                l.names_size < kAfsNameEntrySize * (uint64_t)n.members.size())
+                return n.path + ": tabella dei nomi non valida";
+        }
+    } else if (l.has_names) {
+        return n.path + ": solo un archivio AFS ha una tabella dei nomi";
+    }
+    if (skeleton != skeleton_size(l)) return n.path + ": lo scheletro non corrisponde alla disposizione";
+    return "";
+}
+
+}  // namespace
+
+std::string manifest_check(const WorkTree& t, const std::string& work) {
+    const std::string where = std::string(kManifestName) + ": ";
+    if (t.single_file && t.files.size() != 1) return where + "un'origine di un solo file ha un solo file";
+    // Every place a file takes, and every folder above one, by the name
+    // a system that ignores letter case sees.
+    std::set<std::string> files, folders, game_files, game_folders;
+    Checker check(work);
+    for (const Node& n : t.files) {
+        if (!safe_relative_path(n.path) || reserved_top(n.path)) return where + n.path + ": percorso non valido";
+        if (!files.insert(lower(n.path)).second) return where + n.path + ": file ripetuto";
+        for (size_t s = n.path.find('/'); s != std::string::npos; s = n.path.find('/', s + 1))
+            folders.insert(lower(n.path.substr(0, s)));
+        // The game's own path, where the rebuild writes the file.
+        if (!safe_relative_path(n.name) || lower(n.name) == kRecordName || (t.single_file && n.name.find('/') != std::string::npos))
+            return where + n.path + ": nome nel gioco non valido";
+        if (!game_files.insert(lower(n.name)).second) return where + n.name + ": file ripetuto";
+        for (size_t s = n.name.find('/'); s != std::string::npos; s = n.name.find('/', s + 1))
+            game_folders.insert(lower(n.name.substr(0, s)));
+        std::string e = check.node(n, 0);
+        if (!e.empty()) return where + e;
+    }
+    for (const Node& n : t.files)
+        if (folders.count(lower(n.path)) != 0 || game_folders.count(lower(n.name)) != 0)
+            return where + n.path + ": file e cartella di un nome";
+    for (const std::string& f : t.empty_folders)
+        if (!safe_relative_path(f) || lower(f) == kRecordName || game_files.count(lower(f)) != 0)
+            return where + "cartelle_vuote: " + f + ": percorso non valido";
+    return "";
+}

@@ -1,0 +1,86 @@
+#include "record.h"
+
+#include "file_io.h"
+#include "hash.h"
+#include "json_names.h"
+
+const char* const kRecordName = ".officina-ricostruzione.json";
+
+namespace {
+
+const int kRecordVersion = 1;
+
+void add_source(const std::string& work, const std::string& rel, std::string* list) {
+    uint64_t size = 0;
+    long long stamp = 0;
+    bool there = file_stamp(join_path(work, rel), &size, &stamp);
+    *list += rel + '\n' + (there ? std::to_string(size) + ' ' + std::to_string(stamp) : "-") + '\n';
+}
+
+void list_sources(const std::string& work, const Node& n, std::string* list) {
+    *list += n.hash + '\n';
+    if (n.kind != NodeKind::kFile) {
+        add_source(work, skeleton_store(n.path), list);
+        for (const Node& m : n.members) list_sources(work, m, list);
+        return;
+    }
+    if (n.form == FormKind::kNone) {
+        add_source(work, n.path, list);
+        return;
+    }
+    add_source(work, n.path + form_suffix(n.form), list);
+    add_source(work, original_store(n.path), list);
+    if (n.form == FormKind::kScript) add_source(work, text_store(n.path), list);
+    if (n.has_palette) add_source(work, palette_store(n.path), list);
+}
+
+}  // namespace
+
+std::string sources_key(const std::string& work, const Node& n) {
+    std::string list;
+    list_sources(work, n, &list);
+    return hash_bytes(list.data(), list.size());
+}
+
+std::string work_identity(const WorkTree& t) {
+    std::string list = t.origin + '\n';
+    for (const Node& n : t.files) list += n.path + '\n' + std::to_string(n.size) + ' ' + n.hash + '\n';
+    for (const std::string& f : t.empty_folders) list += f + "/\n";
+    return hash_bytes(list.data(), list.size());
+}
+
+std::string record_write(const Record& r, std::string* text) {
+    json j;
+    j["officina_ricostruzione"] = kRecordVersion;
+    j["lavoro"] = r.work;
+    json files = json::array();
+    for (const auto& f : r.files)
+        files.push_back({{"percorso", name_json(f.first)},
+                         {"dimensione", f.second.size},
+                         {"hash", f.second.hash},
+                         {"tempo", f.second.stamp},
+                         {"fonti", f.second.sources}});
+    j["file"] = files;
+    *text = j.dump(1, '\t') + "\n";
+    return "";
+}
+
+std::string record_read(const std::string& text, Record* r) {
+    *r = Record();
+    try {
+        json j = json::parse(text);
+        if (j.at("officina_ricostruzione").get<int>() != kRecordVersion) return "versione non supportata";
+        r->work = j.at("lavoro").get<std::string>();
+        for (const json& f : j.at("file")) {
+            RecordEntry e;
+            e.size = f.at("dimensione").get<uint64_t>();
+            e.hash = f.at("hash").get<std::string>();
+            e.stamp = f.at("tempo").get<long long>();
+            e.sources = f.at("fonti").get<std::string>();
+            r->files[name_from(f.at("percorso"))] = e;
+        }
+    } catch (const std::exception& e) {
+        return std::string("illeggibile: ") + e.what();
+    }
+    return "";
+}

@@ -1,0 +1,42 @@
+// The record ricostruisci leaves in a destination: which work folder it
+// rebuilt, every file it wrote with its hash, and the state of the sources
+// each one was made from.  It tells a destination of this work from any
+// other folder, and which files a later rebuild need not write again.
+#ifndef OFFICINA_RECORD_H
+#define OFFICINA_RECORD_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "work_tree.h"
+
+extern const char* const kRecordName;  // ".officina-ricostruzione.json", at the top of the destination
+
+struct RecordEntry {
+    std::string hash;     // of the bytes written
+    uint64_t size = 0;    // of the file as written
+    long long stamp = 0;  // its modification time then
+    std::string sources;  // sources_key of what it was made from
+};
+
+struct Record {
+    std::string work;  // work_identity of the work folder rebuilt
+    std::map<std::string, RecordEntry> files;  // by path under the destination
+};
+
+// @return "" or an Italian reason.
+std::string record_read(const std::string& text, Record* r);
+std::string record_write(const Record& r, std::string* text);
+
+// The work folder as the game it holds: its origin and every original
+// file's path, size and hash.
+std::string work_identity(const WorkTree& t);
+
+// The state of every file of the work folder that goes into n's rebuilt
+// file (the file, its editable form, the untranslated copies, the
+// skeleton; a container's members): their names, sizes and modification
+// times, hashed.  Two equal keys mean nothing was touched in between.
+std::string sources_key(const std::string& work, const Node& n);
+
+#endif
