@@ -22,7 +22,7 @@ std::string read_glossary(const std::string& work, std::vector<GlossaryTerm>* ou
     if (csv_read(bytes, &rows, &e) != kCsvOk) return std::string(kGlossaryName) + ":" + std::to_string(e.row) + ": " + e.message;
     for (const CsvRow& r : rows) {
         if (r.cells.empty() || r.cells[0].empty()) continue;
-        if (r.row == 1 && holds_term(r.cells[0], "termine") && r.cells[0].size() == 7) continue;
+        if (&r == &rows[0] && holds_term(r.cells[0], "termine") && r.cells[0].size() == 7) continue;
         if (r.cells.size() < 2 || r.cells[1].empty())
             return std::string(kGlossaryName) + ":" + std::to_string(r.row) + ": manca la traduzione del termine " + r.cells[0];
         out->push_back({r.cells[0], r.cells[1], r.cells.size() > 2 ? r.cells[2] : ""});

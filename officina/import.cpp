@@ -74,6 +74,11 @@ std::string offer_box(Offer& o, Plan* p, size_t i, const std::string& translatio
     const TextBox& b = p->text.original.boxes[i];
     std::string t = lf_only(translation);
     if (t.empty()) return "";
+    // The file is UTF-8, but its escapes ("\350", "\xE8") can give any byte:
+    // one that is no UTF-8 would leave the whole dump text unreadable.
+    if (first_bad_utf8_line(t) > 0)
+        return "riquadro " + b.key() + ": la traduzione ha un byte che non è UTF-8 (scritto come \\ooo o \\xhh): scrivere "
+                                       "le lettere come sono";
     std::string diff = element_difference(b.text, t);
     if (!diff.empty()) return "riquadro " + b.key() + ": " + diff;
     if (!p->text.paired)
@@ -148,7 +153,7 @@ void read_csv(ImportRun& r, Offer& o, const std::string& bytes) {
         auto it = std::find(rows[0].cells.begin(), rows[0].cells.end(), kCsvColumns[c]);
         col[c] = it == rows[0].cells.end() ? -1 : int(it - rows[0].cells.begin());
         if (col[c] < 0 && c != kColSpeaker && c != kColNote)
-            return o.refuse(":1", std::string("manca la colonna \"") + kCsvColumns[c] + "\" nella prima riga");
+            return o.refuse(":" + std::to_string(rows[0].row), std::string("manca la colonna \"") + kCsvColumns[c] + "\" nella prima riga");
     }
     std::map<std::string, int> seen;
     for (size_t i = 1; i < rows.size(); i++) {
@@ -207,11 +212,13 @@ void take(ImportRun& r, const std::string& rel) {
     std::string bytes;
     std::string e = read_text(join_path(r.source, rel), std::max(kPoMaxBytes, kCsvMaxBytes), &bytes);
     int bad = e.empty() ? first_bad_utf8_line(bytes) : 0;
+    const bool po = fs::u8path(rel).extension().u8string().size() == 3;  // ".po", ".PO"
     if (!e.empty()) o.refuse("", e);
+    else if (bad > 0 && po) o.refuse(":" + std::to_string(bad), "un byte non è UTF-8: salvare il file in UTF-8");
     else if (bad > 0)
         o.refuse("", "alla riga " + std::to_string(bad) +
                          " del file un byte non è UTF-8: salvare il file in UTF-8 (\"CSV UTF-8\" nei fogli di calcolo)");
-    else if (fs::u8path(rel).extension().u8string().size() == 3) read_po(r, o, bytes);  // ".po", ".PO"
+    else if (po) read_po(r, o, bytes);
     else read_csv(r, o, bytes);
     r.files++;
     r.fuzzy += o.fuzzy;
@@ -268,7 +275,7 @@ int run_importa(const std::string& source, const std::string& work, const RunOpt
     for (const Node* n : script_nodes(tree)) r.nodes[n->path + form_suffix(n->form)] = n;
     for (const std::string& f : files) take(r, f);
     long boxes = 0, texts = 0;
-    std::vector<std::string> failures;
+    std::vector<std::string> failures, replaced;
     for (const auto& p : r.plans) {
         std::string text;
         if (!translated_text(*p.second, &text)) continue;
@@ -278,8 +285,19 @@ int run_importa(const std::string& source, const std::string& work, const RunOpt
             continue;
         }
         texts++;
-        for (const auto& g : p.second->given) boxes += g.second.text != p.second->text.now.boxes[g.first].text;
+        const WorkText& t = p.second->text;
+        for (const auto& g : p.second->given) {
+            const TextBox& now = t.now.boxes[g.first];
+            if (g.second.text == now.text) continue;
+            boxes++;
+            // The team's file is the newer work, but a translation written
+            // in the dump text itself is not dropped without a word.
+            if (now.text != t.original.boxes[g.first].text)
+                replaced.push_back(g.second.where + ": riquadro " + now.key() + ": la traduzione che aveva in " + t.path + ":" +
+                                   std::to_string(now.line) + " è sostituita da quella importata");
+        }
     }
+    for (const std::string& s : replaced) con_printf("avviso: %s\n", s.c_str());
     for (const std::string& s : r.refusals) con_printf("errore: %s\n", s.c_str());
     for (const std::string& s : failures) con_printf("errore: %s\n", s.c_str());
     if (r.refused > 0) con_printf("%ld file rifiutati: di questi nulla è stato scritto\n", r.refused);

@@ -34,17 +34,18 @@ CsvStatus csv_read(const std::string& bytes, std::vector<CsvRow>* rows, CsvError
     const std::string& s = bytes;
     size_t i = s.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const char sep = separator_of(s, i);
-    int line = 1;
+    int line = 1, row = 0;
     while (i < s.size()) {
-        if (row_end(s, i)) {  // an empty line
+        if (row_end(s, i)) {  // an empty line: no record, but a row of the sheet
             i += s[i] == '\r' ? 2 : 1;
             line++;
+            row++;
             continue;
         }
         if (rows->size() >= kCsvMaxRows)
-            return fail(kCsvTooBig, (int)rows->size() + 1, "oltre " + std::to_string(kCsvMaxRows) + " righe: il file non viene letto");
+            return fail(kCsvTooBig, row + 1, "oltre " + std::to_string(kCsvMaxRows) + " righe: il file non viene letto");
         CsvRow r;
-        r.row = (int)rows->size() + 1;
+        r.row = ++row;
         r.line = line;
         for (;;) {
             if (r.cells.size() >= kCsvMaxCells)

@@ -9,7 +9,7 @@
 
 struct CsvRow {
     std::vector<std::string> cells;
-    int row = 0;   // the record's number from 1, as a spreadsheet numbers its rows
+    int row = 0;   // the record's row from 1, as a spreadsheet numbers them (empty lines count)
     int line = 0;  // the line it begins on, from 1
 };
 
@@ -33,7 +33,8 @@ constexpr size_t kCsvMaxCells = 64;
 // quotes and line ends (kept as they are).  The separator is the comma, or
 // the semicolon when the first record holds semicolons and no comma (as a
 // spreadsheet set to a language with a decimal comma saves).  Empty lines
-// are no records.  @return kCsvOk, or the fault with *err telling where.
+// are no records, but they count in the rows' numbers as a spreadsheet
+// shows them as empty rows.  @return kCsvOk, or the fault with *err telling where.
 CsvStatus csv_read(const std::string& bytes, std::vector<CsvRow>* rows, CsvError* err);
 
 // A CSV file of these rows: a byte-order mark, every cell between quotes,

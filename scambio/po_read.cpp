@@ -61,7 +61,7 @@ private:
 
     bool comment(const std::string& l) {
         // "#~" obsolete entries and "#|" previous strings say nothing of now.
-        if (l.size() >= 2 && (l[1] == '~' || l[1] == '|')) return true;
+        if (l.size() >= 2 && (l[1] == '~' || l[1] == '|')) return l[1] == '|' || obsolete();
         if (in_strings_ && !finish()) return false;
         PoMessage& m = cur_;
         auto rest = [&](size_t from) {
@@ -87,6 +87,15 @@ private:
         } else {
             m.comments.push_back(rest(1));
         }
+        return true;
+    }
+
+    // An obsolete entry keeps its comments and flags as live lines before
+    // its "#~" ones ("# note", "#, fuzzy"): they are its own, not the next
+    // entry's.
+    bool obsolete() {
+        if (in_strings_ && !finish()) return false;
+        if (!seen_id_ && !cur_.has_context) cur_ = PoMessage();
         return true;
     }
 

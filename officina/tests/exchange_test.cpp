@@ -286,6 +286,12 @@ TEST_F(OfficinaExchangeCli, FaultyEntriesRefuseTheirFile) {
              "msgmerge e il modello .pot"},
         {"a string not closed", replaced(good, "msgstr \"Hai ricevuto una corda.\"", "msgstr \"Hai ricevuto"),
          "ev.dat.po:" + std::to_string(line_of(good, "msgstr \"Hai ricevuto")) + ": stringa non chiusa: manca la virgoletta finale"},
+        {"an escape that gives a byte of no UTF-8", with_msgstr(good, "0200:1", "\"Grazie\\350!\\n<wait/>\""),
+         "ev.dat.po:" + std::to_string(box1) +
+             ": riquadro 0200:1: la traduzione ha un byte che non è UTF-8 (scritto come \\ooo o \\xhh): scrivere le lettere "
+             "come sono"},
+        {"a byte of no UTF-8 in the file", replaced(good, "Hai ricevuto una corda.", "Hai ricevuto una corda\xE8."),
+         "ev.dat.po:" + std::to_string(line_of(good, "msgstr \"Hai ricevuto")) + ": un byte non è UTF-8: salvare il file in UTF-8"},
     };
     const std::vector<std::string> before = texts();
     for (const Case& c : cases) {
@@ -316,6 +322,46 @@ TEST_F(OfficinaExchangeCli, FaultyEntriesRefuseTheirFile) {
     EXPECT_NE(r.out.find("errore: testi.csv:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(": il riquadro 0200:2 di arch.afs/ev2.dat.l62c.txt è già tradotto in arch.afs/ev2.dat.l62c.po:"), std::string::npos) << r.out;
     EXPECT_NE(get(kTexts[1]).find("Hai ricevuto una corda."), std::string::npos);
+}
+
+// A box translated in the dump text by hand and given another translation
+// by the team's file takes the file's, named on a warning line; one given
+// the same translation, or none, stays as it is without a word.
+TEST_F(OfficinaExchangeCli, ImportNamesEveryHandTranslationItReplaces) {
+    open_game();
+    ASSERT_EQ(run({"esporta", "work", "x", "-q"}).status, 0);
+    std::string hand = replaced(get(kTexts[0]), "You received a coil of rope.", "Hai una corda.");
+    hand = replaced(hand, "I understand. The road is long.", "Capisco. La strada è lunga.");
+    hand = replaced(hand, "A sign by the well:", "Un cartello:");
+    put(kTexts[0], hand);
+    put(kTexts[1], replaced(get(kTexts[1]), "You received a coil of rope.", "Una corda."));
+    std::string po = with_msgstr(get("x/ev.dat.po"), "0200:2", "\"Ricevi una fune.\"");
+    po = with_msgstr(po, "0300:1", "\"\"\n\"Capisco. La strada è lunga.\\n\"\n\"<pause/>Come back if you change your mind.\"");
+    po = with_msgstr(po, "0100:2", "\"\"\n\"Sì, volentieri.\\n\"\n\"Non oggi.\"");
+    put("x/ev.dat.po", po);
+    fs::remove(p("x/arch.afs/ev2.dat.l62c.po"));
+    put("x/testi.csv", "file,stanza,riquadro,originale,traduzione\r\n"
+                       "arch.afs/ev2.dat.l62c.txt,0200,2,You received a coil of rope.,Una fune robusta.\r\n");
+    const std::string archived = get(kTexts[1]);
+    vt::RunResult r = run({"importa", "x", "work"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string want =
+        "avviso: testi.csv:2: riquadro 0200:2: la traduzione che aveva in arch.afs/ev2.dat.l62c.txt:" +
+        std::to_string(line_of(archived, "<text>Una corda.")) +
+        " è sostituita da quella importata\n"
+        "avviso: ev.dat.po:" + std::to_string(line_of(po, "msgctxt \"0200:2\"")) +
+        ": riquadro 0200:2: la traduzione che aveva in ev.dat.txt:" + std::to_string(line_of(hand, "<text>Hai una corda.")) +
+        " è sostituita da quella importata\n";
+    EXPECT_EQ(r.out.compare(0, want.size(), want), 0) << r.out;
+    EXPECT_EQ(r.out.find("\navviso: ", want.size() - 1), std::string::npos) << "only the two replaced are named\n" << r.out;
+    EXPECT_NE(r.out.find("Officina importa: 2 file letti, 3 riquadri cambiati in 2 testi, 0 voci fuzzy saltate, 0 file rifiutati\n"),
+              std::string::npos)
+        << r.out;
+    const std::string text = get(kTexts[0]);
+    for (const char* line : {"<text>Ricevi una fune.\r\n", "<text>Capisco. La strada è lunga.\r\n", "<text>Un cartello:\r\n",
+                             "<text>Sì, volentieri.\r\nNon oggi.\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_NE(get(kTexts[1]).find("<text>Una fune robusta.\r\n"), std::string::npos);
 }
 
 // A dump text saved in another encoding, or with a box's tags broken, pairs
@@ -377,6 +423,13 @@ TEST_F(OfficinaExchangeCli, SpreadsheetRowsGoInAndAChangedOriginalIsRefused) {
         "com'è\n1 file rifiutati: di questi nulla è stato scritto\n";
     EXPECT_EQ(r.out.compare(0, want.size(), want), 0) << r.out;
     expect_texts(before, "a refused spreadsheet");
+    // An empty line is an empty row of the sheet: the rows after it are
+    // named as the spreadsheet shows them.
+    put("x/testi.csv", head + "\r\nev.dat.txt;0200;2;You got a rope.;Una corda.\r\n");
+    r = run({"importa", "x", "work"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.compare(0, 28, "errore: testi.csv:3: origina"), 0) << r.out;
+    expect_texts(before, "a refused spreadsheet with an empty row");
     put("x/testi.csv", head + "ev.dat.txt;0200;2;You received a coil of rope.;Una corda di canapa\xE8\r\n");
     r = run({"importa", "x", "work"});
     EXPECT_EQ(r.status, 2);

@@ -27,7 +27,7 @@ TEST(CsvRead, ReadsWhatSpreadsheetsSave) {
         {"quoted cells with commas, doubled quotes and line ends",
          "\"x, y\",\"say \"\"hi\"\"\",\"one\r\ntwo\"\nnext,row\n", "1@1:x, y|say \"hi\"|one\r\ntwo\n2@3:next|row\n"},
         {"empty cells and empty quoted cells", ",\"\",\n", "1@1:||\n"},
-        {"empty lines are no rows", "a\n\n\r\nb\n", "1@1:a\n2@4:b\n"},
+        {"empty lines are no records, but count as the sheet's rows", "a\n\n\r\nb\n", "1@1:a\n4@4:b\n"},
         {"semicolons when the first row has no comma", "a;b\n\"1,5\";2\n", "1@1:a|b\n2@2:1,5|2\n"},
         {"a comma in the first row keeps the comma", "a,b;c\n", "1@1:a|b;c\n"},
         {"empty file", "", ""},
@@ -49,6 +49,7 @@ TEST(CsvRead, RefusesBrokenQuoting) {
     };
     const Case cases[] = {
         {"quoted cell not closed", "a\n\"open,b\n", kCsvBad, 2},
+        {"a fault after empty lines names the sheet's row", "a\n\n\nb,\"c\"d\n", kCsvBad, 4},
         {"text after a closing quote", "\"a\"b,c\n", kCsvBad, 1},
         {"a quote inside a bare cell", "a,b\"c\n", kCsvBad, 1},
         {"too many cells", std::string(100, ',') + "\n", kCsvTooBig, 1},
