@@ -12,8 +12,20 @@ if(WIN32)
 else()
   set(VEST_DOC_DIR share/doc/vestria2-tools)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VEST_DOC_DIR})
+  # The main job's page, which this README links.
+  install(FILES ${PROJECT_SOURCE_DIR}/demo/README.md DESTINATION ${VEST_DOC_DIR}/demo)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${VEST_DOC_DIR}/docs FILES_MATCHING PATTERN "*.md")
+
+# Every link of the installed pages leads to an installed file: an install
+# into a scratch prefix, checked as the zip is (windows/test-windows).
+if(VEST_TESTS AND NOT WIN32)
+  add_test(NAME package.InstalledPagesLinkOnlyInstalledFiles
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install-check
+            -DDOCS=${VEST_DOC_DIR} -DCHECK=${PROJECT_SOURCE_DIR}/windows/check-links
+            -P ${CMAKE_CURRENT_LIST_DIR}/installed_links_test.cmake)
+  set_tests_properties(package.InstalledPagesLinkOnlyInstalledFiles PROPERTIES LABELS unit)
+endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME vestria2-tools)
