@@ -153,7 +153,8 @@ void read_csv(ImportRun& r, Offer& o, const std::string& bytes) {
         auto it = std::find(rows[0].cells.begin(), rows[0].cells.end(), kCsvColumns[c]);
         col[c] = it == rows[0].cells.end() ? -1 : int(it - rows[0].cells.begin());
         if (col[c] < 0 && c != kColSpeaker && c != kColNote)
-            return o.refuse(":" + std::to_string(rows[0].row), std::string("manca la colonna \"") + kCsvColumns[c] + "\" nella prima riga");
+            return o.refuse(":" + std::to_string(rows[0].row),
+                            std::string("manca la colonna \"") + kCsvColumns[c] + "\" nella prima riga");
     }
     std::map<std::string, int> seen;
     for (size_t i = 1; i < rows.size(); i++) {
