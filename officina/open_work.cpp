@@ -9,8 +9,9 @@
 #include <mutex>
 #include <set>
 
-#include "afs_image.h"
 #include "budget.h"
+#include "container_kind.h"
+#include "editable_form.h"
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
@@ -18,8 +19,6 @@
 #include "limits.h"
 #include "member_type.h"
 #include "names.h"
-#include "part_spans.h"
-#include "vest/bytes.h"
 #include "paths.h"
 #include "platform.h"
 #include "pool.h"
@@ -110,7 +109,7 @@ bool count_node(OpenRun& r) {
 void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings, Palette pal) {
     node->hash = hash_bytes(d, n);
     FormProbe probe;
-    probe_form(d, n, node->type, node->name, pal, &probe);
+    probe_form(d, n, afs_member_type(d, n), node->name, pal, &probe);
     if (probe.kind != FormKind::kNone && siblings->count(lower(node->path + form_suffix(probe.kind))) != 0) {
         probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è già preso da un altro file";
         probe.kind = FormKind::kNone;
@@ -120,20 +119,20 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
         if (!probe.note.empty()) node->note = probe.note;
         err = write_whole(join_path(r.work, node->path), d, n);
     } else {
+        const EditableForm& form = *form_of(probe.kind);
         if (!probe.warning.empty()) r.progress->message("avviso: " + node->path + ": " + probe.warning);
         node->form = probe.kind;
         node->compressed = probe.compressed;
         node->form_hash = hash_bytes(probe.text.data(), probe.text.size());
-        err = write_whole(join_path(r.work, node->path + form_suffix(probe.kind)), probe.text.data(), probe.text.size());
+        err = write_whole(join_path(r.work, node->path + form.suffix), probe.text.data(), probe.text.size());
         if (err.empty()) err = write_whole(join_path(r.work, original_store(node->path)), d, n);
-        if (err.empty() && probe.kind == FormKind::kScript)
+        if (err.empty() && form.keeps_text)
             err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
-        if (err.empty() && probe.kind == FormKind::kTexture && pal.data != nullptr) {
+        if (err.empty() && form.palette && pal.data != nullptr) {
             node->has_palette = true;
             err = write_whole(join_path(r.work, palette_store(node->path)), pal.data, pal.size);
         }
-        if (probe.kind == FormKind::kScript) r.forms++;
-        else r.images++;
+        (form.image ? r.images : r.forms)++;
     }
     if (!err.empty()) r.fail(err);
     r.progress->bytes_done(n);
@@ -159,21 +158,22 @@ std::vector<size_t> palette_members(const unsigned char* d, const Layout& l) {
     return out;
 }
 
-// An archive (or a file of resources one after another) becomes a folder
-// of its members; the bytes between them are kept aside for the rebuild.
-void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
-                  NodeKind kind, const AfsImage& img, int depth) {
-    node->kind = kind;
-    node->layout = img.layout;
-    node->names_pointer = img.names_pointer;
+// The suffix a file's content takes in the work folder: Arcolet's, or none.
+std::string type_suffix(int type) { return type == kTypeUnknown ? "" : afs_suffix[type]; }
+
+// A container becomes a folder of its members; what the kind keeps aside
+// (the bytes between them, or the whole file) is kept for the rebuild.
+void open_container(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+                    const ContainerKind& kind, const Opened& found, int depth) {
+    node->kind = kind.kind;
+    node->layout = found.layout;
+    node->names_pointer = found.names_pointer;
     const Layout& l = node->layout;
     size_t count = l.sizes.size();
     std::vector<std::string> suffixes(count);
-    for (size_t i = 0; i < count; i++) {
-        int t = l.sizes[i] > 0 ? afs_member_type(d + l.offsets[i], (size_t)l.sizes[i]) : 0;
-        suffixes[i] = t == 0 ? "" : afs_suffix[t];
-    }
-    std::vector<std::string> names = member_names(img.names, suffixes);
+    for (size_t i = 0; i < count; i++)
+        suffixes[i] = type_suffix(l.sizes[i] > 0 ? afs_member_type(d + l.offsets[i], (size_t)l.sizes[i]) : kTypeUnknown);
+    std::vector<std::string> names = member_names(found.stored, suffixes);
     std::vector<size_t> palettes = palette_members(d, l);
     auto folder = std::make_shared<std::set<std::string>>();
     for (const std::string& s : names) folder->insert(lower(node->path + "/" + s));
@@ -184,100 +184,49 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
         r.fail(err);
         return;
     }
-    (kind == NodeKind::kSequence ? r.sequences : r.containers)++;
-    Plan plan;
-    layout_plan(l, l.sizes, &plan);
-    r.pool->run(g, [&r, buf, d, n, node, plan] {
-        node->hash = hash_bytes(d, n);
-        std::vector<unsigned char> skeleton;
-        uint64_t pos = 0;
-        for (const Piece& p : plan.pieces) {
-            if (p.type != Piece::kMember) skeleton.insert(skeleton.end(), d + pos, d + pos + p.size);
-            pos += p.size;
-        }
-        std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), skeleton.data(), skeleton.size());
-        if (!e.empty()) r.fail(e);
-        r.progress->bytes_done(skeleton.size());
-    });
+    (kind.divided ? r.sequences : r.containers)++;
+    if (kind.kept_whole) {
+        r.pool->run(g, [&r, buf, d, n, node] {
+            node->hash = hash_bytes(d, n);
+            std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), d, n);
+            if (!e.empty()) r.fail(e);
+        });
+    } else {
+        Plan plan;
+        layout_plan(l, l.sizes, &plan);
+        r.pool->run(g, [&r, buf, d, n, node, plan] {
+            node->hash = hash_bytes(d, n);
+            std::vector<unsigned char> skeleton;
+            uint64_t pos = 0;
+            for (const Piece& p : plan.pieces) {
+                if (p.type != Piece::kMember) skeleton.insert(skeleton.end(), d + pos, d + pos + p.size);
+                pos += p.size;
+            }
+            std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), skeleton.data(), skeleton.size());
+            if (!e.empty()) r.fail(e);
+            r.progress->bytes_done(skeleton.size());
+        });
+    }
     for (size_t i = 0; i < count; i++) {
-        Node& m = node->members[i];
-        m.name = names[i];
-        m.path = node->path + "/" + names[i];
-        if (!img.names.empty()) {
-            m.has_stored = true;
-            m.stored_name = img.names[i];
-            m.date = img.dates[i];
-        }
-        const unsigned char* md = l.sizes[i] == 0 ? d : d + l.offsets[i];
-        open_node(r, g, buf, md, (size_t)l.sizes[i], &m, taken, member_palette(names, palettes, i, d, l), depth + 1);
-    }
-}
-
-// Resources one after another, as the splitter cuts them: a file that
-// begins with one whose own length ends before the file does.
-bool sequence_of(const unsigned char* d, size_t n, AfsImage* out) {
-    const uint64_t first = fendola_first_end(d, n);
-    if (first == 0 || first >= n) return false;
-    std::vector<PartSpan> spans;
-    if (fendola_part_spans(d, n, 1, &spans) != 0 || spans.size() < 2 || spans.size() > kMaxMembers) return false;
-    *out = AfsImage();
-    Layout& l = out->layout;
-    l.file_size = n;
-    l.header_size = spans[0].offset;
-    for (const PartSpan& s : spans) {
-        l.offsets.push_back(s.offset);
-        l.sizes.push_back(s.size);
-    }
-    if (!layout_check(l).empty()) return false;
-    l.alignment = layout_alignment(l);
-    return true;
-}
-
-// A texture pack becomes a folder of its textures; the pack itself is kept
-// aside, since a rebuild writes the edited textures over their own places.
-void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
-               const std::vector<PvmhEntry>& entries) {
-    node->kind = NodeKind::kPvmh;
-    std::vector<std::string> stored, suffixes;
-    Layout& l = node->layout;
-    l.file_size = n;
-    for (const PvmhEntry& e : entries) {
-        stored.push_back(e.name);
-        int t = afs_member_type(d + e.offset, (size_t)e.size);
-        suffixes.push_back(t == 0 ? "" : afs_suffix[t]);
-        l.offsets.push_back(e.offset);
-        l.sizes.push_back(e.size);
-    }
-    std::vector<std::string> names = member_names(stored, suffixes);
-    std::vector<size_t> palettes = palette_members(d, l);
-    auto folder = std::make_shared<std::set<std::string>>();
-    for (const std::string& s : names) folder->insert(lower(node->path + "/" + s));
-    Names taken = folder;
-    std::string err = make_folders(join_path(r.work, node->path));
-    if (!err.empty()) {
-        r.fail(err);
-        return;
-    }
-    r.containers++;
-    r.pool->run(g, [&r, buf, d, n, node] {
-        node->hash = hash_bytes(d, n);
-        std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), d, n);
-        if (!e.empty()) r.fail(e);
-    });
-    node->members.resize(entries.size());
-    for (size_t i = 0; i < entries.size(); i++) {
         Node* m = &node->members[i];
         m->name = names[i];
         m->path = node->path + "/" + names[i];
-        m->size = entries[i].size;
-        m->type = suffixes[i];
-        m->has_stored = true;
-        m->stored_name = entries[i].name;
-        const unsigned char* md = d + entries[i].offset;
-        size_t ms = (size_t)entries[i].size;
-        // Textures only: a pack holds nothing that opens further.
-        if (!count_node(r)) return;
+        if (!found.stored.empty()) {
+            m->has_stored = true;
+            m->stored_name = found.stored[i];
+            if (!found.dates.empty()) m->date = found.dates[i];
+        }
+        const unsigned char* md = l.sizes[i] == 0 ? d : d + l.offsets[i];
+        size_t ms = (size_t)l.sizes[i];
         Palette pal = member_palette(names, palettes, i, d, l);
+        if (kind.nests) {
+            open_node(r, g, buf, md, ms, m, taken, pal, depth + 1);
+            continue;
+        }
+        // Nothing of this kind opens further.
+        m->size = ms;
+        m->type = suffixes[i];
+        if (!count_node(r)) return;
         r.pool->run(g, [&r, buf, md, ms, m, taken, pal] { open_leaf(r, md, ms, m, taken, pal); });
     }
 }
@@ -286,48 +235,25 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
                const Names& siblings, Palette pal, int depth) {
     if (!count_node(r)) return;
     node->size = n;
-    int t = afs_member_type(d, n);
-    node->type = t == 0 ? "" : afs_suffix[t];
-    const std::string too_deep = "annidato oltre " + std::to_string(kMaxDepth) + " livelli di archivi";
-    if (t == 1) {
-        AfsImage img;
-        bool deep = depth >= kMaxDepth;
-        std::string why = deep ? too_deep : afs_read(d, n, kMaxMembers, &img);
-        if (why.empty()) {
-            open_regions(r, g, buf, d, n, node, NodeKind::kAfs, img, depth);
-            return;
-        }
-        if (deep || img.over_limit) {
-            r.over_limit(node, "archivio AFS lasciato intero: " + why);
-        } else {
-            node->note = "archivio AFS lasciato intero: " + why;
-            r.progress->message("avviso: " + node->path + ": " + node->note);
-        }
-    }
-    if (t == 3) {
-        std::vector<PvmhEntry> entries;
+    int type = afs_member_type(d, n);
+    node->type = type_suffix(type);
+    for (const ContainerKind* kind : container_kinds()) {
+        Opened found;
         std::string why;
-        bool limit = depth >= kMaxDepth;
-        if (limit) why = too_deep;
-        else if (pvmh_entries(d, n, &entries, &why) == 0 && entries.size() > kMaxMembers) {
-            why = "troppe texture (" + std::to_string(entries.size()) + ", al massimo " + std::to_string(kMaxMembers) + ")";
-            limit = true;
-        }
-        if (why.empty()) {
-            open_pvmh(r, g, buf, d, n, node, entries);
+        Opening o = kind->open(d, n, type, depth >= kMaxDepth, &found, &why);
+        if (o == Opening::kNotMine) continue;
+        if (o == Opening::kOpened) {
+            open_container(r, g, buf, d, n, node, *kind, found, depth);
             return;
         }
-        if (limit) {
-            r.over_limit(node, "pacchetto PVMH lasciato intero: " + why);
+        std::string note = std::string(kind->what) + " lasciato intero: " + why;
+        if (o == Opening::kOverLimit) {
+            r.over_limit(node, note);
         } else {
-            node->note = "pacchetto PVMH lasciato intero: " + why;
+            node->note = note;
             r.progress->message("avviso: " + node->path + ": " + node->note);
         }
-    }
-    AfsImage parts;
-    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, &parts)) {
-        open_regions(r, g, buf, d, n, node, NodeKind::kSequence, parts, depth);
-        return;
+        break;
     }
     r.pool->run(g, [&r, buf, d, n, node, siblings, pal] { open_leaf(r, d, n, node, siblings, pal); });
 }
@@ -362,7 +288,7 @@ std::vector<std::string> palette_candidates(const std::vector<std::string>& file
 bool streamed(OpenRun& r, const std::string& src, Node* node) {
     std::vector<unsigned char> head;
     std::string e = read_head(src, 16, &head);
-    bool known = afs_member_type(head.data(), head.size()) != 0;
+    bool known = afs_member_type(head.data(), head.size()) != kTypeUnknown;
     if (e.empty() && known && file_size_of(src) <= kMaxFileSize) return false;
     if (e.empty() && count_node(r)) e = copy_whole(src, join_path(r.work, node->path), UINT64_MAX, &node->size, &node->hash);
     if (!e.empty()) r.fail(e);
@@ -497,7 +423,7 @@ int open_claimed(const std::string& origin, const std::string& work, const std::
             Palette pal;
             int kind = afs_member_type(bytes->data, bytes->size);
             std::vector<std::string> candidates;
-            if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->name);
+            if (!single && (kind == kTypeGbixPvr || kind == kTypePvrtPvr)) candidates = palette_candidates(files, node->name);
             for (const std::string& other : candidates) {
                 std::vector<unsigned char> b;
                 if (read_whole(join_path(origin, other), 1 << 20, &b).empty() &&
