@@ -5,16 +5,7 @@
 #include <cstddef>
 
 // The type indexes, in the order of afs_suffix.
-enum AfsMemberType {
-    kTypeUnknown = 0,
-    kTypeAfs = 1,
-    kTypeL62c = 2,
-    kTypePvmh = 3,
-    kTypeGbixPvr = 4,
-    kTypePvrtPvr = 5,
-    kTypeGixl = 6,
-    kTypeDsth = 7,
-};
+enum AfsMemberType { kTypeUnknown, kTypeAfs, kTypeL62c, kTypePvmh, kTypeGbixPvr, kTypePvrtPvr, kTypeGixl, kTypeDsth };
 
 // Suffix names by detected type; index 0 is "unkn".
 extern const char* const afs_suffix[8];
