@@ -1,4 +1,7 @@
-// apri: the origin's files taken apart into the work folder.
+// apri: the origin's files taken apart into the work folder.  The tree is
+// walked on the pool; a file the first container kind claims becomes a
+// folder of its members (container_kind.h), a leaf takes the first
+// editable form that holds (editable_form.h).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include "platform.h"
 #include "pool.h"
 #include "run.h"
+#include "work_claim.h"
 #include "work_tree.h"
 
 namespace fs = std::filesystem;
@@ -295,46 +299,6 @@ bool streamed(OpenRun& r, const std::string& src, Node* node) {
     else if (known) r.over_limit(node, "file di oltre 4 GiB lasciato intero");
     r.progress->bytes_done(node->size);
     return true;
-}
-
-const char kClaimName[] = "apri-in-corso";
-
-// What a folder holds besides the claim of a run: anything makes it no
-// empty work folder.
-bool holds_more(const fs::path& w) {
-    std::error_code ec;
-    for (fs::directory_iterator it(w, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename() != fs::u8path(kHiddenDir)) return true;
-        for (fs::directory_iterator in(it->path(), ec); !ec && in != end; in.increment(ec))
-            if (in->path().filename() != kClaimName) return true;
-    }
-    return static_cast<bool>(ec);  // unreadable: not known to be empty
-}
-
-// The work folder, new or empty, claimed for this run alone: two apri
-// into one folder at the same moment would mix two games.  *claim: the
-// file to give back at the end.
-std::string claim_work_folder(const std::string& work, std::string* claim) {
-    std::error_code ec;
-    fs::path w = fs::u8path(work);
-    if (fs::exists(w, ec) && !fs::is_directory(w, ec)) return work + " esiste e non è una cartella";
-    const std::string busy = "La cartella di lavoro " + work + " non è vuota";
-    if (fs::exists(w, ec) && holds_more(w)) return busy;
-    fs::create_directories(fs::u8path(join_path(work, kHiddenDir)), ec);
-    if (ec) return "Impossibile creare la cartella " + work;
-    std::string file = join_path(join_path(work, kHiddenDir), kClaimName);
-    int r = plat_claim(plat_name_from_utf8(file).c_str());
-    if (r == PLAT_CLAIM_HELD)
-        return "Un altro apri sta già scrivendo nella cartella di lavoro " + work + " (se nessun apri è in corso, cancellare " +
-               file + ")";
-    if (r == PLAT_CLAIM_FAILED) return "Impossibile scrivere nella cartella " + work;
-    // Claimed: whatever another run wrote before is still refused.
-    if (holds_more(w)) {
-        plat_unclaim(plat_name_from_utf8(file).c_str());
-        return busy;
-    }
-    *claim = file;
-    return "";
 }
 
 int open_claimed(const std::string& origin, const std::string& work, const std::vector<std::string>& files,
