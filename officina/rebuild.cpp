@@ -3,7 +3,6 @@
 // original and read back before it is kept.  Here: the plan of every file
 // and the commit of the run.
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -12,8 +11,8 @@
 #include "checks.h"
 #include "container_kind.h"
 #include "destination.h"
-#include "file_io.h"
 #include "editable_form.h"
+#include "file_io.h"
 #include "forms.h"
 #include "hash.h"
 #include "limits.h"
