@@ -2,11 +2,9 @@
 // walked on the pool; a file the first container kind claims becomes a
 // folder of its members (container_kind.h), a leaf takes the first
 // editable form that holds (editable_form.h).
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -22,6 +20,7 @@
 #include "limits.h"
 #include "member_type.h"
 #include "names.h"
+#include "palettes.h"
 #include "paths.h"
 #include "platform.h"
 #include "pool.h"
@@ -145,23 +144,6 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
 void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
                const Names& siblings, Palette pal, int depth);
 
-// The palette of member i among members (names, bytes): one PVPL member
-// whose name begins like member i's.
-Palette member_palette(const std::vector<std::string>& names, const std::vector<size_t>& palettes, size_t i,
-                       const unsigned char* d, const Layout& l) {
-    for (size_t j : palettes)
-        if (j != i && palette_for(names[i], names[j], d + l.offsets[j], (size_t)l.sizes[j]))
-            return Palette{d + l.offsets[j], (size_t)l.sizes[j]};
-    return Palette{};
-}
-
-std::vector<size_t> palette_members(const unsigned char* d, const Layout& l) {
-    std::vector<size_t> out;
-    for (size_t i = 0; i < l.sizes.size(); i++)
-        if (l.sizes[i] >= 4 && memcmp(d + l.offsets[i], "PVPL", 4) == 0) out.push_back(i);
-    return out;
-}
-
 // The suffix a file's content takes in the work folder: Arcolet's, or none.
 std::string type_suffix(int type) { return type == kTypeUnknown ? "" : afs_suffix[type]; }
 
@@ -260,30 +242,6 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
         break;
     }
     r.pool->run(g, [&r, buf, d, n, node, siblings, pal] { open_leaf(r, d, n, node, siblings, pal); });
-}
-
-std::string base_name(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The other files of path's folder whose names begin like its own, up to
-// the first dot: where a palette for it would be.
-std::vector<std::string> palette_candidates(const std::vector<std::string>& files, const std::string& path) {
-    std::vector<std::string> out;
-    std::string dir = parent_of(path), base = base_name(path);
-    base = lower(base.substr(0, base.find('.')));
-    if (base.empty()) return out;
-    auto first = std::lower_bound(files.begin(), files.end(), join_path(dir, base.substr(0, 0)));
-    for (auto it = first; it != files.end(); ++it) {
-        if (parent_of(*it) != dir) {
-            if (it->compare(0, dir.size(), dir) != 0) break;
-            continue;
-        }
-        std::string b = base_name(*it);
-        if (*it != path && lower(b.substr(0, b.find('.'))) == base) out.push_back(*it);
-    }
-    return out;
 }
 
 // A big file with nothing to open or edit in it, or too big for the 32-bit
@@ -385,18 +343,9 @@ int open_claimed(const std::string& origin, const std::string& work, const std::
             // A palette file beside a texture, in the same folder.
             auto pal_bytes = std::make_shared<std::vector<unsigned char>>();
             Palette pal;
-            int kind = afs_member_type(bytes->data, bytes->size);
-            std::vector<std::string> candidates;
-            if (!single && (kind == kTypeGbixPvr || kind == kTypePvrtPvr)) candidates = palette_candidates(files, node->name);
-            for (const std::string& other : candidates) {
-                std::vector<unsigned char> b;
-                if (read_whole(join_path(origin, other), 1 << 20, &b).empty() &&
-                    palette_for(base_name(node->path), base_name(other), b.data(), b.size())) {
-                    *pal_bytes = std::move(b);
-                    pal = Palette{pal_bytes->data(), pal_bytes->size()};
-                    break;
-                }
-            }
+            if (!single)
+                pal = file_palette(origin, files, node->name, node->path, afs_member_type(bytes->data, bytes->size),
+                                   pal_bytes.get());
             Pool::Group g;
             Buffer buf = bytes;
             open_node(r, &g, buf, bytes->data, bytes->size, node, top_names, pal, 0);
