@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+// The type indexes, in the order of afs_suffix.
+enum AfsMemberType { kTypeUnknown, kTypeAfs, kTypeL62c, kTypePvmh, kTypeGbixPvr, kTypePvrtPvr, kTypeGixl, kTypeDsth };
+
 // Suffix names by detected type; index 0 is "unkn".
 extern const char* const afs_suffix[8];
 

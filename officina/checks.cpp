@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include "editable_form.h"
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
@@ -19,7 +20,7 @@ void check_text(const std::string& work, const Node& n, const CheckOptions& opt,
 namespace {
 void walk(const std::string& work, const Node& n, const CheckOptions& opt, std::vector<TextCheck>* out) {
     for (const Node& m : n.members) walk(work, m, opt, out);
-    if (n.form != FormKind::kScript) return;
+    if (!is_text(n)) return;
     out->emplace_back();
     check_text(work, n, opt, &out->back());
 }

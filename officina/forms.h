@@ -1,12 +1,14 @@
 // The editable forms: a script file (or the script an L62C file expands to)
 // as its dump text in UTF-8, a texture or a font as a PNG; each offered only
-// when the unedited form goes back to the very same bytes.
+// when the unedited form goes back to the very same bytes.  Each form is a
+// row of the table in forms.cpp (see editable_form.h).
 #ifndef OFFICINA_FORMS_H
 #define OFFICINA_FORMS_H
 
 #include <string>
 #include <vector>
 
+#include "failure.h"
 #include "work_tree.h"
 
 struct FormProbe {
@@ -32,10 +34,10 @@ struct Palette {
     size_t size = 0;
 };
 
-// Tries the forms for the n bytes of a file whose content suffix is type;
+// Tries the forms for the n bytes of a file of Arcolet's content type type;
 // name decides whether a file of a font's length is taken for one; a
 // palette texture is shown in the colours of palette when one is given.
-void probe_form(const unsigned char* d, size_t n, const std::string& type, const std::string& name, Palette palette,
+void probe_form(const unsigned char* d, size_t n, int type, const std::string& name, Palette palette,
                 FormProbe* out);
 
 // The palette a texture is shown with: a PVPL file whose name begins like
@@ -48,13 +50,13 @@ bool palette_for(const std::string& texture_name, const std::string& candidate_n
 // inserter into the untranslated script kept in the work folder, L62C
 // compression when the original was compressed; for an image the texture
 // or font in the original's formats.
-// @return "" or an Italian message naming form_path (and the line, where
-// known).
+// @return no failure, or an Italian one naming form_path (and the line,
+// where known), the node or, with no path, the game file.
 // *note: for a palette texture, how many pixels took the nearest colour of
 // the palette (a warning when any did), for a VQ texture how close its new
 // codebook comes; may be null.
-std::string form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
-                          std::vector<unsigned char>* out, FormNote* note);
+Failure form_to_bytes(const std::string& work, const Node& n, const std::string& form_path, const std::string& text,
+                      std::vector<unsigned char>* out, FormNote* note);
 
 // Reads the editable form rel (under work) as the translator left it.
 // @return "" or an Italian message, for the caller to put after rel.
@@ -64,9 +66,5 @@ std::string read_form(const std::string& work, const std::string& rel, std::stri
 // unedited file: the bytes written by apri, or for an image the same
 // pixels however an editor saved them again.
 bool form_unedited(const std::string& work, const Node& n, const std::string& text);
-
-// A script file as the dumper reads it: the block inside the file, its
-// stanza table in order.  Cheap; the round trip decides.
-bool looks_like_script(const unsigned char* d, size_t n);
 
 #endif

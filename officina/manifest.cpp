@@ -4,20 +4,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "container_kind.h"
+#include "editable_form.h"
 #include "json_names.h"
 #include "names.h"
 
 const char* const kManifestName = "officina.json";
 const char* const kHiddenDir = ".officina";
 
-std::string form_suffix(FormKind f) {
-    switch (f) {
-    case FormKind::kScript: return ".txt";
-    case FormKind::kTexture:
-    case FormKind::kFont: return ".png";
-    default: return "";
-    }
-}
 std::string original_store(const std::string& path) { return std::string(kHiddenDir) + "/originali/" + path; }
 std::string skeleton_store(const std::string& path) { return std::string(kHiddenDir) + "/scheletri/" + path + ".scheletro"; }
 std::string text_store(const std::string& path) { return std::string(kHiddenDir) + "/testi/" + path + ".txt"; }
@@ -47,13 +41,10 @@ std::string name_from(const json& j) {
 
 namespace {
 
+// The manifest's word for a node's kind: its container kind's, or "file".
 const char* kind_word(NodeKind k) {
-    switch (k) {
-    case NodeKind::kAfs: return "afs";
-    case NodeKind::kSequence: return "sequenza";
-    case NodeKind::kPvmh: return "pvmh";
-    default: return "file";
-    }
+    const ContainerKind* c = container_kind(k);
+    return c == nullptr ? "file" : c->word;
 }
 
 // offset: where a member lies in its container (null for a file of the origin).
@@ -89,8 +80,7 @@ json node_json(const Node& n, const uint64_t* offset) {
         j["membri"] = members;
     }
     if (n.form != FormKind::kNone) {
-        const char* kind = n.form == FormKind::kScript ? "testo" : n.form == FormKind::kTexture ? "texture" : "font";
-        j["forma"] = {{"genere", kind}, {"compresso", n.compressed}, {"tavolozza", n.has_palette}, {"hash", n.form_hash}};
+        j["forma"] = {{"genere", form_of(n.form)->word}, {"compresso", n.compressed}, {"tavolozza", n.has_palette}, {"hash", n.form_hash}};
     }
     if (!n.note.empty()) j["nota"] = n.note;
     return j;
@@ -103,9 +93,8 @@ void node_from(const json& j, Node* n, int depth) {
     // A word this build does not know is a lie or a newer workbench's:
     // never taken for some other kind.
     std::string kind = j.at("genere").get<std::string>();
-    if (kind == "afs") n->kind = NodeKind::kAfs;
-    else if (kind == "sequenza") n->kind = NodeKind::kSequence;
-    else if (kind == "pvmh") n->kind = NodeKind::kPvmh;
+    const ContainerKind* container = container_named(kind);
+    if (container != nullptr) n->kind = container->kind;
     else if (kind == "file") n->kind = NodeKind::kFile;
     else throw std::runtime_error(n->path + ": genere sconosciuto \"" + kind + "\"");
     n->type = j.at("tipo").get<std::string>();
@@ -142,10 +131,9 @@ void node_from(const json& j, Node* n, int depth) {
     }
     if (j.contains("forma")) {
         std::string form = j.at("forma").at("genere").get<std::string>();
-        if (form == "testo") n->form = FormKind::kScript;
-        else if (form == "texture") n->form = FormKind::kTexture;
-        else if (form == "font") n->form = FormKind::kFont;
-        else throw std::runtime_error(n->path + ": forma sconosciuta \"" + form + "\"");
+        const EditableForm* f = form_named(form);
+        if (f == nullptr) throw std::runtime_error(n->path + ": forma sconosciuta \"" + form + "\"");
+        n->form = f->kind;
         n->compressed = j.at("forma").at("compresso").get<bool>();
         n->has_palette = j.at("forma").value("tavolozza", false);
         n->form_hash = j.at("forma").at("hash").get<std::string>();

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <set>
 
-#include "afs_image.h"
-#include "afs_layout.h"
+#include "container_kind.h"
+#include "editable_form.h"
 #include "file_io.h"
 #include "limits.h"
 #include "names.h"
@@ -12,8 +12,6 @@
 #include "record.h"
 
 namespace {
-
-const uint64_t kMaxAlignment = 2048;
 
 std::string lower(std::string s) {
     for (char& c : s) c = (char)tolower((unsigned char)c);
@@ -51,8 +49,9 @@ std::string Checker::node(const Node& n, int depth) {
         if (!n.members.empty()) return n.path + ": un file semplice non ha membri";
         if (n.form == FormKind::kNone) return "";
         if (!is_hash(n.form_hash)) return n.path + ": hash della forma non valido";
-        if (n.compressed && n.form != FormKind::kScript) return n.path + ": solo un testo può essere compresso";
-        if (n.has_palette && n.form != FormKind::kTexture) return n.path + ": solo una texture ha una tavolozza";
+        const EditableForm& form = *form_of(n.form);
+        if (n.compressed && !form.compressible) return n.path + ": solo un testo può essere compresso";
+        if (n.has_palette && !form.palette) return n.path + ": solo una texture ha una tavolozza";
         return "";
     }
     if (n.form != FormKind::kNone) return n.path + ": un contenitore non ha una forma modificabile";
@@ -68,41 +67,10 @@ std::string Checker::node(const Node& n, int depth) {
 }
 
 // The numbers that place the members and the skeleton, against each other
-// and against the skeleton on disk.
+// and against the skeleton on disk: the kind's to say.
 std::string Checker::container(const Node& n) {
-    const Layout& l = n.layout;
     uint64_t skeleton = file_size_of(join_path(work_, skeleton_store(n.path)));
-    if (n.kind == NodeKind::kPvmh) {
-        // The pack is kept whole and checked against its hash when read.
-        if (skeleton != n.size) return n.path + ": lo scheletro non corrisponde alla dimensione";
-        return "";
-    }
-    if (n.size > kMaxFileSize && n.kind == NodeKind::kAfs) return n.path + ": dimensione non valida";
-    if (l.offsets.size() != n.members.size() || l.sizes.size() != n.members.size())
-        return n.path + ": membri e voci non corrispondono";
-    if (l.alignment == 0 || l.alignment > kMaxAlignment || (l.alignment & (l.alignment - 1)) != 0)
-        return n.path + ": allineamento non valido";
-    if (l.header_size > l.file_size) return n.path + ": intestazione più grande del file";
-    std::string bad = layout_check(l);
-    if (!bad.empty()) return n.path + ": " + bad;
-    for (uint64_t o : l.offsets)
-        if (o > kMaxFileSize) return n.path + ": offset di un membro non valido";
-    if (n.kind == NodeKind::kAfs) {
-        uint64_t table_end = kTableOffset + kEntrySize * (uint64_t)n.members.size();
-        if (l.header_size < table_end) return n.path + ": intestazione più piccola della tabella dei membri";
-        if (l.header_size > kMaxPatchedBlock) return n.path + ": intestazione troppo grande";
-        if (l.has_names) {
-            if (n.names_pointer < table_end || n.names_pointer > l.header_size - 8)
-                return n.path + ": puntatore della tabella dei nomi fuori dall'intestazione";
-            if (l.names_offset < l.header_size || l.names_size > kMaxPatchedBlock ||
-                l.names_size < kAfsNameEntrySize * (uint64_t)n.members.size())
-                return n.path + ": tabella dei nomi non valida";
-        }
-    } else if (l.has_names) {
-        return n.path + ": solo un archivio AFS ha una tabella dei nomi";
-    }
-    if (skeleton != skeleton_size(l)) return n.path + ": lo scheletro non corrisponde alla disposizione";
-    return "";
+    return container_kind(n.kind)->check(n, skeleton);
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
-// apri: the origin's files taken apart into the work folder.
-#include <algorithm>
+// apri: the origin's files taken apart into the work folder.  The tree is
+// walked on the pool; a file the first container kind claims becomes a
+// folder of its members (container_kind.h), a leaf takes the first
+// editable form that holds (editable_form.h).
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
 
-#include "afs_image.h"
 #include "budget.h"
+#include "container_kind.h"
+#include "editable_form.h"
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
@@ -18,12 +20,12 @@
 #include "limits.h"
 #include "member_type.h"
 #include "names.h"
-#include "part_spans.h"
-#include "vest/bytes.h"
+#include "palettes.h"
 #include "paths.h"
 #include "platform.h"
 #include "pool.h"
 #include "run.h"
+#include "work_claim.h"
 #include "work_tree.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +112,7 @@ bool count_node(OpenRun& r) {
 void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const Names& siblings, Palette pal) {
     node->hash = hash_bytes(d, n);
     FormProbe probe;
-    probe_form(d, n, node->type, node->name, pal, &probe);
+    probe_form(d, n, afs_member_type(d, n), node->name, pal, &probe);
     if (probe.kind != FormKind::kNone && siblings->count(lower(node->path + form_suffix(probe.kind))) != 0) {
         probe.note = "il nome " + node->name + form_suffix(probe.kind) + " è già preso da un altro file";
         probe.kind = FormKind::kNone;
@@ -120,20 +122,20 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
         if (!probe.note.empty()) node->note = probe.note;
         err = write_whole(join_path(r.work, node->path), d, n);
     } else {
+        const EditableForm& form = *form_of(probe.kind);
         if (!probe.warning.empty()) r.progress->message("avviso: " + node->path + ": " + probe.warning);
         node->form = probe.kind;
         node->compressed = probe.compressed;
         node->form_hash = hash_bytes(probe.text.data(), probe.text.size());
-        err = write_whole(join_path(r.work, node->path + form_suffix(probe.kind)), probe.text.data(), probe.text.size());
+        err = write_whole(join_path(r.work, node->path + form.suffix), probe.text.data(), probe.text.size());
         if (err.empty()) err = write_whole(join_path(r.work, original_store(node->path)), d, n);
-        if (err.empty() && probe.kind == FormKind::kScript)
+        if (err.empty() && form.keeps_text)
             err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
-        if (err.empty() && probe.kind == FormKind::kTexture && pal.data != nullptr) {
+        if (err.empty() && form.palette && pal.data != nullptr) {
             node->has_palette = true;
             err = write_whole(join_path(r.work, palette_store(node->path)), pal.data, pal.size);
         }
-        if (probe.kind == FormKind::kScript) r.forms++;
-        else r.images++;
+        (form.image ? r.images : r.forms)++;
     }
     if (!err.empty()) r.fail(err);
     r.progress->bytes_done(n);
@@ -142,38 +144,22 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
 void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
                const Names& siblings, Palette pal, int depth);
 
-// The palette of member i among members (names, bytes): one PVPL member
-// whose name begins like member i's.
-Palette member_palette(const std::vector<std::string>& names, const std::vector<size_t>& palettes, size_t i,
-                       const unsigned char* d, const Layout& l) {
-    for (size_t j : palettes)
-        if (j != i && palette_for(names[i], names[j], d + l.offsets[j], (size_t)l.sizes[j]))
-            return Palette{d + l.offsets[j], (size_t)l.sizes[j]};
-    return Palette{};
-}
+// The suffix a file's content takes in the work folder: Arcolet's, or none.
+std::string type_suffix(int type) { return type == kTypeUnknown ? "" : afs_suffix[type]; }
 
-std::vector<size_t> palette_members(const unsigned char* d, const Layout& l) {
-    std::vector<size_t> out;
-    for (size_t i = 0; i < l.sizes.size(); i++)
-        if (l.sizes[i] >= 4 && memcmp(d + l.offsets[i], "PVPL", 4) == 0) out.push_back(i);
-    return out;
-}
-
-// An archive (or a file of resources one after another) becomes a folder
-// of its members; the bytes between them are kept aside for the rebuild.
-void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
-                  NodeKind kind, const AfsImage& img, int depth) {
-    node->kind = kind;
-    node->layout = img.layout;
-    node->names_pointer = img.names_pointer;
+// A container becomes a folder of its members; what the kind keeps aside
+// (the bytes between them, or the whole file) is kept for the rebuild.
+void open_container(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
+                    const ContainerKind& kind, const Opened& found, int depth) {
+    node->kind = kind.kind;
+    node->layout = found.layout;
+    node->names_pointer = found.names_pointer;
     const Layout& l = node->layout;
     size_t count = l.sizes.size();
     std::vector<std::string> suffixes(count);
-    for (size_t i = 0; i < count; i++) {
-        int t = l.sizes[i] > 0 ? afs_member_type(d + l.offsets[i], (size_t)l.sizes[i]) : 0;
-        suffixes[i] = t == 0 ? "" : afs_suffix[t];
-    }
-    std::vector<std::string> names = member_names(img.names, suffixes);
+    for (size_t i = 0; i < count; i++)
+        suffixes[i] = type_suffix(l.sizes[i] > 0 ? afs_member_type(d + l.offsets[i], (size_t)l.sizes[i]) : kTypeUnknown);
+    std::vector<std::string> names = member_names(found.stored, suffixes);
     std::vector<size_t> palettes = palette_members(d, l);
     auto folder = std::make_shared<std::set<std::string>>();
     for (const std::string& s : names) folder->insert(lower(node->path + "/" + s));
@@ -184,100 +170,49 @@ void open_regions(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned 
         r.fail(err);
         return;
     }
-    (kind == NodeKind::kSequence ? r.sequences : r.containers)++;
-    Plan plan;
-    layout_plan(l, l.sizes, &plan);
-    r.pool->run(g, [&r, buf, d, n, node, plan] {
-        node->hash = hash_bytes(d, n);
-        std::vector<unsigned char> skeleton;
-        uint64_t pos = 0;
-        for (const Piece& p : plan.pieces) {
-            if (p.type != Piece::kMember) skeleton.insert(skeleton.end(), d + pos, d + pos + p.size);
-            pos += p.size;
-        }
-        std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), skeleton.data(), skeleton.size());
-        if (!e.empty()) r.fail(e);
-        r.progress->bytes_done(skeleton.size());
-    });
+    (kind.divided ? r.sequences : r.containers)++;
+    if (kind.kept_whole) {
+        r.pool->run(g, [&r, buf, d, n, node] {
+            node->hash = hash_bytes(d, n);
+            std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), d, n);
+            if (!e.empty()) r.fail(e);
+        });
+    } else {
+        Plan plan;
+        layout_plan(l, l.sizes, &plan);
+        r.pool->run(g, [&r, buf, d, n, node, plan] {
+            node->hash = hash_bytes(d, n);
+            std::vector<unsigned char> skeleton;
+            uint64_t pos = 0;
+            for (const Piece& p : plan.pieces) {
+                if (p.type != Piece::kMember) skeleton.insert(skeleton.end(), d + pos, d + pos + p.size);
+                pos += p.size;
+            }
+            std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), skeleton.data(), skeleton.size());
+            if (!e.empty()) r.fail(e);
+            r.progress->bytes_done(skeleton.size());
+        });
+    }
     for (size_t i = 0; i < count; i++) {
-        Node& m = node->members[i];
-        m.name = names[i];
-        m.path = node->path + "/" + names[i];
-        if (!img.names.empty()) {
-            m.has_stored = true;
-            m.stored_name = img.names[i];
-            m.date = img.dates[i];
-        }
-        const unsigned char* md = l.sizes[i] == 0 ? d : d + l.offsets[i];
-        open_node(r, g, buf, md, (size_t)l.sizes[i], &m, taken, member_palette(names, palettes, i, d, l), depth + 1);
-    }
-}
-
-// Resources one after another, as the splitter cuts them: a file that
-// begins with one whose own length ends before the file does.
-bool sequence_of(const unsigned char* d, size_t n, AfsImage* out) {
-    const uint64_t first = fendola_first_end(d, n);
-    if (first == 0 || first >= n) return false;
-    std::vector<PartSpan> spans;
-    if (fendola_part_spans(d, n, 1, &spans) != 0 || spans.size() < 2 || spans.size() > kMaxMembers) return false;
-    *out = AfsImage();
-    Layout& l = out->layout;
-    l.file_size = n;
-    l.header_size = spans[0].offset;
-    for (const PartSpan& s : spans) {
-        l.offsets.push_back(s.offset);
-        l.sizes.push_back(s.size);
-    }
-    if (!layout_check(l).empty()) return false;
-    l.alignment = layout_alignment(l);
-    return true;
-}
-
-// A texture pack becomes a folder of its textures; the pack itself is kept
-// aside, since a rebuild writes the edited textures over their own places.
-void open_pvmh(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned char* d, size_t n, Node* node,
-               const std::vector<PvmhEntry>& entries) {
-    node->kind = NodeKind::kPvmh;
-    std::vector<std::string> stored, suffixes;
-    Layout& l = node->layout;
-    l.file_size = n;
-    for (const PvmhEntry& e : entries) {
-        stored.push_back(e.name);
-        int t = afs_member_type(d + e.offset, (size_t)e.size);
-        suffixes.push_back(t == 0 ? "" : afs_suffix[t]);
-        l.offsets.push_back(e.offset);
-        l.sizes.push_back(e.size);
-    }
-    std::vector<std::string> names = member_names(stored, suffixes);
-    std::vector<size_t> palettes = palette_members(d, l);
-    auto folder = std::make_shared<std::set<std::string>>();
-    for (const std::string& s : names) folder->insert(lower(node->path + "/" + s));
-    Names taken = folder;
-    std::string err = make_folders(join_path(r.work, node->path));
-    if (!err.empty()) {
-        r.fail(err);
-        return;
-    }
-    r.containers++;
-    r.pool->run(g, [&r, buf, d, n, node] {
-        node->hash = hash_bytes(d, n);
-        std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), d, n);
-        if (!e.empty()) r.fail(e);
-    });
-    node->members.resize(entries.size());
-    for (size_t i = 0; i < entries.size(); i++) {
         Node* m = &node->members[i];
         m->name = names[i];
         m->path = node->path + "/" + names[i];
-        m->size = entries[i].size;
-        m->type = suffixes[i];
-        m->has_stored = true;
-        m->stored_name = entries[i].name;
-        const unsigned char* md = d + entries[i].offset;
-        size_t ms = (size_t)entries[i].size;
-        // Textures only: a pack holds nothing that opens further.
-        if (!count_node(r)) return;
+        if (!found.stored.empty()) {
+            m->has_stored = true;
+            m->stored_name = found.stored[i];
+            if (!found.dates.empty()) m->date = found.dates[i];
+        }
+        const unsigned char* md = l.sizes[i] == 0 ? d : d + l.offsets[i];
+        size_t ms = (size_t)l.sizes[i];
         Palette pal = member_palette(names, palettes, i, d, l);
+        if (kind.nests) {
+            open_node(r, g, buf, md, ms, m, taken, pal, depth + 1);
+            continue;
+        }
+        // Nothing of this kind opens further.
+        m->size = ms;
+        m->type = suffixes[i];
+        if (!count_node(r)) return;
         r.pool->run(g, [&r, buf, md, ms, m, taken, pal] { open_leaf(r, md, ms, m, taken, pal); });
     }
 }
@@ -286,74 +221,27 @@ void open_node(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigned cha
                const Names& siblings, Palette pal, int depth) {
     if (!count_node(r)) return;
     node->size = n;
-    int t = afs_member_type(d, n);
-    node->type = t == 0 ? "" : afs_suffix[t];
-    const std::string too_deep = "annidato oltre " + std::to_string(kMaxDepth) + " livelli di archivi";
-    if (t == 1) {
-        AfsImage img;
-        bool deep = depth >= kMaxDepth;
-        std::string why = deep ? too_deep : afs_read(d, n, kMaxMembers, &img);
-        if (why.empty()) {
-            open_regions(r, g, buf, d, n, node, NodeKind::kAfs, img, depth);
-            return;
-        }
-        if (deep || img.over_limit) {
-            r.over_limit(node, "archivio AFS lasciato intero: " + why);
-        } else {
-            node->note = "archivio AFS lasciato intero: " + why;
-            r.progress->message("avviso: " + node->path + ": " + node->note);
-        }
-    }
-    if (t == 3) {
-        std::vector<PvmhEntry> entries;
+    int type = afs_member_type(d, n);
+    node->type = type_suffix(type);
+    for (const ContainerKind* kind : container_kinds()) {
+        Opened found;
         std::string why;
-        bool limit = depth >= kMaxDepth;
-        if (limit) why = too_deep;
-        else if (pvmh_entries(d, n, &entries, &why) == 0 && entries.size() > kMaxMembers) {
-            why = "troppe texture (" + std::to_string(entries.size()) + ", al massimo " + std::to_string(kMaxMembers) + ")";
-            limit = true;
-        }
-        if (why.empty()) {
-            open_pvmh(r, g, buf, d, n, node, entries);
+        Opening o = kind->open(d, n, type, depth >= kMaxDepth, &found, &why);
+        if (o == Opening::kNotMine) continue;
+        if (o == Opening::kOpened) {
+            open_container(r, g, buf, d, n, node, *kind, found, depth);
             return;
         }
-        if (limit) {
-            r.over_limit(node, "pacchetto PVMH lasciato intero: " + why);
+        std::string note = std::string(kind->what) + " lasciato intero: " + why;
+        if (o == Opening::kOverLimit) {
+            r.over_limit(node, note);
         } else {
-            node->note = "pacchetto PVMH lasciato intero: " + why;
+            node->note = note;
             r.progress->message("avviso: " + node->path + ": " + node->note);
         }
-    }
-    AfsImage parts;
-    if ((t == 2 || t == 4) && depth < kMaxDepth && sequence_of(d, n, &parts)) {
-        open_regions(r, g, buf, d, n, node, NodeKind::kSequence, parts, depth);
-        return;
+        break;
     }
     r.pool->run(g, [&r, buf, d, n, node, siblings, pal] { open_leaf(r, d, n, node, siblings, pal); });
-}
-
-std::string base_name(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The other files of path's folder whose names begin like its own, up to
-// the first dot: where a palette for it would be.
-std::vector<std::string> palette_candidates(const std::vector<std::string>& files, const std::string& path) {
-    std::vector<std::string> out;
-    std::string dir = parent_of(path), base = base_name(path);
-    base = lower(base.substr(0, base.find('.')));
-    if (base.empty()) return out;
-    auto first = std::lower_bound(files.begin(), files.end(), join_path(dir, base.substr(0, 0)));
-    for (auto it = first; it != files.end(); ++it) {
-        if (parent_of(*it) != dir) {
-            if (it->compare(0, dir.size(), dir) != 0) break;
-            continue;
-        }
-        std::string b = base_name(*it);
-        if (*it != path && lower(b.substr(0, b.find('.'))) == base) out.push_back(*it);
-    }
-    return out;
 }
 
 // A big file with nothing to open or edit in it, or too big for the 32-bit
@@ -362,53 +250,13 @@ std::vector<std::string> palette_candidates(const std::vector<std::string>& file
 bool streamed(OpenRun& r, const std::string& src, Node* node) {
     std::vector<unsigned char> head;
     std::string e = read_head(src, 16, &head);
-    bool known = afs_member_type(head.data(), head.size()) != 0;
+    bool known = afs_member_type(head.data(), head.size()) != kTypeUnknown;
     if (e.empty() && known && file_size_of(src) <= kMaxFileSize) return false;
     if (e.empty() && count_node(r)) e = copy_whole(src, join_path(r.work, node->path), UINT64_MAX, &node->size, &node->hash);
     if (!e.empty()) r.fail(e);
     else if (known) r.over_limit(node, "file di oltre 4 GiB lasciato intero");
     r.progress->bytes_done(node->size);
     return true;
-}
-
-const char kClaimName[] = "apri-in-corso";
-
-// What a folder holds besides the claim of a run: anything makes it no
-// empty work folder.
-bool holds_more(const fs::path& w) {
-    std::error_code ec;
-    for (fs::directory_iterator it(w, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename() != fs::u8path(kHiddenDir)) return true;
-        for (fs::directory_iterator in(it->path(), ec); !ec && in != end; in.increment(ec))
-            if (in->path().filename() != kClaimName) return true;
-    }
-    return static_cast<bool>(ec);  // unreadable: not known to be empty
-}
-
-// The work folder, new or empty, claimed for this run alone: two apri
-// into one folder at the same moment would mix two games.  *claim: the
-// file to give back at the end.
-std::string claim_work_folder(const std::string& work, std::string* claim) {
-    std::error_code ec;
-    fs::path w = fs::u8path(work);
-    if (fs::exists(w, ec) && !fs::is_directory(w, ec)) return work + " esiste e non è una cartella";
-    const std::string busy = "La cartella di lavoro " + work + " non è vuota";
-    if (fs::exists(w, ec) && holds_more(w)) return busy;
-    fs::create_directories(fs::u8path(join_path(work, kHiddenDir)), ec);
-    if (ec) return "Impossibile creare la cartella " + work;
-    std::string file = join_path(join_path(work, kHiddenDir), kClaimName);
-    int r = plat_claim(plat_name_from_utf8(file).c_str());
-    if (r == PLAT_CLAIM_HELD)
-        return "Un altro apri sta già scrivendo nella cartella di lavoro " + work + " (se nessun apri è in corso, cancellare " +
-               file + ")";
-    if (r == PLAT_CLAIM_FAILED) return "Impossibile scrivere nella cartella " + work;
-    // Claimed: whatever another run wrote before is still refused.
-    if (holds_more(w)) {
-        plat_unclaim(plat_name_from_utf8(file).c_str());
-        return busy;
-    }
-    *claim = file;
-    return "";
 }
 
 int open_claimed(const std::string& origin, const std::string& work, const std::vector<std::string>& files,
@@ -495,18 +343,9 @@ int open_claimed(const std::string& origin, const std::string& work, const std::
             // A palette file beside a texture, in the same folder.
             auto pal_bytes = std::make_shared<std::vector<unsigned char>>();
             Palette pal;
-            int kind = afs_member_type(bytes->data, bytes->size);
-            std::vector<std::string> candidates;
-            if (!single && (kind == 4 || kind == 5)) candidates = palette_candidates(files, node->name);
-            for (const std::string& other : candidates) {
-                std::vector<unsigned char> b;
-                if (read_whole(join_path(origin, other), 1 << 20, &b).empty() &&
-                    palette_for(base_name(node->path), base_name(other), b.data(), b.size())) {
-                    *pal_bytes = std::move(b);
-                    pal = Palette{pal_bytes->data(), pal_bytes->size()};
-                    break;
-                }
-            }
+            if (!single)
+                pal = file_palette(origin, files, node->name, node->path, afs_member_type(bytes->data, bytes->size),
+                                   pal_bytes.get());
             Pool::Group g;
             Buffer buf = bytes;
             open_node(r, &g, buf, bytes->data, bytes->size, node, top_names, pal, 0);

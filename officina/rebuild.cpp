@@ -1,20 +1,20 @@
 // ricostruisci: the game files again from the work folder, each container
-// laid out in the image of the original and read back before it is kept.
+// laid out (by its kind, see container_kind.h) in the image of the
+// original and read back before it is kept.  Here: the plan of every file
+// and the commit of the run.
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
 
-#include "afs_image.h"
-#include "afs_table.h"
 #include "checks.h"
+#include "container_kind.h"
 #include "destination.h"
+#include "editable_form.h"
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
-#include "immagini.h"
 #include "limits.h"
 #include "manifest_check.h"
 #include "paths.h"
@@ -23,28 +23,11 @@
 #include "record.h"
 #include "run.h"
 #include "unused.h"
-#include "vest/bytes.h"
 #include "work_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// What goes into the rebuilt file for one node.
-struct Prep {
-    enum Source { kWorkFile, kOriginal, kMemory, kContainer } source = kWorkFile;
-    std::string file;                  // kWorkFile, kOriginal: the file to copy
-    std::vector<unsigned char> bytes;  // kMemory: the converted form
-    uint64_t size = 0;
-    bool edited = false;  // known before writing (a changed form)
-    std::string failure;
-    std::vector<std::string> messages;  // the checks' findings on an edited text, warnings of a conversion
-    std::string info;                   // what a conversion did, shown unless quiet
-    Plan plan;
-    std::vector<uint64_t> sizes;
-    std::vector<Prep> members;
-    std::string written_hash;
-};
 
 struct RebuildRun {
     Pool* pool;
@@ -75,16 +58,16 @@ std::string copy_edited(const std::string& copy, const std::string& form_path) {
     return copy + ": la copia dell'originale è stata modificata; il file da modificare è " + form_path;
 }
 
-std::string check_copies(const std::string& work, const Node& n, const std::string& form_path) {
+Failure check_copies(const std::string& work, const Node& n, const std::string& form_path) {
     std::vector<unsigned char> b;
     std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &b);
-    if (!err.empty()) return err;
-    if (hash_bytes(b.data(), b.size()) != n.hash) return copy_edited(original_store(n.path), form_path);
-    if (n.form != FormKind::kScript) return "";
+    if (!err.empty()) return {"", err};
+    if (hash_bytes(b.data(), b.size()) != n.hash) return {"", copy_edited(original_store(n.path), form_path)};
+    if (!form_of(n.form)->keeps_text) return {};
     err = read_whole(join_path(work, text_store(n.path)), kMaxText, &b);
-    if (!err.empty()) return err;
-    if (hash_bytes(b.data(), b.size()) != n.form_hash) return copy_edited(text_store(n.path), form_path);
-    return "";
+    if (!err.empty()) return {"", err};
+    if (hash_bytes(b.data(), b.size()) != n.form_hash) return {"", copy_edited(text_store(n.path), form_path)};
+    return {};
 }
 
 // Decides where every leaf comes from; edited forms are converted on the
@@ -101,14 +84,14 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         p->file = join_path(r.work, n.path);
         // A link is no file of the work folder: it could lead anywhere.
         long long stamp = 0;
-        if (!file_stamp(p->file, &p->size, &stamp)) p->failure = "Manca il file " + n.path;
+        if (!file_stamp(p->file, &p->size, &stamp)) p->failure = {"", "Manca il file " + n.path};
         return;
     }
     std::string form_path = n.path + form_suffix(n.form);
     std::string text;
     std::string err = read_form(r.work, form_path, &text);
     if (!err.empty()) {
-        p->failure = form_path + ": " + err;
+        p->failure = {form_path, err};
         return;
     }
     if (form_unedited(r.work, n, text)) {
@@ -116,7 +99,7 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         p->file = join_path(r.work, original_store(n.path));
         p->size = n.size;
         // The bytes are checked as they are copied; a length already tells.
-        if (file_size_of(p->file) != n.size) p->failure = copy_edited(original_store(n.path), form_path);
+        if (file_size_of(p->file) != n.size) p->failure = {"", copy_edited(original_store(n.path), form_path)};
         return;
     }
     p->source = Prep::kMemory;
@@ -124,16 +107,16 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
     r.edited++;
     r.pool->run(g, [&r, &n, p, text = std::move(text), form_path] {
         p->failure = check_copies(r.work, n, form_path);
-        if (!p->failure.empty()) return;
+        if (p->failure.failed()) return;
         // A text with an error is not inserted at all; warnings are shown.
         TextCheck c;
-        if (n.form == FormKind::kScript) check_text(r.work, n, r.check, &c);
+        if (form_of(n.form)->keeps_text) check_text(r.work, n, r.check, &c);
         for (const Diagnostic& d : c.diagnostics) p->messages.push_back(format_diagnostic(c.path, d));
-        if (!c.failure.empty()) p->failure = c.failure;
+        if (!c.failure.empty()) p->failure = {"", c.failure};
         else if (c.stats.errors > 0)
-            p->failure = "il testo " + c.path + " ha " + std::to_string(c.stats.errors) +
-                         (c.stats.errors == 1 ? " errore" : " errori") + " e non è inserito";
-        if (!p->failure.empty()) return;
+            p->failure = {"", "il testo " + c.path + " ha " + std::to_string(c.stats.errors) +
+                                  (c.stats.errors == 1 ? " errore" : " errori") + " e non è inserito"};
+        if (p->failure.failed()) return;
         FormNote note;
         p->failure = form_to_bytes(r.work, n, form_path, text, &p->bytes, &note);
         if (note.severity == FormNote::kWarning) p->messages.push_back(format_note(note));
@@ -153,67 +136,22 @@ void name_replaced(RebuildRun& r, const std::string& path) {
     if (!r.quiet) r.progress->message(path + ": sostituito a mano, preso così com'è");
 }
 
-// A failure of the game file path, named once.
-std::string naming(const std::string& path, const std::string& message) {
-    if (message.compare(0, path.size(), path) == 0 && message.size() > path.size() &&
-        (message[path.size()] == ':' || message[path.size()] == '/' || message[path.size()] == '.'))
-        return message;
-    return path + ": " + message;
-}
-
 // Every failure below p, in member order, one line each.
-void subtree_failures(const Prep& p, std::vector<std::string>* why) {
-    if (!p.failure.empty()) why->push_back(p.failure);
+void subtree_failures(const Prep& p, std::vector<Failure>* why) {
+    if (p.failure.failed()) why->push_back(p.failure);
     for (const Prep& m : p.members) subtree_failures(m, why);
 }
 
 // Sizes and plans, members before their containers.
-std::string plan_sizes(const Node& n, Prep* p) {
-    if (p->source != Prep::kContainer) return "";
-    if (n.kind == NodeKind::kPvmh) {
-        p->size = n.size;  // textures are written over their own places
-        return "";
+Failure plan_sizes(const Node& n, Prep* p) {
+    if (p->source != Prep::kContainer) return {};
+    const ContainerKind& kind = *container_kind(n.kind);
+    for (size_t i = 0; kind.nests && i < n.members.size(); i++) {
+        Failure f = plan_sizes(n.members[i], &p->members[i]);
+        if (f.failed()) return f;
     }
-    p->sizes.resize(n.members.size());
-    for (size_t i = 0; i < n.members.size(); i++) {
-        std::string e = plan_sizes(n.members[i], &p->members[i]);
-        if (!e.empty()) return e;
-        p->sizes[i] = p->members[i].size;
-    }
-    std::string e = layout_plan(n.layout, p->sizes, &p->plan);
-    if (!e.empty()) return n.path + ": " + e;
-    if (n.kind == NodeKind::kAfs && p->plan.total > kMaxFileSize) return n.path + ": l'archivio supererebbe 4 GiB";
-    p->size = p->plan.total;
-    return "";
+    return kind.plan(n, p);
 }
-
-// The rebuilt bytes on their way to the file, hashed for every container
-// and member they belong to.
-class Sink {
-public:
-    explicit Sink(FILE* f) : f_(f) {}
-    void put(const void* d, size_t n) {
-        if (n == 0) return;
-        if (plat_fwrite(d, 1, n, f_) != n) ok_ = false;
-        for (StreamHash* h : hashes_) h->add(d, n);
-    }
-    void zeros(uint64_t n) {
-        static const unsigned char kZero[4096] = {};
-        while (n > 0) {
-            size_t c = n > sizeof kZero ? sizeof kZero : (size_t)n;
-            put(kZero, c);
-            n -= c;
-        }
-    }
-    void push(StreamHash* h) { hashes_.push_back(h); }
-    void pop() { hashes_.pop_back(); }
-    bool ok() const { return ok_; }
-
-private:
-    FILE* f_;
-    bool ok_ = true;
-    std::vector<StreamHash*> hashes_;
-};
 
 std::string copy_file(Sink& s, const std::string& path, uint64_t size) {
     FILE* in = plat_open_input(plat_name_from_utf8(path).c_str());
@@ -233,100 +171,44 @@ std::string copy_file(Sink& s, const std::string& path, uint64_t size) {
     return "";
 }
 
-// A texture pack: the original with every changed texture written over its
-// place, read back entry by entry.
-std::string write_pack(RebuildRun& r, const Node& n, Prep* p, std::vector<unsigned char>* out) {
-    std::vector<unsigned char> orig;
-    std::string err = read_whole(join_path(r.work, skeleton_store(n.path)), kMaxFileSize, &orig);
-    if (err.empty() && hash_bytes(orig.data(), orig.size()) != n.hash) err = "L'originale di " + n.path + " è danneggiato";
-    if (!err.empty()) return err;
-    std::vector<std::vector<uint8_t>> textures(n.members.size());
-    for (size_t i = 0; i < n.members.size(); i++) {
-        Prep& m = p->members[i];
-        if (m.source == Prep::kMemory) {
-            textures[i] = m.bytes;
-        } else if (m.source == Prep::kWorkFile) {
-            err = read_whole(m.file, kMaxFileSize, &textures[i]);
-            if (!err.empty()) return err;
-            if (hash_bytes(textures[i].data(), textures[i].size()) == n.members[i].hash) textures[i].clear();
-            else {
-                m.edited = true;
-                r.edited++;
-                name_replaced(r, n.members[i].path);
-            }
-        }
-    }
-    if (pvmh_rebuild(orig.data(), orig.size(), textures, out, &err) != 0) return n.path + ": " + err;
-    std::vector<PvmhEntry> entries;
-    std::string why;
-    if (pvmh_entries(out->data(), out->size(), &entries, &why) != 0 || entries.size() != n.members.size())
-        return n.path + ": il pacchetto ricostruito non si rilegge";
-    for (size_t i = 0; i < entries.size(); i++) {
-        const std::vector<uint8_t>& want = textures[i];
-        const unsigned char* got = out->data() + entries[i].offset;
-        bool same = want.empty() ? hash_bytes(got, (size_t)entries[i].size) == n.members[i].hash
-                                 : entries[i].size >= want.size() && std::equal(want.begin(), want.end(), got);
-        if (!same) return n.path + ": texture " + n.members[i].name + " diversa da quella scritta";
-        p->members[i].written_hash = hash_bytes(got, (size_t)entries[i].size);
-        r.progress->bytes_done(entries[i].size);
-    }
-    return "";
-}
+Failure write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p);
 
-std::string write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
+// The run as the container kinds' writers see it.
+class RunWriter : public KindWriter {
+public:
+    RunWriter(RebuildRun& r, Sink& s) : r_(r), s_(s) {}
+    const std::string& work() const override { return r_.work; }
+    Sink& sink() override { return s_; }
+    Failure member(const Node& m, Prep* p) override { return write_node(r_, s_, m, p); }
+    void replaced(const Node& m, Prep* p) override {
+        p->edited = true;
+        r_.edited++;
+        name_replaced(r_, m.path);
+    }
+    void bytes_done(uint64_t n) override { r_.progress->bytes_done(n); }
+
+private:
+    RebuildRun& r_;
+    Sink& s_;
+};
+
+Failure write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
     StreamHash h;
     s.push(&h);
-    std::string err;
+    Failure err;
     if (p->source == Prep::kMemory) {
         s.put(p->bytes.data(), p->bytes.size());
     } else if (p->source != Prep::kContainer) {
-        err = copy_file(s, p->file, p->size);
-    } else if (n.kind == NodeKind::kPvmh) {
-        std::vector<unsigned char> pack;
-        err = write_pack(r, n, p, &pack);
-        s.put(pack.data(), pack.size());
+        err.text = copy_file(s, p->file, p->size);
     } else {
-        std::vector<unsigned char> skel;
-        err = read_whole(join_path(r.work, skeleton_store(n.path)), kMaxFileSize, &skel);
-        if (err.empty() && skel.size() != skeleton_size(n.layout)) err = "Lo scheletro di " + n.path + " è danneggiato";
-        std::vector<unsigned char> header, names;
-        if (err.empty()) {
-            header.assign(skel.begin(), skel.begin() + (long)n.layout.header_size);
-            if (n.kind == NodeKind::kAfs) {
-                AfsImage img;
-                img.layout = n.layout;
-                img.count = (uint32_t)n.members.size();
-                img.names_pointer = n.names_pointer;
-                afs_patch_header(img, p->plan, p->sizes, &header);
-                for (const Piece& pc : p->plan.pieces)
-                    if (pc.type == Piece::kNames) {
-                        names.assign(skel.begin() + (long)pc.from, skel.begin() + (long)(pc.from + pc.size));
-                        afs_patch_names(img, p->sizes, &names);
-                    }
-            }
-        }
-        bool first = true;
-        for (const Piece& pc : p->plan.pieces) {
-            if (!err.empty()) break;
-            switch (pc.type) {
-            case Piece::kSkeleton:
-                if (first) s.put(header.data(), header.size());
-                else s.put(skel.data() + pc.from, (size_t)pc.size);
-                break;
-            case Piece::kZeros: s.zeros(pc.size); break;
-            case Piece::kNames: s.put(names.data(), names.size()); break;
-            case Piece::kMember:
-                err = write_node(r, s, n.members[pc.from], &p->members[pc.from]);
-                break;
-            }
-            first = false;
-        }
+        RunWriter w(r, s);
+        err = container_kind(n.kind)->write(w, n, p);
     }
     s.pop();
     p->written_hash = h.hex();
-    if (err.empty() && p->source == Prep::kOriginal && p->written_hash != n.hash)
-        err = copy_edited(original_store(n.path), n.path + form_suffix(n.form));
-    if (err.empty() && p->source == Prep::kWorkFile && p->written_hash != n.hash) {
+    if (!err.failed() && p->source == Prep::kOriginal && p->written_hash != n.hash)
+        err = {"", copy_edited(original_store(n.path), n.path + form_suffix(n.form))};
+    if (!err.failed() && p->source == Prep::kWorkFile && p->written_hash != n.hash) {
         p->edited = true;
         r.edited++;
         name_replaced(r, n.path);
@@ -342,72 +224,37 @@ bool any_edit(const Prep& p) {
     return false;
 }
 
-// Reads the written file back: every archive's table as planned, every
-// member's bytes as written.
-std::string verify(FILE* f, uint64_t base, const Node& n, const Prep& p) {
-    // A pack is read back as it is made.
-    if (p.source != Prep::kContainer || n.kind == NodeKind::kPvmh) return "";
-    if (n.kind == NodeKind::kAfs) {
-        std::vector<unsigned char> table(afs_table_end((uint32_t)n.members.size()));
-        if (plat_seek64(f, base) != 0 || fread(table.data(), 1, table.size(), f) != table.size())
-            return "non rileggibile";
-        if (!afs_has_magic(table.data(), table.size()) || afs_count(table.data()) != n.members.size())
-            return "intestazione diversa da quella prevista";
-        for (uint32_t i = 0; i < n.members.size(); i++) {
-            const AfsEntry e = afs_read_entry(table.data() + afs_entry_place(i));
-            if (e.offset != (uint32_t)p.plan.offsets[i] || e.size != (uint32_t)p.sizes[i])
-                return "voce " + std::to_string(i + 1) + " della tabella diversa da quella prevista";
-        }
-    }
-    std::vector<unsigned char> buf(1 << 16);
-    for (size_t i = 0; i < n.members.size(); i++) {
-        uint64_t at = base + p.plan.offsets[i], left = p.sizes[i];
-        StreamHash h;
-        if (left > 0 && plat_seek64(f, at) != 0) return "non rileggibile";
-        while (left > 0) {
-            size_t want = left > buf.size() ? buf.size() : (size_t)left;
-            if (fread(buf.data(), 1, want, f) != want) return "membro " + n.members[i].name + " non rileggibile";
-            h.add(buf.data(), want);
-            left -= want;
-        }
-        if (h.hex() != p.members[i].written_hash) return "membro " + n.members[i].name + " diverso da quello scritto";
-        std::string e = verify(f, at, n.members[i], p.members[i]);
-        if (!e.empty()) return e;
-    }
-    return "";
-}
-
-std::string rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::string& dest) {
-    std::string err;
+Failure rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::string& dest) {
+    Failure err;
     PlatOutput o;
-    if (plat_stage_open(&o, plat_name_from_utf8(dest).c_str()) == nullptr) return "Impossibile creare il file " + dest;
+    if (plat_stage_open(&o, plat_name_from_utf8(dest).c_str()) == nullptr) return {"", "Impossibile creare il file " + dest};
     Sink s(o.f);
     try {
         err = write_node(r, s, n, p);
     } catch (const std::bad_alloc&) {
         // The fresh file must not stay beside the destination.
         plat_output_abandon(&o);
-        return "Errore nell'allocazione della memoria";
+        return {"", "Errore nell'allocazione della memoria"};
     }
-    if (err.empty() && (!s.ok() || fflush(o.f) != 0)) err = "Impossibile scrivere il file " + dest;
-    if (err.empty() && !any_edit(*p) && p->written_hash != n.hash)
-        err = dest + ": il file ricostruito senza modifiche differisce dall'originale";
-    if (err.empty() && p->source == Prep::kContainer) {
+    if (!err.failed() && (!s.ok() || fflush(o.f) != 0)) err = {"", "Impossibile scrivere il file " + dest};
+    if (!err.failed() && !any_edit(*p) && p->written_hash != n.hash)
+        err = {"", dest + ": il file ricostruito senza modifiche differisce dall'originale"};
+    if (!err.failed() && p->source == Prep::kContainer) {
         FILE* back = plat_open_input(o.fresh.c_str());
-        std::string bad = back == nullptr ? "non rileggibile" : verify(back, 0, n, *p);
+        std::string bad = back == nullptr ? "non rileggibile" : read_back(back, 0, n, *p);
         if (back != nullptr) fclose(back);
-        if (!bad.empty()) err = dest + ": verifica non riuscita, " + bad;
+        if (!bad.empty()) err = {"", dest + ": verifica non riuscita, " + bad};
     }
-    if (!err.empty()) {
+    if (err.failed()) {
         plat_output_abandon(&o);
         return err;
     }
     if (plat_stage_close(&o) != 0) {
         plat_output_abandon(&o);
-        return "Impossibile scrivere il file " + dest;
+        return {"", "Impossibile scrivere il file " + dest};
     }
     r.stage(o);
-    return "";
+    return {};
 }
 
 // Every staged file into its place, then the record.  @return "" or the
@@ -501,13 +348,13 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     }
     for (const Prep& p : preps) print_messages(progress, p, o.verbosity == Verbosity::kQuiet);
     uint64_t total = 0;
-    std::vector<std::vector<std::string>> plan_errors(tree.files.size());
+    std::vector<std::vector<Failure>> plan_errors(tree.files.size());
     for (size_t i = 0; i < tree.files.size(); i++) {
         if (keep[i]) continue;
         subtree_failures(preps[i], &plan_errors[i]);
         if (plan_errors[i].empty()) {
-            std::string e = plan_sizes(tree.files[i], &preps[i]);
-            if (!e.empty()) plan_errors[i].push_back(e);
+            Failure e = plan_sizes(tree.files[i], &preps[i]);
+            if (e.failed()) plan_errors[i].push_back(e);
         }
         total += preps[i].size;
     }
@@ -531,14 +378,14 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         // The game's own path: the work folder may keep the file under
         // another name.
         std::string out = join_path(dest, n.name);
-        std::vector<std::string> planned = plan_errors[i];
+        std::vector<Failure> planned = plan_errors[i];
         pool.run(&files, [&r, &n, p, out, planned, &progress] {
             progress.file_begun(n.path);
-            std::string e = planned.empty() ? rebuild_file(r, n, p, out) : "";
-            if (planned.empty() && e.empty()) r.rebuilt++;
+            Failure e = planned.empty() ? rebuild_file(r, n, p, out) : Failure();
+            if (planned.empty() && !e.failed()) r.rebuilt++;
             else r.failed++;
-            if (!e.empty()) r.fail(naming(n.path, e));
-            for (const std::string& f : planned) r.fail(naming(n.path, f));
+            if (e.failed()) r.fail(format_failure(n.path, e));
+            for (const Failure& f : planned) r.fail(format_failure(n.path, f));
             progress.file_done(n.path);
         });
     }

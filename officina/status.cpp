@@ -12,6 +12,7 @@
 #include "limits.h"
 #include "platform.h"
 #include "run.h"
+#include "editable_form.h"
 #include "forms.h"
 #include "unused.h"
 #include "work_tree.h"
@@ -38,7 +39,8 @@ struct ImageCount {
 void walk(const std::string& work, const Node& n, std::vector<Unopened>* notes, ImageCount* images) {
     if (!n.note.empty()) notes->push_back({n.path, n.note});
     for (const Node& m : n.members) walk(work, m, notes, images);
-    if (n.form == FormKind::kNone || n.form == FormKind::kScript) return;
+    const EditableForm* f = form_of(n.form);
+    if (f == nullptr || !f->image) return;
     images->total++;
     std::string png, form = n.path + form_suffix(n.form);
     std::string err = read_form(work, form, &png);

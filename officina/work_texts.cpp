@@ -1,6 +1,7 @@
 #include "work_texts.h"
 
 #include "cp1252.h"
+#include "editable_form.h"
 #include "file_io.h"
 #include "limits.h"
 #include "paths.h"
@@ -8,7 +9,7 @@
 namespace {
 void walk(const Node& n, std::vector<const Node*>* out) {
     for (const Node& m : n.members) walk(m, out);
-    if (n.form == FormKind::kScript) out->push_back(&n);
+    if (is_text(n)) out->push_back(&n);
 }
 }  // namespace
 

@@ -10,6 +10,9 @@
 #include "afs_image.h"
 #include "layout.h"
 
+// The keys of the rows of the container kinds (container_kind.h) and of
+// the editable forms (editable_form.h); what each kind and form does is in
+// its row, the manifest's words too.
 enum class NodeKind { kFile, kAfs, kSequence, kPvmh };
 enum class FormKind { kNone, kScript, kTexture, kFont };
 

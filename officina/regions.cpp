@@ -1,0 +1,87 @@
+#include "regions.h"
+
+#include "file_io.h"
+#include "limits.h"
+
+namespace {
+const uint64_t kMaxAlignment = 2048;
+}  // namespace
+
+std::string regions_check(const Node& n, uint64_t skeleton, std::string (*table)(const Node& n)) {
+    const Layout& l = n.layout;
+    if (l.offsets.size() != n.members.size() || l.sizes.size() != n.members.size())
+        return n.path + ": membri e voci non corrispondono";
+    if (l.alignment == 0 || l.alignment > kMaxAlignment || (l.alignment & (l.alignment - 1)) != 0)
+        return n.path + ": allineamento non valido";
+    if (l.header_size > l.file_size) return n.path + ": intestazione più grande del file";
+    std::string bad = layout_check(l);
+    if (!bad.empty()) return n.path + ": " + bad;
+    for (uint64_t o : l.offsets)
+        if (o > kMaxFileSize) return n.path + ": offset di un membro non valido";
+    bad = table(n);
+    if (!bad.empty()) return bad;
+    if (skeleton != skeleton_size(l)) return n.path + ": lo scheletro non corrisponde alla disposizione";
+    return "";
+}
+
+Failure regions_plan(const Node& n, Prep* p) {
+    p->sizes.resize(n.members.size());
+    for (size_t i = 0; i < n.members.size(); i++) p->sizes[i] = p->members[i].size;
+    std::string e = layout_plan(n.layout, p->sizes, &p->plan);
+    if (!e.empty()) return {n.path, e};
+    p->size = p->plan.total;
+    return {};
+}
+
+Failure regions_write(KindWriter& w, const Node& n, Prep* p, PatchHeader patch) {
+    std::vector<unsigned char> skel;
+    std::string err = read_whole(join_path(w.work(), skeleton_store(n.path)), kMaxFileSize, &skel);
+    if (err.empty() && skel.size() != skeleton_size(n.layout)) err = "Lo scheletro di " + n.path + " è danneggiato";
+    if (!err.empty()) return {"", err};
+    std::vector<unsigned char> header(skel.begin(), skel.begin() + (long)n.layout.header_size), names;
+    bool has_names = false;
+    for (const Piece& pc : p->plan.pieces)
+        if (pc.type == Piece::kNames) {
+            names.assign(skel.begin() + (long)pc.from, skel.begin() + (long)(pc.from + pc.size));
+            has_names = true;
+        }
+    if (patch != nullptr) patch(n, *p, &header, has_names ? &names : nullptr);
+    Sink& s = w.sink();
+    bool first = true;
+    for (const Piece& pc : p->plan.pieces) {
+        switch (pc.type) {
+        case Piece::kSkeleton:
+            if (first) s.put(header.data(), header.size());
+            else s.put(skel.data() + pc.from, (size_t)pc.size);
+            break;
+        case Piece::kZeros: s.zeros(pc.size); break;
+        case Piece::kNames: s.put(names.data(), names.size()); break;
+        case Piece::kMember: {
+            Failure f = w.member(n.members[pc.from], &p->members[pc.from]);
+            if (f.failed()) return f;
+            break;
+        }
+        }
+        first = false;
+    }
+    return {};
+}
+
+std::string regions_read_back(FILE* f, uint64_t base, const Node& n, const Prep& p) {
+    std::vector<unsigned char> buf(1 << 16);
+    for (size_t i = 0; i < n.members.size(); i++) {
+        uint64_t at = base + p.plan.offsets[i], left = p.sizes[i];
+        StreamHash h;
+        if (left > 0 && plat_seek64(f, at) != 0) return "non rileggibile";
+        while (left > 0) {
+            size_t want = left > buf.size() ? buf.size() : (size_t)left;
+            if (fread(buf.data(), 1, want, f) != want) return "membro " + n.members[i].name + " non rileggibile";
+            h.add(buf.data(), want);
+            left -= want;
+        }
+        if (h.hex() != p.members[i].written_hash) return "membro " + n.members[i].name + " diverso da quello scritto";
+        std::string e = read_back(f, at, n.members[i], p.members[i]);
+        if (!e.empty()) return e;
+    }
+    return "";
+}
