@@ -92,9 +92,9 @@ struct Group {
 struct Stats {
     double weight = 0, squares = 0;
     Sum sum{};
-    void add(const VqVec& v, double w) {
-        weight += w;
-        for (int d = 0; d < kVqDims; d++) sum[d] += w * v[d], squares += w * v[d] * v[d];
+    void add(const VqVec& v, double w, double square) {
+        weight += w, squares += w * square;
+        for (int d = 0; d < kVqDims; d++) sum[d] += w * v[d];
     }
     void add(const Stats& o) {
         weight += o.weight, squares += o.squares;
@@ -123,12 +123,14 @@ struct Splitter {
     const std::vector<float>& weights;
     std::vector<uint32_t> order;
     std::vector<const VqVec*> pts;
+    std::vector<double> square;  // every point's squared length
     std::vector<float> w, key;
     std::vector<uint16_t> bin;
+    std::vector<Stats> stats;
 
     Group whole(size_t begin, size_t end) const {
         Stats s;
-        for (size_t i = begin; i < end; i++) s.add(points[order[i]], weights[order[i]]);
+        for (size_t i = begin; i < end; i++) s.add(points[order[i]], weights[order[i]], square[order[i]]);
         return make_group(begin, end, s);
     }
     // g in two across its principal axis.  The projections go into bins
@@ -145,11 +147,11 @@ struct Splitter {
         for (size_t i = 0; i < n; i++) key[i] = dot(*pts[i], axis), lo = std::min(lo, key[i]), hi = std::max(hi, key[i]);
         if (!(hi > lo)) return false;
         const size_t bins = std::min<size_t>(256, n);
-        std::vector<Stats> stats(bins);
+        stats.assign(bins, Stats{});
         float scale = (float)bins / (hi - lo);
         for (size_t i = 0; i < n; i++) {
             bin[i] = (uint16_t)std::min<size_t>(bins - 1, (size_t)((key[i] - lo) * scale));
-            stats[bin[i]].add(*pts[i], w[i]);
+            stats[bin[i]].add(*pts[i], w[i], square[order[g.begin + i]]);
         }
         Stats run, best_left;
         double best_cost = DBL_MAX;
@@ -179,8 +181,12 @@ struct Splitter {
 // split: always the one with the largest error next.
 std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vector<float>& weights, size_t count,
                                 std::vector<uint32_t>* order) {
-    Splitter s{points, weights, {}, {}, {}, {}, {}};
-    for (uint32_t i = 0; i < points.size(); i++) s.order.push_back(i);
+    Splitter s{points, weights, {}, {}, {}, {}, {}, {}, {}};
+    for (uint32_t i = 0; i < points.size(); i++) {
+        double sq = 0;
+        for (float v : points[i]) sq += (double)v * v;
+        s.order.push_back(i), s.square.push_back(sq);
+    }
     std::vector<Group> groups = {s.whole(0, points.size())};
     std::vector<double> errors = {groups[0].error()};
     while (groups.size() < count) {
@@ -385,10 +391,12 @@ private:
     std::vector<Octet> octets_;
 };
 
-// Lloyd iterations until hardly a point changes its centre; a centre left
-// without points moves to the point that is worst served.  Each point keeps
-// an upper bound on the distance to its centre and a lower bound on the
-// distance to any other, moved by as much as the centres moved: while the
+// Lloyd iterations until hardly a point changes its centre or the centres
+// move on average by less than a quarter of a 5-bit channel's step: the
+// rounding to the format that follows takes over from there.  A centre
+// left without points moves to the point that is worst served.  Each point
+// keeps an upper bound on the distance to its centre and a lower bound on
+// the distance to any other, moved by as much as the centres moved: while the
 // first stays below the second (or below half the distance from its centre
 // to the nearest other) the point cannot change centre and is not searched.
 void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, std::vector<VqVec>* centres,
@@ -422,6 +430,9 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
             }
             shift[c] = std::sqrt(vq_distance(old[c], (*centres)[c]));
         }
+        double squares = 0;
+        for (float v : shift) squares += (double)v * v;
+        if (round > 0 && squares < 4.0 * m) break;
         uint32_t far = (uint32_t)(std::max_element(shift.begin(), shift.end()) - shift.begin());
         float far_shift = shift[far], next_shift = 0;
         for (uint32_t c = 0; c < m; c++)
@@ -479,9 +490,13 @@ void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& poin
 }
 
 std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vector<float>& weights, uint32_t m,
-                              int threads) {
+                              int threads, std::vector<uint32_t>* owner) {
+    owner->assign(points.size(), 0);
     if (m == 0) return {};
-    if (points.size() <= m) return points;
+    if (points.size() <= m) {
+        for (uint32_t i = 0; i < points.size(); i++) (*owner)[i] = i;
+        return points;
+    }
     // A few times m groups first, merged down to m: the merging sees every
     // pair, the splitting alone only halves.
     std::vector<uint32_t> order;
@@ -491,9 +506,8 @@ std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vecto
     for (const Group& g : groups) centre.push_back(g.mean()), weight.push_back(g.weight);
     std::vector<uint32_t> into;
     std::vector<VqVec> centres = merge_groups(centre, weight, m, &into);
-    std::vector<uint32_t> owner(points.size(), 0);
     for (size_t g = 0; g < groups.size(); g++)
-        for (size_t i = groups[g].begin; i < groups[g].end; i++) owner[order[i]] = into[g];
-    lloyd(points, weights, &centres, &owner, threads);
+        for (size_t i = groups[g].begin; i < groups[g].end; i++) (*owner)[order[i]] = into[g];
+    lloyd(points, weights, &centres, owner, threads);
     return centres;
 }

@@ -86,14 +86,15 @@ VqBlock to_block(ColourFormat f, const Levels& levels, const VqVec& v) {
 // Centres as blocks of the format, refined with the rounding in the loop:
 // the points go to the nearest block as the texture shows it, each block
 // becomes the rounded mean of its points, and the best codebook seen is
-// kept; *pick says which of its blocks each point is nearest.
+// kept.  owner: each point's centre; *pick: which of the blocks each point
+// is nearest.
 std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& points, const std::vector<float>& weights,
-                                      std::vector<VqVec> centres, int threads, std::vector<uint32_t>* pick) {
+                                      std::vector<VqVec> centres, std::vector<uint32_t> owner, int threads,
+                                      std::vector<uint32_t>* pick) {
     if (centres.empty()) return {};
     Levels levels(f);
     std::vector<VqBlock> best;
     double best_error = DBL_MAX;
-    std::vector<uint32_t> owner(points.size(), 0);
     for (int round = 0; round < 2; round++) {
         std::vector<VqBlock> book;
         std::vector<VqVec> shown;
@@ -167,9 +168,9 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
     std::vector<VqVec> served(points.begin() + exact, points.begin() + served_end);
     const std::vector<float>& counts = exact > 0 ? all.counts : top_counts;
     std::vector<float> weights(counts.begin() + exact, counts.begin() + served_end);
-    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), threads);
-    std::vector<uint32_t> pick;
-    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, threads, &pick);
+    std::vector<uint32_t> owner, pick;
+    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), threads, &owner);
+    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, owner, threads, &pick);
     std::copy(book.begin(), book.end(), codebook->begin() + exact);
 
     // When the codebook was made for all the blocks, each already has its
