@@ -13,10 +13,18 @@ using Sum = std::array<double, kVqDims>;
 // Sums in four lanes, one for each channel, added up at the end: the
 // compiler keeps the lanes in one vector register instead of adding sixteen
 // numbers one after the other.
-float dot(const VqVec& a, const VqVec& b) {
+inline float dot(const VqVec& a, const VqVec& b) {
     float lane[4] = {0, 0, 0, 0};
     for (int k = 0; k < kVqDims; k += 4)
         for (int j = 0; j < 4; j++) lane[j] += a[k + j] * b[k + j];
+    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+}
+
+// Defined here, ahead of its callers, so that they inline it.
+inline float distance(const VqVec& a, const VqVec& b) {
+    float lane[4] = {0, 0, 0, 0};
+    for (int k = 0; k < kVqDims; k += 4)
+        for (int j = 0; j < 4; j++) lane[j] += (a[k + j] - b[k + j]) * (a[k + j] - b[k + j]);
     return (lane[0] + lane[1]) + (lane[2] + lane[3]);
 }
 
@@ -54,13 +62,16 @@ VqVec principal_axis(const VqVec* const* pts, const float* w, size_t n, const Vq
     for (int round = 0; round < 3; round++) {
         // The sum of t·(p - mean) as the sum of t·p less mean times the
         // sum of t: one subtraction per point instead of sixteen.
-        Sum next{};
-        double t_sum = 0, mean_key = dot(mean, axis);
+        VqVec sums{};
+        double t_sum = 0;
+        float mean_key = dot(mean, axis);
         for (size_t i = 0; i < n; i++) {
-            double t = ((double)dot(*pts[i], axis) - mean_key) * w[i];
+            float t = (dot(*pts[i], axis) - mean_key) * w[i];
             t_sum += t;
-            for (int d = 0; d < kVqDims; d++) next[d] += t * (*pts[i])[d];
+            for (int d = 0; d < kVqDims; d++) sums[d] += t * (*pts[i])[d];
         }
+        Sum next;
+        for (int d = 0; d < kVqDims; d++) next[d] = sums[d];
         double len = 0;
         for (int d = 0; d < kVqDims; d++) next[d] -= t_sum * mean[d], len += next[d] * next[d];
         if (len <= 0) break;
@@ -213,7 +224,7 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
     size_t n = centre.size();
     std::vector<float> dist(n * n, 0);
     for (size_t i = 0; i < n; i++)
-        for (size_t j = i + 1; j < n; j++) dist[i * n + j] = vq_distance(centre[i], centre[j]);
+        for (size_t j = i + 1; j < n; j++) dist[i * n + j] = distance(centre[i], centre[j]);
     const size_t tile = 64;  // the lower half copied tile by tile, kind to the cache
     for (size_t bi = 0; bi < n; bi += tile)
         for (size_t bj = bi; bj < n; bj += tile)
@@ -257,7 +268,7 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
         parent[b] = a;
         alive.erase(std::find(alive.begin(), alive.end(), b));
         for (uint32_t k : alive)
-            if (k != a) dist[(size_t)a * n + k] = dist[(size_t)k * n + a] = vq_distance(centre[a], centre[k]);
+            if (k != a) dist[(size_t)a * n + k] = dist[(size_t)k * n + a] = distance(centre[a], centre[k]);
         nearest(a);
         stale[a] = false;
         for (uint32_t k : alive) {
@@ -340,7 +351,7 @@ public:
         for (int d = varying_; d < kVqDims; d++) alike += (q[d] - octets_[0].v[d][0]) * (q[d] - octets_[0].v[d][0]);
         const int first = std::min(varying_, kVqDims / 2);
         uint32_t best = guess;
-        float bd = vq_distance(centres_[best], p), sd = FLT_MAX;
+        float bd = distance(centres_[best], p), sd = FLT_MAX;
         size_t n = octets_.size(), hi = 0;
         while (hi < n && octets_[hi].high < kp) hi++;
         size_t lo = hi;
@@ -421,14 +432,14 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
                 size_t worst = 0;
                 float wd = -1;
                 for (size_t i = 0; i < n; i++) {
-                    float d = vq_distance(old[(*owner)[i]], points[i]) * weights[i];
+                    float d = distance(old[(*owner)[i]], points[i]) * weights[i];
                     if (d > wd) wd = d, worst = i;
                 }
                 (*centres)[c] = points[worst];
                 (*owner)[worst] = (uint32_t)c;
                 std::fill(lower.begin(), lower.end(), 0.0f);  // every point searched again
             }
-            shift[c] = std::sqrt(vq_distance(old[c], (*centres)[c]));
+            shift[c] = std::sqrt(distance(old[c], (*centres)[c]));
         }
         double squares = 0;
         for (float v : shift) squares += (double)v * v;
@@ -452,7 +463,7 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
                 lower[i] -= a == far ? next_shift : far_shift;
                 float z = std::max(half[a], lower[i]);
                 if (upper[i] <= z) continue;
-                upper[i] = std::sqrt(vq_distance((*centres)[a], points[i]));
+                upper[i] = std::sqrt(distance((*centres)[a], points[i]));
                 if (upper[i] <= z) continue;
                 float d1, d2;
                 uint32_t b = index.nearest(points[i], a, &d1, &d2);
@@ -470,10 +481,7 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
 }  // namespace
 
 float vq_distance(const VqVec& a, const VqVec& b) {
-    float lane[4] = {0, 0, 0, 0};
-    for (int k = 0; k < kVqDims; k += 4)
-        for (int j = 0; j < 4; j++) lane[j] += (a[k + j] - b[k + j]) * (a[k + j] - b[k + j]);
-    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+    return distance(a, b);
 }
 
 void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& points, std::vector<uint32_t>* owner,
