@@ -261,14 +261,19 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
         }
         uint32_t b = nn[a];
         if (b < a) std::swap(a, b);
-        double sum = weight[a] + weight[b];
+        double sum = weight[a] + weight[b], fa = weight[a] / sum, fb = weight[b] / sum;
         for (int d = 0; d < kVqDims; d++)
             centre[a][d] = (float)((centre[a][d] * weight[a] + centre[b][d] * weight[b]) / sum);
         weight[a] = sum, w[a] = (float)sum;
         parent[b] = a;
         alive.erase(std::find(alive.begin(), alive.end(), b));
+        // The merged centre's squared distances from those of the two it
+        // was made of, without going back to the sixteen components.
+        double ab = fa * fb * dist[(size_t)a * n + b];
         for (uint32_t k : alive)
-            if (k != a) dist[(size_t)a * n + k] = dist[(size_t)k * n + a] = distance(centre[a], centre[k]);
+            if (k != a)
+                dist[(size_t)a * n + k] = dist[(size_t)k * n + a] =
+                    (float)std::max(0.0, fa * dist[(size_t)a * n + k] + fb * dist[(size_t)b * n + k] - ab);
         nearest(a);
         stale[a] = false;
         for (uint32_t k : alive) {
