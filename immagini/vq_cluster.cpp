@@ -13,10 +13,18 @@ using Sum = std::array<double, kVqDims>;
 // Sums in four lanes, one for each channel, added up at the end: the
 // compiler keeps the lanes in one vector register instead of adding sixteen
 // numbers one after the other.
-float dot(const VqVec& a, const VqVec& b) {
+inline float dot(const VqVec& a, const VqVec& b) {
     float lane[4] = {0, 0, 0, 0};
     for (int k = 0; k < kVqDims; k += 4)
         for (int j = 0; j < 4; j++) lane[j] += a[k + j] * b[k + j];
+    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+}
+
+// Defined here, ahead of its callers, so that they inline it.
+inline float distance(const VqVec& a, const VqVec& b) {
+    float lane[4] = {0, 0, 0, 0};
+    for (int k = 0; k < kVqDims; k += 4)
+        for (int j = 0; j < 4; j++) lane[j] += (a[k + j] - b[k + j]) * (a[k + j] - b[k + j]);
     return (lane[0] + lane[1]) + (lane[2] + lane[3]);
 }
 
@@ -32,8 +40,9 @@ void in_pieces(size_t n, int threads, F f) {
         for (size_t p; (p = next++) < pieces;) f(p * piece, std::min(n, (p + 1) * piece));
     };
     std::vector<std::thread> helpers;
-    // Threads cost more than they save on a few pieces.
-    size_t want = pieces < 8 ? 1 : std::min<size_t>(threads > 1 ? (size_t)threads : 1, pieces);
+    // Threads cost more than they save on fewer pieces, all the more on a
+    // loaded machine where they wait for a core.
+    size_t want = pieces < 32 ? 1 : std::min<size_t>(threads > 1 ? (size_t)threads : 1, pieces);
     for (size_t t = 1; t < want; t++) {
         try {
             helpers.emplace_back(work);
@@ -51,15 +60,20 @@ VqVec principal_axis(const VqVec* const* pts, const float* w, size_t n, const Vq
     VqVec axis;
     axis.fill(0.25f);
     for (int round = 0; round < 3; round++) {
-        Sum next{};
+        // The sum of t·(p - mean) as the sum of t·p less mean times the
+        // sum of t: one subtraction per point instead of sixteen.
+        VqVec sums{};
+        double t_sum = 0;
+        float mean_key = dot(mean, axis);
         for (size_t i = 0; i < n; i++) {
-            VqVec c;
-            for (int d = 0; d < kVqDims; d++) c[d] = (*pts[i])[d] - mean[d];
-            double t = (double)dot(c, axis) * w[i];
-            for (int d = 0; d < kVqDims; d++) next[d] += t * c[d];
+            float t = (dot(*pts[i], axis) - mean_key) * w[i];
+            t_sum += t;
+            for (int d = 0; d < kVqDims; d++) sums[d] += t * (*pts[i])[d];
         }
+        Sum next;
+        for (int d = 0; d < kVqDims; d++) next[d] = sums[d];
         double len = 0;
-        for (double v : next) len += v * v;
+        for (int d = 0; d < kVqDims; d++) next[d] -= t_sum * mean[d], len += next[d] * next[d];
         if (len <= 0) break;
         len = std::sqrt(len);
         for (int d = 0; d < kVqDims; d++) axis[d] = (float)(next[d] / len);
@@ -85,60 +99,91 @@ struct Group {
     }
 };
 
+// Weighted sums of a set of points: the statistics a group is made of.
+struct Stats {
+    double weight = 0, squares = 0;
+    Sum sum{};
+    void add(const VqVec& v, double w, double square) {
+        weight += w, squares += w * square;
+        for (int d = 0; d < kVqDims; d++) sum[d] += w * v[d];
+    }
+    void add(const Stats& o) {
+        weight += o.weight, squares += o.squares;
+        for (int d = 0; d < kVqDims; d++) sum[d] += o.sum[d];
+    }
+};
+
+Group make_group(size_t begin, size_t end, const Stats& s) {
+    Group g;
+    g.begin = begin, g.end = end, g.weight = s.weight, g.squares = s.squares, g.sum = s.sum;
+    return g;
+}
+
+// The error of the two halves of a set, less the sum of squares they share.
+double half_errors(const Stats& left, const Group& whole) {
+    double ll = 0, rr = 0;
+    for (int d = 0; d < kVqDims; d++) {
+        double r = whole.sum[d] - left.sum[d];
+        ll += left.sum[d] * left.sum[d], rr += r * r;
+    }
+    return -(ll / left.weight + rr / (whole.weight - left.weight));
+}
+
 struct Splitter {
     const std::vector<VqVec>& points;
     const std::vector<float>& weights;
     std::vector<uint32_t> order;
     std::vector<const VqVec*> pts;
-    std::vector<float> w;
-    std::vector<std::pair<float, uint32_t>> keyed;
+    std::vector<double> square;  // every point's squared length
+    std::vector<float> w, key;
+    std::vector<uint16_t> bin;
+    std::vector<Stats> stats;
 
     Group whole(size_t begin, size_t end) const {
-        Group g;
-        g.begin = begin, g.end = end;
-        for (size_t i = begin; i < end; i++) {
-            uint32_t p = order[i];
-            double wp = weights[p];
-            g.weight += wp;
-            for (int d = 0; d < kVqDims; d++) {
-                g.sum[d] += wp * points[p][d];
-                g.squares += wp * points[p][d] * points[p][d];
-            }
-        }
-        return g;
+        Stats s;
+        for (size_t i = begin; i < end; i++) s.add(points[order[i]], weights[order[i]], square[order[i]]);
+        return make_group(begin, end, s);
     }
-    // g in two across its principal axis, where the errors of the two
-    // halves add up least.
+    // g in two across its principal axis.  The projections go into bins
+    // between the lowest and the highest, and the cut falls between the two
+    // bins where the errors of the halves add up least: linear in the
+    // points, where sorting them would not be.
     bool split(const Group& g, Group* left, Group* right) {
         size_t n = g.end - g.begin;
         if (n < 2) return false;
-        pts.resize(n), w.resize(n), keyed.resize(n);
+        pts.resize(n), w.resize(n), key.resize(n), bin.resize(n);
         for (size_t i = 0; i < n; i++) pts[i] = &points[order[g.begin + i]], w[i] = weights[order[g.begin + i]];
         VqVec mean = g.mean(), axis = principal_axis(pts.data(), w.data(), n, mean);
-        for (size_t i = 0; i < n; i++) keyed[i] = {dot(*pts[i], axis), order[g.begin + i]};
-        std::sort(keyed.begin(), keyed.end());
-        for (size_t i = 0; i < n; i++) order[g.begin + i] = keyed[i].second;
-        // The error of a group is its sum of squares less |sum|² / weight;
-        // the sums of squares of the two halves always add up to g's, so
-        // only the other terms decide.
-        Sum left_sum{};
-        double wl = 0, best_gain = -1;
-        size_t best = 1;
-        for (size_t i = 0; i + 1 < n; i++) {
-            uint32_t p = keyed[i].second;
-            double wp = weights[p];
-            wl += wp;
-            double ll[4] = {0, 0, 0, 0}, rr[4] = {0, 0, 0, 0};
-            for (int k = 0; k < kVqDims; k += 4)
-                for (int j = 0; j < 4; j++) {
-                    double l = left_sum[k + j] += wp * points[p][k + j], r = g.sum[k + j] - l;
-                    ll[j] += l * l, rr[j] += r * r;
-                }
-            double gain = (ll[0] + ll[1] + ll[2] + ll[3]) / wl + (rr[0] + rr[1] + rr[2] + rr[3]) / (g.weight - wl);
-            if (gain > best_gain) best_gain = gain, best = i + 1;
+        float lo = FLT_MAX, hi = -FLT_MAX;
+        for (size_t i = 0; i < n; i++) key[i] = dot(*pts[i], axis), lo = std::min(lo, key[i]), hi = std::max(hi, key[i]);
+        if (!(hi > lo)) return false;
+        const size_t bins = std::min<size_t>(256, n);
+        stats.assign(bins, Stats{});
+        float scale = (float)bins / (hi - lo);
+        for (size_t i = 0; i < n; i++) {
+            bin[i] = (uint16_t)std::min<size_t>(bins - 1, (size_t)((key[i] - lo) * scale));
+            stats[bin[i]].add(*pts[i], w[i], square[order[g.begin + i]]);
         }
-        *left = whole(g.begin, g.begin + best);
-        *right = whole(g.begin + best, g.end);
+        Stats run, best_left;
+        double best_cost = DBL_MAX;
+        size_t cut = 1;
+        for (size_t b = 0; b + 1 < bins; b++) {
+            if (stats[b].weight == 0) continue;
+            run.add(stats[b]);
+            double c = half_errors(run, g);
+            if (c < best_cost) best_cost = c, cut = b + 1, best_left = run;
+        }
+        if (best_cost == DBL_MAX) return false;
+        // The points of the bins below the cut first, each side in its
+        // former order.
+        std::vector<uint32_t> low, high;
+        for (size_t i = 0; i < n; i++) (bin[i] < cut ? low : high).push_back(order[g.begin + i]);
+        std::copy(low.begin(), low.end(), order.begin() + g.begin);
+        std::copy(high.begin(), high.end(), order.begin() + g.begin + low.size());
+        Stats rest;
+        for (size_t b = cut; b < bins; b++) rest.add(stats[b]);
+        *left = make_group(g.begin, g.begin + low.size(), best_left);
+        *right = make_group(g.begin + low.size(), g.end, rest);
         return true;
     }
 };
@@ -147,14 +192,22 @@ struct Splitter {
 // split: always the one with the largest error next.
 std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vector<float>& weights, size_t count,
                                 std::vector<uint32_t>* order) {
-    Splitter s{points, weights, {}, {}, {}, {}};
-    for (uint32_t i = 0; i < points.size(); i++) s.order.push_back(i);
+    Splitter s{points, weights, {}, {}, {}, {}, {}, {}, {}};
+    for (uint32_t i = 0; i < points.size(); i++) {
+        double sq = 0;
+        for (float v : points[i]) sq += (double)v * v;
+        s.order.push_back(i), s.square.push_back(sq);
+    }
     std::vector<Group> groups = {s.whole(0, points.size())};
     std::vector<double> errors = {groups[0].error()};
     while (groups.size() < count) {
         size_t worst = std::max_element(errors.begin(), errors.end()) - errors.begin();
+        if (errors[worst] <= 0) break;
         Group l, r;
-        if (errors[worst] <= 0 || !s.split(groups[worst], &l, &r)) break;
+        if (!s.split(groups[worst], &l, &r)) {
+            errors[worst] = 0;  // points that no axis tells apart
+            continue;
+        }
         groups[worst] = l, errors[worst] = l.error();
         groups.push_back(r), errors.push_back(r.error());
     }
@@ -171,7 +224,7 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
     size_t n = centre.size();
     std::vector<float> dist(n * n, 0);
     for (size_t i = 0; i < n; i++)
-        for (size_t j = i + 1; j < n; j++) dist[i * n + j] = vq_distance(centre[i], centre[j]);
+        for (size_t j = i + 1; j < n; j++) dist[i * n + j] = distance(centre[i], centre[j]);
     const size_t tile = 64;  // the lower half copied tile by tile, kind to the cache
     for (size_t bi = 0; bi < n; bi += tile)
         for (size_t bj = bi; bj < n; bj += tile)
@@ -208,14 +261,19 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
         }
         uint32_t b = nn[a];
         if (b < a) std::swap(a, b);
-        double sum = weight[a] + weight[b];
+        double sum = weight[a] + weight[b], fa = weight[a] / sum, fb = weight[b] / sum;
         for (int d = 0; d < kVqDims; d++)
             centre[a][d] = (float)((centre[a][d] * weight[a] + centre[b][d] * weight[b]) / sum);
         weight[a] = sum, w[a] = (float)sum;
         parent[b] = a;
         alive.erase(std::find(alive.begin(), alive.end(), b));
+        // The merged centre's squared distances from those of the two it
+        // was made of, without going back to the sixteen components.
+        double ab = fa * fb * dist[(size_t)a * n + b];
         for (uint32_t k : alive)
-            if (k != a) dist[(size_t)a * n + k] = dist[(size_t)k * n + a] = vq_distance(centre[a], centre[k]);
+            if (k != a)
+                dist[(size_t)a * n + k] = dist[(size_t)k * n + a] =
+                    (float)std::max(0.0, fa * dist[(size_t)a * n + k] + fb * dist[(size_t)b * n + k] - ab);
         nearest(a);
         stale[a] = false;
         for (uint32_t k : alive) {
@@ -245,7 +303,11 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
 // to eight centres are computed at once.  Two vectors are at least as far
 // apart as their projections: a search walks outwards from the point's own
 // projection, eight centres at a time, and stops once the projections alone
-// are farther than the centres it must beat.
+// are farther than the centres it must beat.  The components go in order of
+// how much the centres differ in them, and eight centres are left after
+// the first half if already farther; a component in which all centres are
+// alike (alpha in an opaque texture) adds the same to every distance and
+// is counted once per point.
 class CentreIndex {
 public:
     explicit CentreIndex(const std::vector<VqVec>& centres) : centres_(centres) {
@@ -253,6 +315,17 @@ public:
         VqVec mean{};
         for (const VqVec& c : centres)
             for (int d = 0; d < kVqDims; d++) mean[d] += c[d] / (float)m;
+        std::array<double, kVqDims> spread{};
+        for (const VqVec& c : centres)
+            for (int d = 0; d < kVqDims; d++) spread[d] += (c[d] - mean[d]) * (c[d] - mean[d]);
+        for (int d = 0; d < kVqDims; d++) dim_[d] = d;
+        std::stable_sort(dim_.begin(), dim_.end(), [&](int x, int y) { return spread[x] > spread[y]; });
+        varying_ = 0;
+        for (int d = 0; d < kVqDims; d++) {
+            bool alike = true;
+            for (const VqVec& c : centres) alike = alike && c[dim_[d]] == centres[0][dim_[d]];
+            if (!alike) varying_ = d + 1;
+        }
         std::vector<const VqVec*> ptrs;
         for (const VqVec& c : centres) ptrs.push_back(&c);
         std::vector<float> ones(m, 1.0f);
@@ -268,7 +341,7 @@ public:
                 size_t at = std::min(8 * o + j, m - 1);  // the last octet filled up with the last centre
                 q.id[j] = sorted[at].second;
                 q.high = sorted[at].first;
-                for (int d = 0; d < kVqDims; d++) q.v[d][j] = centres[q.id[j]][d];
+                for (int d = 0; d < kVqDims; d++) q.v[d][j] = centres[q.id[j]][dim_[d]];
             }
         }
     }
@@ -278,8 +351,12 @@ public:
     // nearest centre (FLT_MAX when there is none).  guess is tried first.
     uint32_t nearest(const VqVec& p, uint32_t guess, float* best_d, float* second) const {
         float kp = dot(p, axis_);
+        float q[kVqDims], alike = 0;
+        for (int d = 0; d < kVqDims; d++) q[d] = p[dim_[d]];
+        for (int d = varying_; d < kVqDims; d++) alike += (q[d] - octets_[0].v[d][0]) * (q[d] - octets_[0].v[d][0]);
+        const int first = std::min(varying_, kVqDims / 2);
         uint32_t best = guess;
-        float bd = vq_distance(centres_[best], p), sd = FLT_MAX;
+        float bd = distance(centres_[best], p), sd = FLT_MAX;
         size_t n = octets_.size(), hi = 0;
         while (hi < n && octets_[hi].high < kp) hi++;
         size_t lo = hi;
@@ -287,24 +364,28 @@ public:
             float dl = lo > 0 ? kp - octets_[lo - 1].high : FLT_MAX, dh = hi < n ? octets_[hi].low - kp : FLT_MAX;
             size_t at = dl <= dh ? --lo : hi++;
             float gap = std::max(0.0f, dl <= dh ? dl : dh);
-            if (gap * gap > (second != nullptr ? sd : bd)) {
+            const float beat = second != nullptr ? sd : bd;
+            if (gap * gap > beat) {
                 if (dl <= dh) lo = 0; else hi = n;  // that side is done
                 continue;
             }
-            const Octet& q = octets_[at];
+            const Octet& o = octets_[at];
             float acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-            for (int d = 0; d < kVqDims; d++)
-                for (int j = 0; j < 8; j++) {
-                    float t = q.v[d][j] - p[d];
-                    acc[j] += t * t;
-                }
+            for (int d = 0; d < first; d++)
+                for (int j = 0; j < 8; j++) acc[j] += (o.v[d][j] - q[d]) * (o.v[d][j] - q[d]);
+            float closest = acc[0];
+            for (int j = 1; j < 8; j++) closest = std::min(closest, acc[j]);
+            if (closest + alike > beat) continue;
+            for (int d = first; d < varying_; d++)
+                for (int j = 0; j < 8; j++) acc[j] += (o.v[d][j] - q[d]) * (o.v[d][j] - q[d]);
             for (int j = 0; j < 8; j++) {
-                uint32_t c = q.id[j];
-                if (c == guess || (j > 0 && c == q.id[j - 1])) continue;
-                if (acc[j] < bd || (acc[j] == bd && c < best)) {
-                    sd = bd, bd = acc[j], best = c;
-                } else if (acc[j] < sd) {
-                    sd = acc[j];
+                uint32_t c = o.id[j];
+                float dist = acc[j] + alike;
+                if (dist > beat || c == guess || (j > 0 && c == o.id[j - 1])) continue;
+                if (dist < bd || (dist == bd && c < best)) {
+                    sd = bd, bd = dist, best = c;
+                } else if (dist < sd) {
+                    sd = dist;
                 }
             }
         }
@@ -315,19 +396,23 @@ public:
 
 private:
     struct Octet {
-        float v[kVqDims][8];
+        float v[kVqDims][8];  // component dim_[d] of the eight centres
         uint32_t id[8];
         float low, high;  // projections of the first and last
     };
     const std::vector<VqVec>& centres_;
     VqVec axis_;
+    std::array<int, kVqDims> dim_;
+    int varying_;  // dim_[varying_] on are alike in all centres
     std::vector<Octet> octets_;
 };
 
-// Lloyd iterations until hardly a point changes its centre; a centre left
-// without points moves to the point that is worst served.  Each point keeps
-// an upper bound on the distance to its centre and a lower bound on the
-// distance to any other, moved by as much as the centres moved: while the
+// Lloyd iterations until hardly a point changes its centre or the centres
+// move on average by less than a quarter of a 5-bit channel's step: the
+// rounding to the format that follows takes over from there.  A centre
+// left without points moves to the point that is worst served.  Each point
+// keeps an upper bound on the distance to its centre and a lower bound on
+// the distance to any other, moved by as much as the centres moved: while the
 // first stays below the second (or below half the distance from its centre
 // to the nearest other) the point cannot change centre and is not searched.
 void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, std::vector<VqVec>* centres,
@@ -352,15 +437,18 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
                 size_t worst = 0;
                 float wd = -1;
                 for (size_t i = 0; i < n; i++) {
-                    float d = vq_distance(old[(*owner)[i]], points[i]) * weights[i];
+                    float d = distance(old[(*owner)[i]], points[i]) * weights[i];
                     if (d > wd) wd = d, worst = i;
                 }
                 (*centres)[c] = points[worst];
                 (*owner)[worst] = (uint32_t)c;
                 std::fill(lower.begin(), lower.end(), 0.0f);  // every point searched again
             }
-            shift[c] = std::sqrt(vq_distance(old[c], (*centres)[c]));
+            shift[c] = std::sqrt(distance(old[c], (*centres)[c]));
         }
+        double squares = 0;
+        for (float v : shift) squares += (double)v * v;
+        if (round > 0 && squares < 4.0 * m) break;
         uint32_t far = (uint32_t)(std::max_element(shift.begin(), shift.end()) - shift.begin());
         float far_shift = shift[far], next_shift = 0;
         for (uint32_t c = 0; c < m; c++)
@@ -380,7 +468,7 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
                 lower[i] -= a == far ? next_shift : far_shift;
                 float z = std::max(half[a], lower[i]);
                 if (upper[i] <= z) continue;
-                upper[i] = std::sqrt(vq_distance((*centres)[a], points[i]));
+                upper[i] = std::sqrt(distance((*centres)[a], points[i]));
                 if (upper[i] <= z) continue;
                 float d1, d2;
                 uint32_t b = index.nearest(points[i], a, &d1, &d2);
@@ -398,10 +486,7 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
 }  // namespace
 
 float vq_distance(const VqVec& a, const VqVec& b) {
-    float lane[4] = {0, 0, 0, 0};
-    for (int k = 0; k < kVqDims; k += 4)
-        for (int j = 0; j < 4; j++) lane[j] += (a[k + j] - b[k + j]) * (a[k + j] - b[k + j]);
-    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+    return distance(a, b);
 }
 
 void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& points, std::vector<uint32_t>* owner,
@@ -418,9 +503,13 @@ void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& poin
 }
 
 std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vector<float>& weights, uint32_t m,
-                              int threads) {
+                              int threads, std::vector<uint32_t>* owner) {
+    owner->assign(points.size(), 0);
     if (m == 0) return {};
-    if (points.size() <= m) return points;
+    if (points.size() <= m) {
+        for (uint32_t i = 0; i < points.size(); i++) (*owner)[i] = i;
+        return points;
+    }
     // A few times m groups first, merged down to m: the merging sees every
     // pair, the splitting alone only halves.
     std::vector<uint32_t> order;
@@ -430,9 +519,8 @@ std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vecto
     for (const Group& g : groups) centre.push_back(g.mean()), weight.push_back(g.weight);
     std::vector<uint32_t> into;
     std::vector<VqVec> centres = merge_groups(centre, weight, m, &into);
-    std::vector<uint32_t> owner(points.size(), 0);
     for (size_t g = 0; g < groups.size(); g++)
-        for (size_t i = groups[g].begin; i < groups[g].end; i++) owner[order[i]] = into[g];
-    lloyd(points, weights, &centres, &owner, threads);
+        for (size_t i = groups[g].begin; i < groups[g].end; i++) (*owner)[order[i]] = into[g];
+    lloyd(points, weights, &centres, owner, threads);
     return centres;
 }

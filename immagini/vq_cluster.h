@@ -17,9 +17,9 @@ float vq_distance(const VqVec& a, const VqVec& b);
 // centres, the points themselves when there are no more): the points split
 // across their principal axes into twice m groups, the groups merged pair
 // by pair (the pair whose merging adds the least error first) down to m,
-// then Lloyd iterations.
+// then Lloyd iterations.  *owner says for every point its centre.
 std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vector<float>& weights, uint32_t m,
-                              int threads);
+                              int threads, std::vector<uint32_t>* owner);
 
 // For every point the nearest centre (the lowest index among equals), on up
 // to `threads` threads; owner holds a guess on entry (any index; none

@@ -86,14 +86,15 @@ VqBlock to_block(ColourFormat f, const Levels& levels, const VqVec& v) {
 // Centres as blocks of the format, refined with the rounding in the loop:
 // the points go to the nearest block as the texture shows it, each block
 // becomes the rounded mean of its points, and the best codebook seen is
-// kept.
+// kept.  owner: each point's centre; *pick: which of the blocks each point
+// is nearest.
 std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& points, const std::vector<float>& weights,
-                                      std::vector<VqVec> centres, int threads) {
+                                      std::vector<VqVec> centres, std::vector<uint32_t> owner, int threads,
+                                      std::vector<uint32_t>* pick) {
     if (centres.empty()) return {};
     Levels levels(f);
     std::vector<VqBlock> best;
     double best_error = DBL_MAX;
-    std::vector<uint32_t> owner(points.size(), 0);
     for (int round = 0; round < 2; round++) {
         std::vector<VqBlock> book;
         std::vector<VqVec> shown;
@@ -108,7 +109,7 @@ std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& 
             weight[owner[i]] += weights[i];
         }
         if (error >= best_error) break;
-        best_error = error, best = book;
+        best_error = error, best = book, *pick = owner;
         for (size_t c = 0; c < centres.size(); c++)
             if (weight[c] > 0)
                 for (int d = 0; d < kVqDims; d++) centres[c][d] = (float)(sum[c][d] / weight[c]);
@@ -167,14 +168,19 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
     std::vector<VqVec> served(points.begin() + exact, points.begin() + served_end);
     const std::vector<float>& counts = exact > 0 ? all.counts : top_counts;
     std::vector<float> weights(counts.begin() + exact, counts.begin() + served_end);
-    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), threads);
-    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, threads);
+    std::vector<uint32_t> owner, pick;
+    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), threads, &owner);
+    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, owner, threads, &pick);
     std::copy(book.begin(), book.end(), codebook->begin() + exact);
 
-    std::vector<VqVec> shown;
-    for (size_t c = 0; c < exact + book.size(); c++) shown.push_back(to_vec(f, (*codebook)[c]));
-    std::vector<uint32_t> pick(all.blocks.size(), 0);
-    vq_assign(shown, points, &pick, threads);
+    // When the codebook was made for all the blocks, each already has its
+    // nearest entry; otherwise every block looks up its own among all.
+    if (exact > 0 || served_end < all.blocks.size()) {
+        std::vector<VqVec> shown;
+        for (size_t c = 0; c < exact + book.size(); c++) shown.push_back(to_vec(f, (*codebook)[c]));
+        pick.assign(all.blocks.size(), 0);
+        vq_assign(shown, points, &pick, threads);
+    }
     for (size_t d = 0; d < exact; d++) pick[d] = (uint32_t)d;
     for (size_t i = 0; i < blocks.size(); i++) (*indices)[i] = pick[all.which[i]];
 }

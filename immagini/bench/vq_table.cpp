@@ -1,11 +1,13 @@
 // The VQ encoder on ImageMagick's built-in pictures: PSNR over R, G and B of
 // the whole decoded texture against the picture, and the time of one
-// conversion, beside the figures another encoder reached on the same
-// pictures.  Run by hand, never as a test: the pictures are made at run
-// time by convert.
+// conversion (the least of five: the machine may be busy with other work),
+// beside the figures another encoder reached on the same pictures and the
+// time it takes for one texture as a whole process.  Run by hand, never as
+// a test: the pictures are made at run time by convert.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +36,7 @@ const Row kRows[] = {
 const char* const kFormats[] = {"RGB565", "ARGB1555", "ARGB4444"};
 const uint8_t kPixelFormat[] = {0x01, 0x00, 0x02};
 const char* kConvert = "/usr/bin/convert";
+const double kTimeBar[] = {0.01, 0.03, 0.1};  // seconds at 128, 256, 512
 
 std::vector<uint8_t> read_file(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -67,9 +70,9 @@ int main() {
     }
     char dir[] = "/tmp/vq_table_XXXXXX";
     if (mkdtemp(dir) == nullptr) return 1;
-    printf("| picture | size | format | other | here | diff | time (s) |\n|---|---|---|---|---|---|---|\n");
+    printf("| picture | size | format | other | here | diff | time (s) | other (s) |\n|---|---|---|---|---|---|---|---|\n");
     double gain[3] = {0, 0, 0};
-    int runs[3] = {0, 0, 0}, behind = 0;
+    int runs[3] = {0, 0, 0}, behind = 0, slower = 0;
     for (const Row& r : kRows) {
         std::string png = std::string(dir) + "/" + r.picture + "_" + std::to_string(r.side) + ".png";
         std::string cmd = std::string(kConvert) + " " + r.picture + ": -resize " + std::to_string(r.side) + "x" +
@@ -87,9 +90,13 @@ int main() {
         }
         for (int f = 0; f < 3; f++) {
             std::vector<uint8_t> tex = blank_vq(kPixelFormat[f], r.side), out;
-            auto t0 = std::chrono::steady_clock::now();
-            int rc = image_to_texture(tex.data(), tex.size(), pic, nullptr, 0, &out, nullptr, &err);
-            double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            int rc = 0;
+            double secs = INFINITY;
+            for (int run = 0; run < 5 && rc == 0; run++) {
+                auto t0 = std::chrono::steady_clock::now();
+                rc = image_to_texture(tex.data(), tex.size(), pic, nullptr, 0, &out, nullptr, &err);
+                secs = std::min(secs, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
             Image back;
             if (rc != 0 || texture_to_image(out.data(), out.size(), nullptr, 0, &back, &err) != 0) {
                 printf("%s %s: %s\n", r.picture, kFormats[f], err.c_str());
@@ -99,8 +106,9 @@ int main() {
             int size_at = r.side == 128 ? 0 : r.side == 256 ? 1 : 2;
             gain[size_at] += db - r.bar[f], runs[size_at]++;
             if (db < r.bar[f]) behind++;
-            printf("| %s | %u | %s | %.2f | %.2f | %+.2f | %.3f |\n", r.picture, (unsigned)r.side, kFormats[f], r.bar[f],
-                   db, db - r.bar[f], secs);
+            if (secs > kTimeBar[size_at]) slower++;
+            printf("| %s | %u | %s | %.2f | %.2f | %+.2f | %.3f | %.2f |\n", r.picture, (unsigned)r.side, kFormats[f],
+                   r.bar[f], db, db - r.bar[f], secs, kTimeBar[size_at]);
         }
         remove(png.c_str());
     }
@@ -108,5 +116,6 @@ int main() {
     for (int s = 0; s < 3; s++)
         if (runs[s] > 0) printf("size %d: %+.2f dB on average over %d runs\n", 128 << s, gain[s] / runs[s], runs[s]);
     printf("behind the other encoder: %d runs\n", behind);
+    printf("slower than the other encoder: %d runs\n", slower);
     return 0;
 }
