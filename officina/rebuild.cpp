@@ -90,6 +90,10 @@ std::string check_copies(const std::string& work, const Node& n, const std::stri
 // Decides where every leaf comes from; edited forms are converted on the
 // pool.
 void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
+    if (!n.skeleton_hash.empty() || !n.palette_hash.empty()) {
+        p->failure = hidden_copy_check(r.work, n);
+        if (!p->failure.empty()) return;
+    }
     if (n.kind != NodeKind::kFile) {
         p->source = Prep::kContainer;
         p->members.resize(n.members.size());

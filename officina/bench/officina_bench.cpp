@@ -1,7 +1,9 @@
 // Figures for apri and ricostruisci on a generated game tree of about 1 GB
 // (archives with name tables, compressed scripts, loose files), with one
 // thread and with all cores, against cp -r of the same tree, and a rebuild
-// after one edited script, into a new folder and into the earlier rebuild.  Run by hand: officina_bench [folder] [MiB].
+// after one edited script, into a new folder and into the earlier rebuild.
+// Run by hand: officina_bench [folder] [MiB] [tieni] (tieni keeps the
+// trees, for a profiler).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +92,6 @@ int main(int argc, char** argv) {
     printf("%-38s %7.2f s\n", ("ricostruisci -j " + j + ", tutto").c_str(), full);
     printf("%-38s %7.2f s  (%.1f%% del tutto)\n", ("ricostruisci -j " + j + ", di nuovo, 1 testo").c_str(), again,
            100.0 * again / full);
-    fs::remove_all(dir);
+    if (argc <= 3 || std::string(argv[3]) != "tieni") fs::remove_all(dir);
     return 0;
 }
