@@ -480,10 +480,17 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     record.work = work_identity(tree);
     std::vector<char> keep(tree.files.size(), 0);
     std::vector<std::string> keys(tree.files.size());
+    // The sources' stamps, one look at each file, on all cores; the work
+    // folder is searched for unused files meanwhile.
+    std::vector<std::string> unused;
+    Pool::Group looks;
+    pool.run(&looks, [&unused, &work, &tree] { unused = unused_files(work, tree); });
+    for (size_t i = 0; i < tree.files.size(); i++)
+        pool.run(&looks, [&keys, &work, &tree, i] { keys[i] = sources_key(work, tree.files[i]); });
+    pool.wait(&looks);
     long kept = 0;
     for (size_t i = 0; i < tree.files.size(); i++) {
         const std::string& rel = tree.files[i].name;  // the game's path
-        keys[i] = sources_key(work, tree.files[i]);
         Earlier e = destination_earlier(d, rel, keys[i]);
         if (!e.hand.empty()) progress.message("avviso: " + join_path(dest, rel) + " " + e.hand + " dopo l'ultima ricostruzione: è scritto di nuovo");
         if (!e.keep) continue;
@@ -515,7 +522,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         }
         total += preps[i].size;
     }
-    for (const std::string& f : unused_files(work, tree)) progress.message("avviso: " + unused_message(f));
+    for (const std::string& f : unused) progress.message("avviso: " + unused_message(f));
     // The folders first, one by one, so that a failed run knows which to take away.
     for (size_t i = 0; i < tree.files.size() && err.empty(); i++)
         if (!keep[i]) err = destination_folder(&d, parent_of(tree.files[i].name));
