@@ -69,11 +69,13 @@ int main(int argc, char** argv) {
         double s = timed(cmd);
         printf("%-38s %7.2f s  %7.0f MiB/s\n", what, s, total / 1048576.0 / s);
         fflush(stdout);
+        return s;
     };
-    run("cp -r", "cp -r " + dir + "/orig " + dir + "/copy");
+    double copy = run("cp -r", "cp -r " + dir + "/orig " + dir + "/copy");
     run("apri -j 1", bin + " apri -q -j 1 " + dir + "/orig " + dir + "/work1");
     std::string j = std::to_string(cores);
-    run(("apri -j " + j).c_str(), bin + " apri -q -j " + j + " " + dir + "/orig " + dir + "/work");
+    double open = run(("apri -j " + j).c_str(), bin + " apri -q -j " + j + " " + dir + "/orig " + dir + "/work");
+    printf("%-38s %7.1f x\n", ("apri -j " + j + " / cp -r").c_str(), open / copy);
     run("ricostruisci -j 1", bin + " ricostruisci -q -j 1 " + dir + "/work " + dir + "/dest1");
     run(("ricostruisci -j " + j).c_str(), bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest");
     if (std::system(("cmp -s " + dir + "/orig/disc/arc0.afs " + dir + "/dest/disc/arc0.afs").c_str()) != 0) {
@@ -87,8 +89,13 @@ int main(int argc, char** argv) {
         edit + " && " + bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-edit");
     // Into the earlier rebuild only the archive of the script is written again.
     double full = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
-    if (std::system(edit.c_str()) != 0) return 1;
-    double again = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+    // The shortest of three, each after one more edit: the machine may be shared.
+    double again = 0;
+    for (int k = 0; k < 3; k++) {
+        if (std::system(edit.c_str()) != 0) return 1;
+        double s = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+        if (k == 0 || s < again) again = s;
+    }
     printf("%-38s %7.2f s\n", ("ricostruisci -j " + j + ", tutto").c_str(), full);
     printf("%-38s %7.2f s  (%.1f%% del tutto)\n", ("ricostruisci -j " + j + ", di nuovo, 1 testo").c_str(), again,
            100.0 * again / full);
