@@ -1,6 +1,7 @@
 #include "manifest_check.h"
 
 #include <cctype>
+#include <map>
 #include <set>
 
 #include "afs_image.h"
@@ -10,6 +11,7 @@
 #include "limits.h"
 #include "names.h"
 #include "paths.h"
+#include "platform.h"
 #include "record.h"
 
 namespace {
@@ -136,6 +138,7 @@ std::string manifest_check(const WorkTree& t, const std::string& work) {
     // Every place a file takes, and every folder above one, by the name
     // a system that ignores letter case sees.
     std::set<std::string> files, folders, game_files, game_folders;
+    std::map<std::string, std::string> game_lower;  // lower case -> the first such name
     Checker check(work);
     for (const Node& n : t.files) {
         if (!safe_relative_path(n.path) || reserved_top(n.path)) return where + n.path + ": percorso non valido";
@@ -145,8 +148,15 @@ std::string manifest_check(const WorkTree& t, const std::string& work) {
         // The game's own path, where the rebuild writes the file.
         if (!safe_relative_path(n.name) || lower(n.name) == kRecordName || (t.single_file && n.name.find('/') != std::string::npos))
             return where + n.path + ": nome nel gioco non valido";
-        // The game's names are as its system holds them: A.BIN and a.bin are two.
-        if (!game_files.insert(n.name).second) return where + n.name + ": file ripetuto";
+        // The game's names are as its system holds them: A.BIN and a.bin are
+        // two, which only a system that tells them apart can write.
+        auto was = game_lower.emplace(lower(n.name), n.name);
+        if (!was.second && plat_same_name(was.first->second.c_str(), n.name.c_str()))
+            return where + n.name +
+                   (was.first->second == n.name ? ": file ripetuto"
+                                                : ": differisce da " + was.first->second +
+                                                      " solo per maiuscole e minuscole, che qui non si distinguono");
+        game_files.insert(n.name);
         for (size_t s = n.name.find('/'); s != std::string::npos; s = n.name.find('/', s + 1))
             game_folders.insert(n.name.substr(0, s));
         std::string e = check.node(n, 0);

@@ -58,6 +58,11 @@ Bytes member(size_t n, uint32_t seed) {
     return b;
 }
 
+bool under_wine() {
+    const char* prefix = getenv("VEST_RUN_PREFIX");
+    return prefix != nullptr && *prefix != '\0';
+}
+
 bool has(const std::string& out, const std::string& line) { return ("\n" + out).find("\n" + line + "\n") != std::string::npos; }
 
 // Stored names that clash, as they are or by letter case only: every member
@@ -204,6 +209,14 @@ TEST_F(OfficinaSafetyCli, GameNamesThatDifferByLetterCaseOnly) {
     EXPECT_TRUE(ot::read_file(p("work/D/t.afs")) == ot::read_file(p("orig/D/t.afs")));
     EXPECT_TRUE(fs::is_directory(p("work/_d/T.afs")) && fs::is_directory(p("work/_d/_t.afs")));
     r = run({"ricostruisci", "work", "dest", "-q"});
+    if (under_wine()) {
+        // Windows cannot write both names: refused rather than one lost.
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "officina.json: a.bin: differisce da A.BIN solo per maiuscole e minuscole, che qui non si "
+                         "distinguono - Operazione non riuscita\n");
+        EXPECT_FALSE(exists("dest"));
+        return;
+    }
     ASSERT_EQ(r.status, 0) << r.out;
     expect_same_tree("orig", "dest", "letter case");
 }
@@ -214,6 +227,7 @@ TEST_F(OfficinaSafetyCli, BrokenLinksAndFifosAreNamed) {
 #ifdef _WIN32
     GTEST_SKIP() << "no FIFOs here";
 #else
+    if (under_wine()) GTEST_SKIP() << "the Windows programs see no links or FIFOs";
     ot::write_file(p("orig/x.bin"), member(100, 26));
     fs::create_directories(p("orig/only"));
     std::error_code ec;
