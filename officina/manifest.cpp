@@ -75,12 +75,14 @@ json node_json(const Node& n, const uint64_t* offset) {
         else
             lay["tabella_nomi"] = nullptr;
         j["disposizione"] = lay;
+        if (!n.skeleton_hash.empty()) j["hash_scheletro"] = n.skeleton_hash;
         json members = json::array();
         for (size_t i = 0; i < n.members.size(); i++) members.push_back(node_json(n.members[i], &l.offsets[i]));
         j["membri"] = members;
     }
     if (n.form != FormKind::kNone) {
         j["forma"] = {{"genere", form_of(n.form)->word}, {"compresso", n.compressed}, {"tavolozza", n.has_palette}, {"hash", n.form_hash}};
+        if (!n.palette_hash.empty()) j["forma"]["hash_tavolozza"] = n.palette_hash;
     }
     if (!n.note.empty()) j["nota"] = n.note;
     return j;
@@ -120,6 +122,7 @@ void node_from(const json& j, Node* n, int depth) {
             l.names_offset = names.at("offset").get<uint64_t>();
             l.names_size = names.at("dimensione").get<uint64_t>();
         }
+        n->skeleton_hash = j.value("hash_scheletro", std::string());
         const json& members = j.at("membri");
         n->members.resize(members.size());
         for (size_t i = 0; i < members.size(); i++) {
@@ -137,6 +140,7 @@ void node_from(const json& j, Node* n, int depth) {
         n->compressed = j.at("forma").at("compresso").get<bool>();
         n->has_palette = j.at("forma").value("tavolozza", false);
         n->form_hash = j.at("forma").at("hash").get<std::string>();
+        n->palette_hash = j.at("forma").value("hash_tavolozza", std::string());
     }
     if (j.contains("nota")) n->note = j.at("nota").get<std::string>();
 }

@@ -1,14 +1,17 @@
 #include "manifest_check.h"
 
 #include <cctype>
+#include <map>
 #include <set>
 
 #include "container_kind.h"
 #include "editable_form.h"
 #include "file_io.h"
+#include "hash.h"
 #include "limits.h"
 #include "names.h"
 #include "paths.h"
+#include "platform.h"
 #include "record.h"
 
 namespace {
@@ -52,9 +55,12 @@ std::string Checker::node(const Node& n, int depth) {
         const EditableForm& form = *form_of(n.form);
         if (n.compressed && !form.compressible) return n.path + ": solo un testo può essere compresso";
         if (n.has_palette && !form.palette) return n.path + ": solo una texture ha una tavolozza";
+        if (!n.palette_hash.empty() && (!n.has_palette || !is_hash(n.palette_hash)))
+            return n.path + ": hash della tavolozza non valido";
         return "";
     }
     if (n.form != FormKind::kNone) return n.path + ": un contenitore non ha una forma modificabile";
+    if (!n.skeleton_hash.empty() && !is_hash(n.skeleton_hash)) return n.path + ": hash dello scheletro non valido";
     if (depth >= kMaxDepth) return n.path + ": contenitori annidati troppo in profondità";
     if (n.members.size() > kMaxMembers) return n.path + ": troppi membri";
     for (const Node& m : n.members) {
@@ -75,12 +81,32 @@ std::string Checker::container(const Node& n) {
 
 }  // namespace
 
+std::string hidden_copy_check(const std::string& work, const Node& n) {
+    struct Copy {
+        const std::string& hash;
+        std::string store, instead;
+    } copies[] = {
+        {n.skeleton_hash, skeleton_store(n.path), "i file da modificare sono in " + n.path + "/"},
+        {n.palette_hash, palette_store(n.path), "il file da modificare è " + n.path + form_suffix(n.form)},
+    };
+    for (const Copy& c : copies) {
+        if (c.hash.empty()) continue;
+        std::vector<unsigned char> b;
+        std::string err = read_whole(join_path(work, c.store), kMaxFileSize, &b);
+        if (!err.empty()) return err;
+        if (hash_bytes(b.data(), b.size()) != c.hash)
+            return c.store + ": la copia dell'originale è stata modificata; " + c.instead;
+    }
+    return "";
+}
+
 std::string manifest_check(const WorkTree& t, const std::string& work) {
     const std::string where = std::string(kManifestName) + ": ";
     if (t.single_file && t.files.size() != 1) return where + "un'origine di un solo file ha un solo file";
     // Every place a file takes, and every folder above one, by the name
     // a system that ignores letter case sees.
     std::set<std::string> files, folders, game_files, game_folders;
+    std::map<std::string, std::string> game_lower;  // lower case -> the first such name
     Checker check(work);
     for (const Node& n : t.files) {
         if (!safe_relative_path(n.path) || reserved_top(n.path)) return where + n.path + ": percorso non valido";
@@ -90,17 +116,25 @@ std::string manifest_check(const WorkTree& t, const std::string& work) {
         // The game's own path, where the rebuild writes the file.
         if (!safe_relative_path(n.name) || lower(n.name) == kRecordName || (t.single_file && n.name.find('/') != std::string::npos))
             return where + n.path + ": nome nel gioco non valido";
-        if (!game_files.insert(lower(n.name)).second) return where + n.name + ": file ripetuto";
+        // The game's names are as its system holds them: A.BIN and a.bin are
+        // two, which only a system that tells them apart can write.
+        auto was = game_lower.emplace(lower(n.name), n.name);
+        if (!was.second && plat_same_name(was.first->second.c_str(), n.name.c_str()))
+            return where + n.name +
+                   (was.first->second == n.name ? ": file ripetuto"
+                                                : ": differisce da " + was.first->second +
+                                                      " solo per maiuscole e minuscole, che qui non si distinguono");
+        game_files.insert(n.name);
         for (size_t s = n.name.find('/'); s != std::string::npos; s = n.name.find('/', s + 1))
-            game_folders.insert(lower(n.name.substr(0, s)));
+            game_folders.insert(n.name.substr(0, s));
         std::string e = check.node(n, 0);
         if (!e.empty()) return where + e;
     }
     for (const Node& n : t.files)
-        if (folders.count(lower(n.path)) != 0 || game_folders.count(lower(n.name)) != 0)
+        if (folders.count(lower(n.path)) != 0 || game_folders.count(n.name) != 0)
             return where + n.path + ": file e cartella di un nome";
     for (const std::string& f : t.empty_folders)
-        if (!safe_relative_path(f) || lower(f) == kRecordName || game_files.count(lower(f)) != 0)
+        if (!safe_relative_path(f) || lower(f) == kRecordName || game_files.count(f) != 0)
             return where + "cartelle_vuote: " + f + ": percorso non valido";
     return "";
 }

@@ -15,4 +15,10 @@
 // @return "" or an Italian message naming the manifest entry.
 std::string manifest_check(const WorkTree& t, const std::string& work);
 
+// The hidden copies of n alone (an archive's skeleton, a texture's palette)
+// against the hashes the manifest keeps for them: a hand edit there would
+// go into the game unseen, or be lost.  @return "" or the message naming
+// the copy and the file that is meant to be edited.
+std::string hidden_copy_check(const std::string& work, const Node& n);
+
 #endif

@@ -126,12 +126,42 @@ bool portable_path(const std::string& path) {
     return path.size() <= 1024 && valid_utf8(path) && safe_relative_path(path);
 }
 
-std::string work_path(const std::string& game_path, const std::set<std::string>& tops) {
-    size_t slash = game_path.find('/');
-    std::string first = game_path.substr(0, slash), rest = slash == std::string::npos ? "" : game_path.substr(slash);
+std::map<std::string, std::string> work_paths(const std::vector<std::string>& game_paths) {
     auto own = [](const std::string& l) { return l == kManifestName || l == kHiddenDir || l == kGlossaryName; };
-    if (!own(lower(first))) return game_path;
-    std::string name = "_" + first;
-    while (own(lower(name)) || tops.count(lower(name)) != 0) name = "_" + name;
-    return name + rest;
+    auto join = [](const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; };
+    // Every path the game has, in any case, is reserved before one is moved
+    // aside, so that a moved name never takes a later file's.
+    std::set<std::string> wanted;
+    for (const std::string& p : game_paths)
+        for (size_t slash = p.find('/'); ; slash = p.find('/', slash + 1)) {
+            wanted.insert(lower(p.substr(0, slash)));
+            if (slash == std::string::npos) break;
+        }
+    std::map<std::string, std::string> done;  // game path (also of folders) -> work path
+    std::set<std::string> given;              // work paths, lower case
+    for (const std::string& p : game_paths) {
+        std::string work;
+        for (size_t at = 0;;) {
+            size_t slash = p.find('/', at);
+            std::string game = p.substr(0, slash), part = p.substr(at, slash == std::string::npos ? slash : slash - at);
+            auto known = done.find(game);
+            if (known != done.end()) {
+                work = known->second;
+            } else {
+                std::string name = part;
+                for (bool moved = false; (work.empty() && own(lower(name))) || given.count(lower(join(work, name))) != 0 ||
+                                         (moved && wanted.count(lower(join(work, name))) != 0);
+                     moved = true)
+                    name = "_" + name;
+                work = join(work, name);
+                given.insert(lower(work));
+                done[game] = work;
+            }
+            if (slash == std::string::npos) break;
+            at = slash + 1;
+        }
+    }
+    std::map<std::string, std::string> out;
+    for (const std::string& p : game_paths) out[p] = done[p];
+    return out;
 }

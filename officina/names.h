@@ -3,6 +3,7 @@
 #ifndef OFFICINA_NAMES_H
 #define OFFICINA_NAMES_H
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,12 +29,14 @@ std::string numbered_name(size_t n, size_t count);
 // every member has a file of its own on every system.
 std::vector<std::string> member_names(const std::vector<std::string>& stored, const std::vector<std::string>& suffixes);
 
-// The work folder's path of a game path (files and empty folders alike):
-// the same, except that a first part equal to one of the workbench's own
-// names (officina.json, .officina; in any letter case) gets "_" in front,
-// more than one while tops (the game's first parts, lower case) holds that
-// too.  The manifest keeps the game's path beside it for the rebuild.
-std::string work_path(const std::string& game_path, const std::set<std::string>& tops);
+// The work folder's paths of the game's paths (files and empty folders
+// alike): the same, except that a first part equal to one of the
+// workbench's own names (officina.json, .officina; in any letter case) gets
+// "_" in front, and so does a name that differs from an earlier one of its
+// folder only by letter case (A.BIN, a.bin: one file on Windows and macOS);
+// more than one "_" while the game has that name too.  The manifest keeps
+// the game's path beside it for the rebuild.
+std::map<std::string, std::string> work_paths(const std::vector<std::string>& game_paths);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool valid_utf8(const std::string& s);

@@ -133,6 +133,7 @@ void open_leaf(OpenRun& r, const unsigned char* d, size_t n, Node* node, const N
             err = write_whole(join_path(r.work, text_store(node->path)), probe.text.data(), probe.text.size());
         if (err.empty() && form.palette && pal.data != nullptr) {
             node->has_palette = true;
+            node->palette_hash = hash_bytes(pal.data, pal.size);
             err = write_whole(join_path(r.work, palette_store(node->path)), pal.data, pal.size);
         }
         (form.image ? r.images : r.forms)++;
@@ -174,6 +175,7 @@ void open_container(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigne
     if (kind.kept_whole) {
         r.pool->run(g, [&r, buf, d, n, node] {
             node->hash = hash_bytes(d, n);
+            node->skeleton_hash = node->hash;
             std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), d, n);
             if (!e.empty()) r.fail(e);
         });
@@ -188,6 +190,7 @@ void open_container(OpenRun& r, Pool::Group* g, const Buffer& buf, const unsigne
                 if (p.type != Piece::kMember) skeleton.insert(skeleton.end(), d + pos, d + pos + p.size);
                 pos += p.size;
             }
+            node->skeleton_hash = hash_bytes(skeleton.data(), skeleton.size());
             std::string e = write_whole(join_path(r.work, skeleton_store(node->path)), skeleton.data(), skeleton.size());
             if (!e.empty()) r.fail(e);
             r.progress->bytes_done(skeleton.size());
@@ -268,11 +271,13 @@ int run_apri(const std::string& origin, const std::string& work, const RunOption
     std::vector<std::string> files;
     std::vector<std::string> empty_folders;
     bool single = false;
-    std::string err = list_origin(origin, work, &files, &empty_folders, &single);
+    std::vector<std::string> skipped;
+    std::string err = list_origin(origin, work, &files, &empty_folders, &single, &skipped);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
+    for (const std::string& s : skipped) con_printf("avviso: %s\n", s.c_str());
     std::string claim;
     err = claim_work_folder(work, &claim);
     if (!err.empty()) {
@@ -288,16 +293,18 @@ namespace {
 
 int open_claimed(const std::string& origin, const std::string& work, const std::vector<std::string>& files,
                  const std::vector<std::string>& empty_folders, bool single, const RunOptions& o) {
-    // The game's names that the workbench's own files take are moved aside.
-    std::set<std::string> tops;
-    for (const std::vector<std::string>* list : {&files, &empty_folders})
-        for (const std::string& f : *list) tops.insert(lower(f.substr(0, f.find('/'))));
+    // The game's names that the workbench's own files take, or that differ
+    // from another only by letter case, are moved aside.
+    std::vector<std::string> all = files;
+    all.insert(all.end(), empty_folders.begin(), empty_folders.end());
+    std::sort(all.begin(), all.end());
+    std::map<std::string, std::string> work_of = work_paths(all);
     WorkTree tree;
     tree.single_file = single;
     tree.empty_folders = empty_folders;
     tree.max_width = o.max_width > 0 ? o.max_width : 0;
     for (const std::string& f : empty_folders) {
-        std::string e = make_folders(join_path(work, work_path(f, tops)));
+        std::string e = make_folders(join_path(work, work_of[f]));
         if (!e.empty()) {
             con_printf("%s - Operazione non riuscita\n", e.c_str());
             return 2;
@@ -317,13 +324,13 @@ int open_claimed(const std::string& origin, const std::string& work, const std::
     r.work = work;
     // Names of the origin's folders, for the editable forms that go beside.
     auto top_set = std::make_shared<std::set<std::string>>();
-    for (const std::string& f : files) top_set->insert(lower(work_path(f, tops)));
+    for (const std::string& f : files) top_set->insert(lower(work_of[f]));
     Names top_names = top_set;
     Pool::Group top;
     for (size_t i = 0; i < files.size(); i++) {
         Node* node = &tree.files[i];
         node->name = files[i];
-        node->path = work_path(files[i], tops);
+        node->path = work_of[files[i]];
         std::string src = single ? origin : join_path(origin, files[i]);
         pool.run(&top, [&r, &pool, &progress, &budget, &files, &origin, single, top_names, node, src] {
             progress.file_begun(node->path);

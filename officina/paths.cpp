@@ -30,13 +30,23 @@ bool is_within(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
+// Why an entry of the origin is neither a file nor a folder.
+std::string not_a_file(const fs::directory_entry& e) {
+    std::error_code ec;
+    if (e.is_symlink(ec)) return "è un collegamento a qualcosa che non c'è";
+    if (e.is_fifo(ec)) return "è una FIFO, non un file";
+    if (e.is_socket(ec)) return "è un socket, non un file";
+    return "è un dispositivo o un file speciale, non un file";
+}
+
 // The files and empty folders below dir (rel from the origin), linked
 // folders followed like linked files; chain holds the folders from the
 // origin down to dir, so that a link back to one of them is refused instead
 // of read forever.  @return "", "?" for a folder that cannot be read, or a
 // message.
 std::string list_folder(const fs::path& dir, const std::string& rel, std::vector<PlatIdentity>* chain,
-                        std::vector<std::string>* files, std::vector<std::string>* empty_folders) {
+                        std::vector<std::string>* files, std::vector<std::string>* empty_folders,
+                        std::vector<std::string>* skipped) {
     PlatIdentity id;
     if (plat_file_identity(plat_name_from_utf8(dir.u8string()).c_str(), &id) != 0) return "?";
     for (const PlatIdentity& up : *chain)
@@ -46,15 +56,19 @@ std::string list_folder(const fs::path& dir, const std::string& rel, std::vector
     bool empty = true;
     for (fs::directory_iterator it(dir, ec), end; it != end; it.increment(ec)) {
         if (ec) break;
-        empty = false;
         std::string name = join_path(rel, it->path().filename().generic_u8string());
         if (files->size() + empty_folders->size() >= (size_t)kMaxNodes)
             return "Troppi file nell'origine: oltre " + std::to_string(kMaxNodes);
+        // Only the kind is asked: a FIFO opened for reading would wait forever.
         if (it->is_regular_file(ec)) files->push_back(name);
         else if (it->is_directory(ec)) {
-            std::string e = list_folder(it->path(), name, chain, files, empty_folders);
+            std::string e = list_folder(it->path(), name, chain, files, empty_folders, skipped);
             if (!e.empty()) return e;
+        } else {
+            skipped->push_back(name + ": non aperto, " + not_a_file(*it));
+            continue;
         }
+        empty = false;
     }
     chain->pop_back();
     if (ec) return "?";
@@ -65,9 +79,10 @@ std::string list_folder(const fs::path& dir, const std::string& rel, std::vector
 }  // namespace
 
 std::string list_origin(const std::string& origin, const std::string& work, std::vector<std::string>* files,
-                        std::vector<std::string>* empty_folders, bool* single) {
+                        std::vector<std::string>* empty_folders, bool* single, std::vector<std::string>* skipped) {
     files->clear();
     empty_folders->clear();
+    skipped->clear();
     std::error_code ec;
     fs::path root = fs::u8path(origin);
     fs::file_status st = fs::status(root, ec);
@@ -82,11 +97,12 @@ std::string list_origin(const std::string& origin, const std::string& work, std:
     if (!fs::is_directory(st)) return origin + " non è un file o una cartella";
     *single = false;
     std::vector<PlatIdentity> chain;
-    std::string err = list_folder(root, "", &chain, files, empty_folders);
+    std::string err = list_folder(root, "", &chain, files, empty_folders, skipped);
     if (err == "?") return "Impossibile leggere la cartella " + origin;
     if (!err.empty()) return err;
     std::sort(files->begin(), files->end());
     std::sort(empty_folders->begin(), empty_folders->end());
+    std::sort(skipped->begin(), skipped->end());
     return "";
 }
 

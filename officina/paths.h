@@ -9,9 +9,10 @@
 // The regular files below origin (any depth, "/" between folders, sorted)
 // and the folders that hold nothing, or origin itself when it is one file
 // (*single set, files holds its name).  Refuses a work folder inside the
-// origin or the origin inside it.
+// origin or the origin inside it.  What is neither a file nor a folder (a
+// link to nothing, a FIFO) goes into *skipped, one line each saying why.
 std::string list_origin(const std::string& origin, const std::string& work, std::vector<std::string>* files,
-                        std::vector<std::string>* empty_folders, bool* single);
+                        std::vector<std::string>* empty_folders, bool* single, std::vector<std::string>* skipped);
 
 // Refuses a destination that is the work folder, lies inside it, or is the
 // origin the work folder was opened from.

@@ -73,6 +73,10 @@ Failure check_copies(const std::string& work, const Node& n, const std::string& 
 // Decides where every leaf comes from; edited forms are converted on the
 // pool.
 void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
+    if (!n.skeleton_hash.empty() || !n.palette_hash.empty()) {
+        p->failure = {"", hidden_copy_check(r.work, n)};
+        if (p->failure.failed()) return;
+    }
     if (n.kind != NodeKind::kFile) {
         p->source = Prep::kContainer;
         p->members.resize(n.members.size());
@@ -323,10 +327,17 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     record.work = work_identity(tree);
     std::vector<char> keep(tree.files.size(), 0);
     std::vector<std::string> keys(tree.files.size());
+    // The sources' stamps, one look at each file, on all cores; the work
+    // folder is searched for unused files meanwhile.
+    std::vector<std::string> unused;
+    Pool::Group looks;
+    pool.run(&looks, [&unused, &work, &tree] { unused = unused_files(work, tree); });
+    for (size_t i = 0; i < tree.files.size(); i++)
+        pool.run(&looks, [&keys, &work, &tree, i] { keys[i] = sources_key(work, tree.files[i]); });
+    pool.wait(&looks);
     long kept = 0;
     for (size_t i = 0; i < tree.files.size(); i++) {
         const std::string& rel = tree.files[i].name;  // the game's path
-        keys[i] = sources_key(work, tree.files[i]);
         Earlier e = destination_earlier(d, rel, keys[i]);
         if (!e.hand.empty()) progress.message("avviso: " + join_path(dest, rel) + " " + e.hand + " dopo l'ultima ricostruzione: è scritto di nuovo");
         if (!e.keep) continue;
@@ -358,7 +369,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         }
         total += preps[i].size;
     }
-    for (const std::string& f : unused_files(work, tree)) progress.message("avviso: " + unused_message(f));
+    for (const std::string& f : unused) progress.message("avviso: " + unused_message(f));
     // The folders first, one by one, so that a failed run knows which to take away.
     for (size_t i = 0; i < tree.files.size() && err.empty(); i++)
         if (!keep[i]) err = destination_folder(&d, parent_of(tree.files[i].name));

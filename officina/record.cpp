@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include "editable_form.h"
 #include "file_io.h"
 #include "hash.h"
 #include "json_names.h"
@@ -30,7 +31,7 @@ void list_sources(const std::string& work, const Node& n, std::string* list) {
     }
     add_source(work, n.path + form_suffix(n.form), list);
     add_source(work, original_store(n.path), list);
-    if (n.form == FormKind::kScript) add_source(work, text_store(n.path), list);
+    if (is_text(n)) add_source(work, text_store(n.path), list);
     if (n.has_palette) add_source(work, palette_store(n.path), list);
 }
 

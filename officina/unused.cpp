@@ -26,9 +26,14 @@ std::vector<std::string> unused_files(const std::string& work, const WorkTree& t
     std::vector<std::string> out;
     std::error_code ec;
     fs::path root = fs::u8path(work);
+    // Every path below begins with the root's: cut it off rather than take
+    // each one apart.
+    const std::string prefix = (root / "").generic_u8string();
     fs::recursive_directory_iterator it(root, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        std::string rel = it->path().lexically_relative(root).generic_u8string();
+        std::string rel = it->path().generic_u8string();
+        if (rel.compare(0, prefix.size(), prefix) == 0) rel.erase(0, prefix.size());
+        else rel = it->path().lexically_relative(root).generic_u8string();
         if (it.depth() == 0 && (rel == kManifestName || rel == kHiddenDir || rel == kGlossaryName)) {
             if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;

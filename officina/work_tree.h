@@ -36,6 +36,10 @@ struct Node {
     bool compressed = false;  // the script is the expansion of an L62C file
     bool has_palette = false; // the texture was shown through the palette kept aside
     std::string form_hash;
+    // The hidden copies' hashes, to tell a hand edit there; "" in a work
+    // folder opened before they were kept.
+    std::string skeleton_hash;  // an archive's or sequence's skeleton
+    std::string palette_hash;
     std::string note;  // why the file has no editable form or was not opened
 };
 

@@ -19,10 +19,6 @@ void plat_console_set_utf8();
 std::filesystem::path plat_path(const char* name);
 std::string plat_path_name(const std::filesystem::path& p);
 
-// Nonzero when two whole names spell one place on this file system
-// (letter case is ignored where the file system ignores it).
-int plat_same_name(const char* a, const char* b);
-
 // Nonzero when the last part of the path names one of the system's devices
 // whatever folder it is in (on Windows NUL, CON, COM1, … also with a
 // suffix, as "nul.txt"); elsewhere devices are files and show as such.

@@ -181,6 +181,10 @@ int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp
 // there): Windows refuses to replace a read-only file, other systems
 // replace any file of a folder they may write.
 int plat_can_replace(const char* path);
+
+// Nonzero when two whole names spell one place on this file system
+// (letter case is ignored where the file system ignores it).
+int plat_same_name(const char* a, const char* b);
 // Marks a folder hidden where the system keeps such a mark (Windows); a
 // system whose hidden names begin with a dot needs nothing.
 void plat_hide_folder(const char* path);

@@ -1,7 +1,9 @@
 // Figures for apri and ricostruisci on a generated game tree of about 1 GB
 // (archives with name tables, compressed scripts, loose files), with one
 // thread and with all cores, against cp -r of the same tree, and a rebuild
-// after one edited script, into a new folder and into the earlier rebuild.  Run by hand: officina_bench [folder] [MiB].
+// after one edited script, into a new folder and into the earlier rebuild.
+// Run by hand: officina_bench [folder] [MiB] [tieni] (tieni keeps the
+// trees, for a profiler).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,11 +69,13 @@ int main(int argc, char** argv) {
         double s = timed(cmd);
         printf("%-38s %7.2f s  %7.0f MiB/s\n", what, s, total / 1048576.0 / s);
         fflush(stdout);
+        return s;
     };
-    run("cp -r", "cp -r " + dir + "/orig " + dir + "/copy");
+    double copy = run("cp -r", "cp -r " + dir + "/orig " + dir + "/copy");
     run("apri -j 1", bin + " apri -q -j 1 " + dir + "/orig " + dir + "/work1");
     std::string j = std::to_string(cores);
-    run(("apri -j " + j).c_str(), bin + " apri -q -j " + j + " " + dir + "/orig " + dir + "/work");
+    double open = run(("apri -j " + j).c_str(), bin + " apri -q -j " + j + " " + dir + "/orig " + dir + "/work");
+    printf("%-38s %7.1f x\n", ("apri -j " + j + " / cp -r").c_str(), open / copy);
     run("ricostruisci -j 1", bin + " ricostruisci -q -j 1 " + dir + "/work " + dir + "/dest1");
     run(("ricostruisci -j " + j).c_str(), bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest");
     if (std::system(("cmp -s " + dir + "/orig/disc/arc0.afs " + dir + "/dest/disc/arc0.afs").c_str()) != 0) {
@@ -84,12 +88,20 @@ int main(int argc, char** argv) {
     run(("ricostruisci -j " + j + ", 1 testo modificato").c_str(),
         edit + " && " + bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-edit");
     // Into the earlier rebuild only the archive of the script is written again.
+    // The gigabytes written before are put to disk first, so that their
+    // writing does not slow the runs measured here.
+    (void)std::system("sync");
     double full = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
-    if (std::system(edit.c_str()) != 0) return 1;
-    double again = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+    // The shortest of three, each after one more edit: the machine may be shared.
+    double again = 0;
+    for (int k = 0; k < 3; k++) {
+        if (std::system((edit + " && sync").c_str()) != 0) return 1;
+        double s = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+        if (k == 0 || s < again) again = s;
+    }
     printf("%-38s %7.2f s\n", ("ricostruisci -j " + j + ", tutto").c_str(), full);
     printf("%-38s %7.2f s  (%.1f%% del tutto)\n", ("ricostruisci -j " + j + ", di nuovo, 1 testo").c_str(), again,
            100.0 * again / full);
-    fs::remove_all(dir);
+    if (argc <= 3 || std::string(argv[3]) != "tieni") fs::remove_all(dir);
     return 0;
 }

@@ -69,21 +69,51 @@ TEST(MemberNames, NumberedStoredSuffixedAndNeverClashing) {
 // The workbench's own names at the top of the game are moved aside, in any
 // letter case; every other path stays as it is.
 TEST(WorkPath, OwnNamesMovedAside) {
-    const std::set<std::string> tops = {"officina.json", "_officina.json", ".officina", "data", "officina.json.txt"};
     struct Case {
         const char* game;
         const char* work;
     } cases[] = {
-        {"officina.json", "__officina.json"},
+        // Each also differs by letter case only from the one before it.
+        {"officina.json", "___officina.json"},
         {"OFFICINA.JSON", "__OFFICINA.JSON"},
-        {".officina/originali/x.bin", "_.officina/originali/x.bin"},
+        {".officina/originali/x.bin", "__.officina/originali/x.bin"},
         {".Officina", "_.Officina"},
         {"_officina.json", "_officina.json"},
         {"officina.json.txt", "officina.json.txt"},
         {"data/officina.json", "data/officina.json"},
         {".officinaX/a", ".officinaX/a"},
     };
-    for (const Case& c : cases) EXPECT_EQ(work_path(c.game, tops), c.work) << c.game;
+    std::vector<std::string> game;
+    for (const Case& c : cases) game.push_back(c.game);
+    std::sort(game.begin(), game.end());
+    std::map<std::string, std::string> work = work_paths(game);
+    for (const Case& c : cases) EXPECT_EQ(work[c.game], c.work) << c.game;
+}
+
+// Names one folder of Windows or macOS cannot hold side by side: the first
+// keeps its name, each other one gets a place of its own, also when the
+// game has that place's name too; a folder keeps one place for all its files.
+TEST(WorkPath, NamesThatDifferByLetterCaseOnly) {
+    struct Case {
+        const char* game;
+        const char* work;
+    } cases[] = {
+        {"A.BIN", "A.BIN"},
+        {"a.bin", "__a.bin"},
+        {"_a.bin", "_a.bin"},
+        {"Disc/x.bin", "Disc/x.bin"},
+        {"Disc/y.bin", "Disc/y.bin"},
+        {"disc/x.bin", "_disc/x.bin"},
+        {"disc/Z.BIN", "_disc/Z.BIN"},
+        {"data/T.DAT", "data/T.DAT"},
+        {"data/t.dat", "data/_t.dat"},
+        {"data/t.dat2", "data/t.dat2"},
+    };
+    std::vector<std::string> game;
+    for (const Case& c : cases) game.push_back(c.game);
+    std::sort(game.begin(), game.end());
+    std::map<std::string, std::string> work = work_paths(game);
+    for (const Case& c : cases) EXPECT_EQ(work[c.game], c.work) << c.game;
 }
 
 }  // namespace

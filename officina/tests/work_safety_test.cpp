@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "at_once.h"
 #include "cli_fixture.h"
@@ -52,6 +56,11 @@ Bytes member(size_t n, uint32_t seed) {
     Bytes b = ot::random_bytes(n, seed);
     b[0] = 'x';  // never a magic by chance
     return b;
+}
+
+bool under_wine() {
+    const char* prefix = getenv("VEST_RUN_PREFIX");
+    return prefix != nullptr && *prefix != '\0';
 }
 
 bool has(const std::string& out, const std::string& line) { return ("\n" + out).find("\n" + line + "\n") != std::string::npos; }
@@ -174,6 +183,115 @@ TEST_F(OfficinaSafetyCli, LinkedFoldersAreFollowedAndLoopsRefused) {
     EXPECT_EQ(r.out, "La cartella real/loop dell'origine è un collegamento a una cartella che la contiene - "
                      "Operazione non riuscita\n");
     EXPECT_FALSE(exists("work2"));
+}
+
+// Game files that differ only by letter case, at the top and in one
+// folder: each a file of its own in the work folder, rebuilt to its own name.
+TEST_F(OfficinaSafetyCli, GameNamesThatDifferByLetterCaseOnly) {
+    ot::write_file(p("orig/A.BIN"), member(100, 20));
+    ot::write_file(p("orig/probe"), member(10, 21));
+    if (fs::exists(p("orig/a.bin")) || fs::exists(p("orig/PROBE"))) GTEST_SKIP() << "letter case is ignored here";
+    ot::write_file(p("orig/a.bin"), member(110, 22));
+    ot::write_file(p("orig/d/T.afs"), ot::make_afs({member(50, 23)}, {2048, 2048, ot::AfsShape::kNoNames}, {}));
+    ot::write_file(p("orig/d/t.afs"), ot::make_afs({member(60, 24)}, {2048, 2048, ot::AfsShape::kNoNames}, {}));
+    ot::write_file(p("orig/D/t.afs"), member(70, 25));
+    vt::RunResult r = run({"apri", "orig", "work", "-q"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    // No two paths of the work folder that a system ignoring case mixes up.
+    std::set<std::string> seen;
+    for (auto& e : fs::recursive_directory_iterator(p("work"))) {
+        std::string rel = e.path().lexically_relative(p("work")).generic_string();
+        std::transform(rel.begin(), rel.end(), rel.begin(), [](unsigned char c) { return (char)tolower(c); });
+        EXPECT_TRUE(seen.insert(rel).second) << rel;
+    }
+    EXPECT_TRUE(ot::read_file(p("work/A.BIN")) == ot::read_file(p("orig/A.BIN")));
+    EXPECT_TRUE(ot::read_file(p("work/_a.bin")) == ot::read_file(p("orig/a.bin")));
+    EXPECT_TRUE(ot::read_file(p("work/D/t.afs")) == ot::read_file(p("orig/D/t.afs")));
+    EXPECT_TRUE(fs::is_directory(p("work/_d/T.afs")) && fs::is_directory(p("work/_d/_t.afs")));
+    r = run({"ricostruisci", "work", "dest", "-q"});
+    if (under_wine()) {
+        // Windows cannot write both names: refused rather than one lost.
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "officina.json: a.bin: differisce da A.BIN solo per maiuscole e minuscole, che qui non si "
+                         "distinguono - Operazione non riuscita\n");
+        EXPECT_FALSE(exists("dest"));
+        return;
+    }
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_same_tree("orig", "dest", "letter case");
+}
+
+// What is neither a file nor a folder inside the game is named, not
+// skipped in silence; a FIFO is never opened, so apri does not wait on it.
+TEST_F(OfficinaSafetyCli, BrokenLinksAndFifosAreNamed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFOs here";
+#else
+    if (under_wine()) GTEST_SKIP() << "the Windows programs see no links or FIFOs";
+    ot::write_file(p("orig/x.bin"), member(100, 26));
+    fs::create_directories(p("orig/only"));
+    std::error_code ec;
+    fs::create_symlink(p("nowhere.bin"), p("orig/only/broken.bin"), ec);
+    if (ec) GTEST_SKIP() << "no links here";
+    ASSERT_EQ(mkfifo(p("orig/pipe").c_str(), 0600), 0);
+    vt::RunResult r = run({"apri", "orig", "work", "-q"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "avviso: only/broken.bin: non aperto, è un collegamento a qualcosa che non c'è\n"
+                     "avviso: pipe: non aperto, è una FIFO, non un file\n");
+    EXPECT_TRUE(ot::read_file(p("work/x.bin")) == ot::read_file(p("orig/x.bin")));
+    ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0);
+    EXPECT_TRUE(ot::read_file(p("dest/x.bin")) == ot::read_file(p("orig/x.bin")));
+    EXPECT_FALSE(fs::exists(p("dest/pipe")));
+#endif
+}
+
+// A hand edit of a hidden copy is told by the manifest's hashes, also
+// when the archive has other edits that would hide it, and refused,
+// naming the file to edit; a manifest from before those hashes still
+// rebuilds.
+TEST_F(OfficinaSafetyCli, EditsInsideTheHiddenCopiesAreRefused) {
+    Bytes idx = ot::random_bytes(64, 27);
+    for (auto& b : idx) b &= 15;
+    Bytes tex = ot::make_texture(0x06, 0x07, 8, 8, idx, true);
+    Bytes pal = {'P', 'V', 'P', 'L', 40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 16, 0};
+    for (int i = 0; i < 16; i++) pal.insert(pal.end(), {(unsigned char)(i * 9), (unsigned char)(i * 5)});
+    ot::write_file(p("orig/a.afs"), ot::make_afs({member(100, 28), member(200, 29)}, {2048, 2048, ot::AfsShape::kAfterTable},
+                                                 {"one.bin", "two.bin"}));
+    ot::write_file(p("orig/gfx/sky.pvr"), tex);
+    ot::write_file(p("orig/gfx/sky.pvp"), pal);
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    ot::write_file(p("work/a.afs/one.bin"), member(120, 30));  // an edit beside the copy's
+    const std::string skel = "work/.officina/scheletri/a.afs.scheletro";
+    const std::string tav = "work/.officina/tavolozze/gfx/sky.pvr.pvpl";
+    ASSERT_TRUE(fs::exists(p(skel)) && fs::exists(p(tav)));
+    struct Case {
+        std::string copy, message;
+    } cases[] = {
+        {skel, "errore: a.afs: .officina/scheletri/a.afs.scheletro: la copia dell'originale è stata modificata; i file da "
+               "modificare sono in a.afs/"},
+        {tav, "errore: gfx/sky.pvr: .officina/tavolozze/gfx/sky.pvr.pvpl: la copia dell'originale è stata modificata; il "
+              "file da modificare è gfx/sky.pvr.png"},
+    };
+    for (const Case& c : cases) {
+        Bytes before = ot::read_file(p(c.copy));
+        Bytes edited = before;
+        edited[edited.size() - 1] ^= 1;
+        ot::write_file(p(c.copy), edited);
+        vt::RunResult r = run({"ricostruisci", "work", "dest-" + std::to_string(&c - cases)});
+        EXPECT_EQ(r.status, 2) << c.copy;
+        EXPECT_TRUE(has(r.out, c.message)) << r.out;
+        ot::write_file(p(c.copy), before);
+    }
+    // Older work folders have no such hashes: they keep working.
+    nlohmann::json m = nlohmann::json::parse(text("work/officina.json"));
+    ASSERT_TRUE(m["file"][0].contains("hash_scheletro")) << m.dump();
+    for (auto& f : m["file"]) {
+        f.erase("hash_scheletro");
+        if (f.contains("forma")) f["forma"].erase("hash_tavolozza");
+    }
+    put("work/officina.json", m.dump(1));
+    vt::RunResult r = run({"ricostruisci", "work", "dest", "-q"});
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 // Files the translator left in the work folder that no game file takes, a
