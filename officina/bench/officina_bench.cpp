@@ -11,22 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "timed.h"
 #include "tree_maker.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-double timed(const std::string& cmd) {
-    auto t0 = std::chrono::steady_clock::now();
-    int rc = std::system(cmd.c_str());
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (rc != 0) {
-        fprintf(stderr, "failed (%d): %s\n", rc, cmd.c_str());
-        exit(1);
-    }
-    return s;
-}
 
 uint64_t make_tree(const std::string& root, uint64_t mib) {
     ot::Bytes script = ot::compress(ot::sample_script());

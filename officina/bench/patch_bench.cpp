@@ -10,23 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "timed.h"
 #include "tree_maker.h"
 
 namespace fs = std::filesystem;
 using ot::Bytes;
 
 namespace {
-
-double timed(const std::string& cmd) {
-    auto t0 = std::chrono::steady_clock::now();
-    int rc = std::system(cmd.c_str());
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (rc != 0) {
-        fprintf(stderr, "failed (%d): %s\n", rc, cmd.c_str());
-        exit(1);
-    }
-    return s;
-}
 
 // The sample script with its text rewritten: other words, longer, shorter.
 Bytes translated_script(uint32_t seed) {
