@@ -97,36 +97,9 @@ std::string afs_member(const std::string& a, size_t i) {
     return a.substr(e[i].offset, e[i].size);
 }
 
-// A script file: a 256-byte header, the script block, then data behind the
-// block that one header word points to. Two stanzas; stanza 0 holds a
-// pointer to the start of stanza 1. Text bytes are the game's (ASCII, 0x81
-// for è).
 std::string make_script(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
                         bool pad_last = true) {
-    auto pad8 = [](std::string s) {
-        while (s.size() % 8) s.push_back('\0');
-        return s;
-    };
-    auto last = [&](std::string s) { return pad_last ? pad8(s) : s; };
-    std::string s1 = last("\x17\x01" + c + "\x1F" + d + std::string("\x17\x00", 2));
-    std::string s0_body = "\x17\x01" + a + "\x1F" + b + "\x1B" + std::string("\x17\x00", 2);
-    std::string s0 = pad8(s0_body + std::string("\x03\x10\x00\x00", 4));
-    vt::put_le16(s0, s0_body.size() + 2, (uint16_t)s0.size());  // pointer target: start of stanza 1
-    std::string block;
-    vt::put_le32(block, 0, 16);
-    block += vt::bytes({0x00, 0x01, 0x00, 0x00, 0x00, 0x02});
-    vt::put_le16(block, 10, (uint16_t)(s0.size() / 8));
-    vt::put_le32(block, 12, 0xFFFFFFFFu);
-    block += s0 + s1;
-    const uint32_t at = 256;
-    std::string file(at, '\0');
-    for (size_t i = 0; i < at; i++) file[i] = (char)(i * 7 + 3);
-    for (uint32_t w = 132; w <= 204; w += 8) vt::put_le32(file, w, 0);
-    vt::put_le32(file, 120, (uint32_t)block.size());
-    vt::put_le32(file, 124, at);
-    vt::put_le32(file, 132, at + (uint32_t)block.size());
-    vt::put_le32(file, 232, at + (uint32_t)block.size() + 8);
-    return file + block + "TRAILER-DATA-0123";
+    return as_string(vt::make_script(a, b, c, d, pad_last));
 }
 
 std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint32_t seed, bool gbix = true,
@@ -395,7 +368,6 @@ TEST_F(OfficinaAcceptance, CommandLineStatuses) {
     EXPECT_FALSE(fs::exists(p("dest")));
 }
 
-
 struct Variant {
     const char* what;
     AfsShape shape;
@@ -420,44 +392,6 @@ std::string variant_archive(const Variant& v, std::vector<std::string> members) 
     std::string a = make_afs(members, shape);
     if (v.nested) a = make_afs({plain_member(100, 1), a, make_script("Fuori", "b", "c", "d")}, {2048, 2048, false, false});
     return a;
-}
-
-// With no edit, the rebuilt game is the original byte for byte, and the
-// original is never written, for every shape of archive real games have.
-TEST_F(OfficinaAcceptance, UneditedTreeRebuildsByteForByte) {
-    for (const auto& v : kVariants) {
-        SCOPED_TRACE(v.what);
-        start_over();
-        Tree orig = {{"game/x.afs", variant_archive(v, mixed_members(3))},
-                     {"scripts/ev.dat", make_script("Una", "Due", "Tre", "Quattro")},
-                     {"readme.bin", plain_member(5000, 77)}};
-        put_tree(p("orig"), orig);
-        auto before = stamps(p("orig"));
-        ok({"-q", "apri", "orig", "lav"}, "apri");
-        EXPECT_TRUE(fs::exists(p("lav/officina.json")));
-        EXPECT_TRUE(fs::is_directory(p("lav/game/x.afs"))) << names_of(read_tree(p("lav")));
-        ok({"-q", "ricostruisci", "lav", "dest"}, "ricostruisci");
-        Tree dest = read_tree(p("dest"));
-        EXPECT_EQ(names_of(dest), names_of(orig));
-        for (const auto& [rel, bytes] : orig) EXPECT_TRUE(dest[rel] == bytes) << rel << " differs";
-        EXPECT_EQ(stamps(p("orig")), before) << "ORIGINE was written";
-        EXPECT_EQ(read_tree(p("orig")), orig);
-
-        // Every editable form saved again by an editor, nothing changed in
-        // it: still the original, byte for byte.
-        int saved = 0;
-        for (const auto& [rel, bytes] : read_tree(p("lav"))) {
-            if (starts_with(rel, ".")) continue;
-            std::string ext = rel.size() > 4 ? rel.substr(rel.size() - 4) : "";
-            if (ext == ".txt") vt::write_file(p("lav/" + rel), "\xEF\xBB\xBF" + vt::crlf(lf_only(bytes))), saved++;
-            if (ext == ".png") vt::write_file(p("lav/" + rel), encode_png(decode_png(bytes))), saved++;
-        }
-        EXPECT_GE(saved, 4);
-        ok({"-q", "ricostruisci", "lav", "dest2"}, "ricostruisci after saving again");
-        Tree again = read_tree(p("dest2"));
-        EXPECT_EQ(names_of(again), names_of(orig));
-        for (const auto& [rel, bytes] : orig) EXPECT_TRUE(again[rel] == bytes) << rel << " differs after saving again";
-    }
 }
 
 // Entries directly in a folder of LAVORO, sorted.

@@ -1,9 +1,27 @@
 // Officina end to end: generated game trees opened, edited and rebuilt.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+// The workbench's own limits.h, on this target's include path, hides the
+// system's: the two bounds the image reader needs, from the compiler.
+#ifndef INT_MAX
+#define INT_MAX __INT_MAX__
+#endif
+#ifndef UINT_MAX
+#define UINT_MAX (__INT_MAX__ * 2U + 1U)
+#endif
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
@@ -59,41 +77,114 @@ std::vector<std::string> names_for(size_t count) {
     return n;
 }
 
-// With no edit at all the rebuilt tree is the original byte for byte, for
-// archives laid out the way other games lay them out too.
+// Every entry (files and folders) with its modification time, to prove a
+// tree was not touched.
+std::map<std::string, int64_t> stamps(const std::string& root) {
+    std::map<std::string, int64_t> m;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (lstat(e.path().c_str(), &st) == 0)
+            m[e.path().lexically_relative(root).generic_string()] = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return m;
+}
+
+void append_bytes(void* ctx, void* data, int size) {
+    Bytes* out = (Bytes*)ctx;
+    out->insert(out->end(), (const unsigned char*)data, (const unsigned char*)data + size);
+}
+
+// The PNG saved again by another writer, as an editor would: other bytes,
+// the same pixels.
+Bytes saved_again(const Bytes& png) {
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &comp, 4);
+    Bytes out;
+    if (px == nullptr) return out;
+    stbi_write_png_to_func(append_bytes, &out, w, h, 4, px, w * 4);
+    stbi_image_free(px);
+    return out;
+}
+
+std::string lf_only(const Bytes& b) {
+    std::string o;
+    for (unsigned char c : b)
+        if (c != '\r') o += (char)c;
+    return o;
+}
+
+// With no edit at all the rebuilt tree is the original byte for byte, and
+// the original is never written, for every layout of archive real games
+// have: also once every editable form has been saved again by an editor
+// with nothing changed in it.
 TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
     struct Case {
         const char* what;
-        size_t count;
-        ot::AfsShape shape;
-        bool names;
+        size_t plain;         // members of no known kind, after the mixed ones
+        vt::AfsShape shape;   // header 0: right after the entry table
+        bool mixed = true;    // a script, a texture, an L62C script and an empty member first
+        bool nested = false;  // the archive goes inside one without names
     };
     const Case cases[] = {
-        {"as Arcolet writes", 5, {2048, 2048, ot::AfsShape::kNoNames}, false},
-        {"name table after the table", 12, {2048, 2048, ot::AfsShape::kAfterTable}, true},
-        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, ot::AfsShape::kHeaderEnd}, true},
-        {"tightly packed", 40, {8 + 8 * 40 + 8, 1, ot::AfsShape::kAfterTable}, true},
-        {"no members", 0, {2048, 2048, ot::AfsShape::kNoNames}, false},
+        {"as Arcolet writes", 5, {2048, 2048, vt::AfsShape::kNoNames}},
+        {"name table after the table", 12, {2048, 2048, vt::AfsShape::kAfterTable}},
+        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, vt::AfsShape::kHeaderEnd}},
+        {"520 members in a header block of 8192", 516, {8192, 2048, vt::AfsShape::kAfterTable}},
+        {"tightly packed", 40, {0, 1, vt::AfsShape::kAfterTable}},
+        {"nested archive with names inside one without", 2, {2048, 16, vt::AfsShape::kAfterTable}, true, true},
+        {"members on 2048, no fill after the last", 2, {2048, 2048, vt::AfsShape::kNoNames, true}},
+        {"no members", 0, {2048, 2048, vt::AfsShape::kNoNames}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         start_over();
-        auto m = members(c.count, 3000, (uint32_t)c.count);
-        if (c.count > 3) m[2].clear();  // an empty member among the others
-        ot::write_file(p("orig/data/a.afs"), ot::make_afs(m, c.shape, c.names ? names_for(c.count) : std::vector<std::string>{}));
-        ot::write_file(p("orig/readme.bin"), ot::random_bytes(100, 1));
+        std::vector<Bytes> m;
+        if (c.mixed)
+            m = {vt::make_script("Ciao 3", "come stai?", "Benvenuto \x81", "Seconda riga"),
+                 ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 3), true, 3),
+                 ot::compress(vt::make_script("Compresso", "riga", "altra", "fine")), Bytes{}};
+        for (const Bytes& b : members(c.plain, 3000, (uint32_t)c.plain)) m.push_back(b);
+        if (c.plain > 3) m[m.size() - c.plain + 2].clear();  // an empty member among the plain ones too
+        vt::AfsShape shape = c.shape;
+        if (shape.header == 0) shape.header = 8 + 8 * m.size() + 8;
+        const bool named = shape.names != vt::AfsShape::kNoNames;
+        Bytes afs = ot::make_afs(m, shape, named ? names_for(m.size()) : std::vector<std::string>{});
+        if (c.nested)
+            afs = ot::make_afs({members(1, 101, 1)[0], afs, vt::make_script("Fuori", "b", "c", "d")}, {});
+        ot::write_file(p("orig/data/a.afs"), afs);
+        ot::write_file(p("orig/scripts/ev.dat"), vt::make_script("Una", "Due", "Tre", "Quattro"));
+        ot::write_file(p("orig/readme.bin"), members(1, 5001, 77)[0]);
+        const auto before = stamps(p("orig"));
+        const auto orig = tree("orig");
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
-        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
-        EXPECT_EQ(r.out, "") << c.what;  // quiet: nothing when all went well
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, "");  // quiet: nothing when all went well
+        EXPECT_TRUE(exists("work/officina.json"));
+        EXPECT_TRUE(fs::is_directory(p("work/data/a.afs")));
+        if (!c.nested && c.plain > 0) {
+            // The last member by its stored name, or by its number.
+            const size_t last = m.size() - 1;
+            char numbered[16];
+            snprintf(numbered, sizeof numbered, "%03zu.unkn", last + 1);
+            EXPECT_TRUE(exists("work/data/a.afs/" + (named ? "file" + std::to_string(last) + ".bin" : std::string(numbered))));
+        }
         r = run({"ricostruisci", "work", "dest", "-q"});
-        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
-        EXPECT_EQ(r.out, "") << c.what;
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, "");
         expect_same_tree("orig", "dest", c.what);
-        if (c.names && c.count > 0) {
-            EXPECT_TRUE(exists("work/data/a.afs/file0.bin")) << c.what;
+        EXPECT_EQ(stamps(p("orig")), before) << "the original was written";
+        EXPECT_TRUE(tree("orig") == orig);
+
+        int saved = 0;
+        for (const auto& [rel, bytes] : tree("work")) {
+            if (rel[0] == '.') continue;
+            const std::string ext = rel.size() > 4 ? rel.substr(rel.size() - 4) : "";
+            if (ext == ".txt") vt::write_file(p("work/" + rel), "\xEF\xBB\xBF" + vt::crlf(lf_only(bytes))), saved++;
+            if (ext == ".png") ot::write_file(p("work/" + rel), saved_again(bytes)), saved++;
         }
-        if (!c.names && c.count > 0) {
-            EXPECT_TRUE(exists("work/data/a.afs/001.unkn")) << c.what;
-        }
+        EXPECT_GE(saved, c.mixed ? 4 : 1);
+        ASSERT_EQ(run({"ricostruisci", "work", "dest2", "-q"}).status, 0);
+        expect_same_tree("orig", "dest2", "after saving again");
     }
 }
 
