@@ -1132,27 +1132,6 @@ TEST_F(OfficinaAcceptance, PackOfVaryingTextureSizes) {
     EXPECT_EQ(vt::hex(vt::read_file(p("dest2/p.pvm"))), vt::hex(want));
 }
 
-// The original folder is never written: not as the work folder's home, not
-// as the destination of a rebuild.
-TEST_F(OfficinaAcceptance, OriginalFolderIsNeverWritten) {
-    Tree orig = {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}, {"x.afs", make_afs(mixed_members(2), {2048, 2048, false, false})}};
-    put_tree(p("orig"), orig);
-    auto before = stamps(p("orig"));
-    for (const char* work : {"orig/lav", "orig", "./orig/"}) {
-        vt::RunResult inside = run({"-q", "apri", "orig", work});
-        EXPECT_EQ(inside.status, 2) << "a work folder in ORIGINE: " << work << "\n" << inside.out;
-        EXPECT_EQ(stamps(p("orig")), before) << work;
-        fs::remove_all(p("orig/lav"));
-    }
-    before = stamps(p("orig"));
-    ok({"-q", "apri", "orig", "lav"});
-    edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve", false);
-    vt::RunResult over = run({"-q", "ricostruisci", "lav", "orig"});
-    EXPECT_EQ(over.status, 2) << "rebuilding over ORIGINE\n" << over.out;
-    EXPECT_EQ(read_tree(p("orig")), orig);
-    EXPECT_EQ(stamps(p("orig")), before);
-}
-
 // Opening on one thread or eight writes the same work folder.
 TEST_F(OfficinaAcceptance, OpeningWritesTheSameWhateverTheThreads) {
     std::vector<std::string> members = mixed_members(7);
@@ -1583,22 +1562,6 @@ TEST_F(OfficinaAcceptance, OddPathsAndEmptyThings) {
     EXPECT_TRUE(contains(r.out, "Testi/\xC3\xA8 un copione.dat.txt:")) << r.out;
 }
 
-// Rebuilding into the work folder itself, or into ORIGINE given by another
-// spelling, would overwrite the team's work or the originals: refused.
-TEST_F(OfficinaAcceptance, DestinationOverTheWorkFolderIsRefused) {
-    put_tree(p("orig"), {{"x.afs", make_afs(mixed_members(10), {2048, 2048, false, false})}, {"readme.bin", "r"}});
-    ok({"-q", "apri", "orig", "lav"});
-    Tree lav = read_tree(p("lav"));
-    auto before = stamps(p("orig"));
-    for (std::string dest : {"lav", "./lav/", "orig/../orig"}) {
-        SCOPED_TRACE(dest);
-        vt::RunResult r = run({"-q", "ricostruisci", "lav", dest});
-        EXPECT_EQ(r.status, 2) << r.out;
-        EXPECT_TRUE(read_tree(p("lav")) == lav) << names_of(read_tree(p("lav")));
-        EXPECT_EQ(stamps(p("orig")), before);
-    }
-}
-
 // Inside an archive a font is known by its length and a name that says
 // font; the length alone is not enough.
 TEST_F(OfficinaAcceptance, FontsInsideAnArchiveNeedTheirName) {
@@ -1634,21 +1597,6 @@ TEST_F(OfficinaAcceptance, OddnessOfTheOriginalIsNoError) {
     EXPECT_EQ(r.status, 0) << r.out;
     ok({"-q", "ricostruisci", "lav", "dest"});
     EXPECT_EQ(without_fill(dump(vt::read_file(p("dest/ev.dat")))), without_fill(replace_once(dump(odd), "Ciao", "Salve")));
-}
-
-// A folder given alone, as a drop onto the program gives it: a game folder
-// opens into "<name> lavoro", a work folder rebuilds into "<name> tradotto".
-TEST_F(OfficinaAcceptance, FolderGivenAloneOpensOrRebuilds) {
-    Tree orig = {{"x.afs", make_afs(mixed_members(12), {2048, 2048, true, false})}, {"ev.dat", make_script("Ciao", "b", "c", "d")}};
-    put_tree(p("Gioco"), orig);
-    ok({p("Gioco")});
-    ASSERT_TRUE(fs::exists(p("Gioco lavoro/officina.json"))) << names_of(read_tree(dir.dir()));
-    edit_text(p("Gioco lavoro/ev.dat.txt"), "Ciao", "Salve", false);
-    ok({p("Gioco lavoro")});
-    Tree out = read_tree(p("Gioco lavoro tradotto"));
-    EXPECT_EQ(names_of(out), names_of(orig));
-    EXPECT_TRUE(out["x.afs"] == orig["x.afs"]);
-    EXPECT_TRUE(contains(dump(out["ev.dat"]), "<text>Salve"));
 }
 
 // The line width of the project: off by default, set for one run or in the

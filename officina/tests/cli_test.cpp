@@ -634,20 +634,44 @@ TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
     }
 }
 
-// A folder given alone, as a drop onto the program gives it: opened beside
-// itself, and a work folder rebuilt beside itself.
+// A folder given alone, as a drop onto the program gives it, by a name or a
+// whole path: a game folder opens into "<name> lavoro", a work folder
+// rebuilds into "<name> tradotto", empty folders mirrored too.
 TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
-    ot::write_file(p("gioco/a.afs"), ot::make_afs({ot::random_bytes(300, 1), ot::random_bytes(5000, 2)}, {}));
-    fs::create_directories(p("gioco/vuota/anche qui"));  // empty folders are mirrored too
-    vt::RunResult r = run({"gioco"});
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(exists("gioco lavoro/officina.json"));
-    EXPECT_TRUE(fs::is_directory(p("gioco lavoro/vuota/anche qui")));
-    r = run({"gioco lavoro"});
-    ASSERT_EQ(r.status, 0) << r.out;
-    expect_same_tree("gioco", "gioco lavoro tradotto", "dropped");
-    EXPECT_TRUE(fs::is_directory(p("gioco lavoro tradotto/vuota/anche qui")));
-    EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
+    for (bool whole_path : {false, true}) {
+        SCOPED_TRACE(whole_path ? "whole path" : "name");
+        start_over();
+        ot::write_file(p("gioco/a.afs"), ot::make_afs({ot::random_bytes(300, 1), ot::random_bytes(5000, 2)}, {}));
+        ot::write_file(p("gioco/x.afs"), ot::make_afs({vt::make_script("Uno", "b", "c", "d"), members(1, 301, 5)[0]},
+                                                      {2048, 2048, ot::AfsShape::kAfterTable}, {"uno.dat", "due.bin"}));
+        ot::write_file(p("gioco/ev.dat"), vt::make_script("Ciao", "b", "c", "d"));
+        fs::create_directories(p("gioco/vuota/anche qui"));
+        const auto orig = tree("gioco");
+        vt::RunResult r = run({whole_path ? p("gioco") : "gioco"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(exists("gioco lavoro/officina.json"));
+        EXPECT_TRUE(fs::is_directory(p("gioco lavoro/vuota/anche qui")));
+        std::string t = text("gioco lavoro/ev.dat.txt");
+        const size_t at = t.find("Ciao");
+        ASSERT_NE(at, std::string::npos) << t;
+        vt::write_file(p("gioco lavoro/ev.dat.txt"), t.replace(at, 4, "Salve"));
+        r = run({whole_path ? p("gioco lavoro") : "gioco lavoro"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
+        const auto out = tree("gioco lavoro tradotto");
+        ASSERT_EQ(out.size(), orig.size());
+        for (size_t i = 0; i < out.size(); i++) {
+            EXPECT_EQ(out[i].first, orig[i].first);
+            if (out[i].first != "ev.dat") {
+                EXPECT_TRUE(out[i].second == orig[i].second) << out[i].first << " differs";
+            }
+        }
+        Bytes ev = ot::read_file(p("gioco lavoro tradotto/ev.dat"));
+        std::string dump, log;
+        ASSERT_EQ(scribant_dump_bytes(ev.data(), ev.size(), &dump, &log), 0) << log;
+        EXPECT_NE(dump.find("<text>Salve"), std::string::npos) << dump;
+        EXPECT_TRUE(fs::is_directory(p("gioco lavoro tradotto/vuota/anche qui")));
+    }
 }
 
 // File and folder names with accents, spaces and (where the system allows
@@ -668,9 +692,16 @@ TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
     expect_same_tree("gioco è", "tradotto sì", "names");
 }
 
+// Nothing a translator has is put at risk: a work folder inside the game
+// folder or over a full one, a rebuild over the work folder or over the
+// game folder under any spelling are refused, and leave both as they were.
 TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
     ot::write_file(p("orig/x.bin"), ot::random_bytes(10, 1));
+    ot::write_file(p("orig/ev.dat"), vt::make_script("Ciao viaggiatore", "b", "c", "d"));
+    ot::write_file(p("orig/x.afs"), ot::make_afs({vt::make_script("Uno", "b", "c", "d"), ot::random_bytes(10, 3)}, {}));
     ot::write_file(p("full/keep.txt"), ot::random_bytes(10, 2));
+    const auto orig = tree("orig");
+    const auto before = stamps(p("orig"));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -679,6 +710,8 @@ TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
     const Case cases[] = {
         {{"apri", "orig", "full"}, 2, "non è vuota"},
         {{"apri", "orig", "orig/work"}, 2, "una dentro l'altra"},
+        {{"apri", "orig", "orig"}, 2, ""},
+        {{"apri", "orig", "./orig/"}, 2, ""},
         {{"apri", "missing", "w"}, 2, "Impossibile aprire missing"},
         {{"ricostruisci", "orig", "d"}, 2, "non è una cartella di lavoro"},
         {{"apri", "orig"}, 1, "USO"},
@@ -693,11 +726,24 @@ TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
         // texts of any language, so not even "è" becomes an OEM byte.
         EXPECT_EQ(r.status, c.status) << c.args.size() << " " << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(stamps(p("orig")), before) << r.out;
+        fs::remove_all(p("orig/work"));
     }
     EXPECT_TRUE(ot::read_file(p("full/keep.txt")) == ot::random_bytes(10, 2));
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
-    EXPECT_EQ(run({"ricostruisci", "work", "orig", "-q"}).status, 2);
-    EXPECT_EQ(run({"ricostruisci", "work", "work/d", "-q"}).status, 2);
+    std::string t = text("work/ev.dat.txt");
+    const size_t at = t.find("Ciao viaggiatore");
+    ASSERT_NE(at, std::string::npos);
+    vt::write_file(p("work/ev.dat.txt"), t.replace(at, 16, "Salve"));
+    const auto work = tree("work");
+    for (const char* dest : {"orig", "orig/../orig", "work", "./work/", "work/d"}) {
+        SCOPED_TRACE(dest);
+        vt::RunResult r = run({"ricostruisci", "work", dest, "-q"});
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_TRUE(tree("work") == work);
+        EXPECT_TRUE(tree("orig") == orig);
+        EXPECT_EQ(stamps(p("orig")), before);
+    }
 }
 
 }  // namespace
