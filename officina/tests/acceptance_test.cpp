@@ -1055,21 +1055,6 @@ TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
     }
 }
 
-// Archives nested deeper than any game nests them: apri stops at its bound
-// with a clear error naming the file, instead of crashing.
-TEST_F(OfficinaAcceptance, NestingBeyondTheBoundEndsInAnError) {
-    std::string a = plain_member(10, 1);
-    for (int level = 0; level < 300; level++) a = make_afs({a}, {2048, 2048, false, false});
-    put_tree(p("orig"), {{"deep.afs", a}});
-    vt::RunResult r = run({"-q", "apri", "orig", "lav"});
-    EXPECT_EQ(r.status, 2) << r.out.substr(0, 2000);
-    EXPECT_TRUE(contains(r.out, "deep.afs")) << r.out.substr(0, 2000);
-    if (fs::exists(p("lav/officina.json"))) {
-        run({"-q", "ricostruisci", "lav", "dest"});
-        EXPECT_TRUE(vt::read_file(p("dest/deep.afs")) == a) << "what was opened still rebuilds exactly";
-    }
-}
-
 // Off a terminal: no carriage returns; the files are listed only with -v;
 // the summary comes either way.
 TEST_F(OfficinaAcceptance, ProgressOffATerminal) {

@@ -597,22 +597,29 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
 }
 
 // Past a bound apri fails with a message naming the container, which stays
-// one whole file: the rest is opened and the rebuild gives it back exactly.
+// one whole file, instead of crashing: the rest is opened and the rebuild
+// gives it back exactly.
 TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
-    Bytes deep = ot::random_bytes(10, 1);
-    deep[0] = 'x';
-    for (int level = 0; level < 40; level++) deep = ot::make_afs({deep}, {});
+    auto nested = [](int levels) {
+        Bytes deep = ot::random_bytes(10, 1);
+        deep[0] = 'x';
+        for (int level = 0; level < levels; level++) deep = ot::make_afs({deep}, {});
+        return deep;
+    };
     const size_t many = 200001;
     struct Case {
         const char* what;
         Bytes bytes;
         std::string says;
+        bool deep;
     };
     const Case cases[] = {
-        {"40 archives each inside the next", deep,
-         "/001.afs: archivio AFS lasciato intero: annidato oltre 32 livelli di archivi\n"},
+        {"40 archives each inside the next", nested(40),
+         "/001.afs: archivio AFS lasciato intero: annidato oltre 32 livelli di archivi\n", true},
+        {"300 archives each inside the next", nested(300),
+         "/001.afs: archivio AFS lasciato intero: annidato oltre 32 livelli di archivi\n", true},
         {"more members than the bound", ot::make_afs(std::vector<Bytes>(many), {8 + 8 * many, 1, ot::AfsShape::kNoNames}),
-         "errore: x.afs: archivio AFS lasciato intero: troppi membri (200001, al massimo 200000)\n"},
+         "errore: x.afs: archivio AFS lasciato intero: troppi membri (200001, al massimo 200000)\n", false},
     };
     // Windows takes paths of at most 260 characters, fewer than 32 levels
     // of folders: there the deep archive fails to be written, also status 2.
@@ -624,7 +631,8 @@ TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
         ot::write_file(p("orig/s/ev.dat"), ot::sample_script());
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
         EXPECT_EQ(r.status, 2) << c.what;
-        if (short_paths && c.bytes == deep) continue;
+        EXPECT_NE(r.out.find("x.afs"), std::string::npos) << c.what << "\n" << r.out.substr(0, 2000);
+        if (short_paths && c.deep) continue;
         EXPECT_EQ(r.out.rfind("errore: x.afs", 0), 0u) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find("con file oltre i limiti lasciati interi - Operazione non riuscita"), std::string::npos) << r.out;
