@@ -93,6 +93,18 @@ inline GameBytes make_texture(uint8_t pixel_format, uint8_t data_format, uint32_
     return t;
 }
 
+// A PVPL palette of 16-bit colours of this pixel format: 16-byte header,
+// then the entries.
+inline GameBytes make_palette(uint8_t pixel_format, const std::vector<uint16_t>& colours) {
+    GameBytes p(16, 0);
+    p[0] = 'P', p[1] = 'V', p[2] = 'P', p[3] = 'L';
+    game_put_le32(p, 4, (uint32_t)(8 + 2 * colours.size()));
+    p[8] = pixel_format;
+    game_put_le16(p, 14, (uint32_t)colours.size());
+    for (uint16_t c : colours) p.push_back((unsigned char)c), p.push_back((unsigned char)(c >> 8));
+    return p;
+}
+
 // A script file: a 256-byte header, the script block, then data behind the
 // block that one header word points to.  Two stanzas; stanza 0 holds a
 // pointer to the start of stanza 1.  Text bytes are the game's (ASCII, 0x81

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "e2e_pixels.h"
 #include "game_files.h"
 
 namespace fs = std::filesystem;
@@ -276,13 +277,6 @@ std::string encode_png(const Image& im, int comp = 4) {
 
 void set_pixel(Image& im, int x, int y, uint32_t rgba) {
     for (int k = 0; k < 4; k++) im.rgba[((size_t)y * im.w + x) * 4 + k] = (unsigned char)(rgba >> (24 - 8 * k));
-}
-
-// Data position of texel (x, y) in a twiddled square texture.
-uint32_t twiddle(uint32_t x, uint32_t y) {
-    uint32_t t = 0;
-    for (int b = 0; b < 16; b++) t |= ((y >> b) & 1u) << (2 * b) | ((x >> b) & 1u) << (2 * b + 1);
-    return t;
 }
 
 bool font_bit(const std::string& tilemap, size_t s) { return ((unsigned char)tilemap[s / 8] >> (7 - s % 8)) & 1; }
@@ -763,19 +757,6 @@ TEST_F(OfficinaAcceptance, StatoFigures) {
 uint32_t u16_at(const std::string& s, size_t at) { return (unsigned char)s[at] | (unsigned char)s[at + 1] << 8; }
 
 // A 16-bit texel as 8-bit RGBA, each channel's high bits repeated.
-uint32_t expand16(int pixfmt, uint32_t v) {
-    auto x5 = [](uint32_t c) { return c << 3 | c >> 2; };
-    uint32_t r, g, b, a = 255;
-    if (pixfmt == 0x00) {
-        a = v & 0x8000 ? 255 : 0, r = x5(v >> 10 & 31), g = x5(v >> 5 & 31), b = x5(v & 31);
-    } else if (pixfmt == 0x01) {
-        r = x5(v >> 11), g = (v >> 5 & 63) << 2 | (v >> 5 & 63) >> 4, b = x5(v & 31);
-    } else {
-        a = (v >> 12) * 17, r = (v >> 8 & 15) * 17, g = (v >> 4 & 15) * 17, b = (v & 15) * 17;
-    }
-    return r << 24 | g << 16 | b << 8 | a;
-}
-
 uint32_t pixel(const Image& im, int x, int y) {
     const unsigned char* q = &im.rgba[((size_t)y * im.w + x) * 4];
     return (uint32_t)q[0] << 24 | q[1] << 16 | q[2] << 8 | q[3];
@@ -1718,46 +1699,6 @@ TEST_F(OfficinaAcceptance, ProgressOnATerminal) {
         in_place = in_place || out[k + 1] != '\n';
     EXPECT_TRUE(in_place) << vt::hex(out.substr(0, 200));
     EXPECT_TRUE(fs::exists(p("lav/officina.json")));
-}
-
-// A PVPL palette of 16-bit colours: 16-byte header, then the entries.
-std::string pvpl(int pixfmt, const std::vector<uint16_t>& colours) {
-    std::string p = "PVPL";
-    vt::put_le32(p, 4, (uint32_t)(8 + 2 * colours.size()));
-    vt::put_le16(p, 8, (uint16_t)pixfmt);
-    vt::put_le32(p, 10, 0);
-    vt::put_le16(p, 14, (uint16_t)colours.size());
-    for (uint16_t c : colours) p += std::string{(char)(c & 0xFF), (char)(c >> 8)};
-    return p;
-}
-
-// A palette texture with its palette beside it shows in colour; painted
-// pixels take the nearest entry, unchanged ones keep their index even where
-// the palette repeats a colour.
-TEST_F(OfficinaAcceptance, PaletteTextureInColour) {
-    std::vector<uint16_t> colours;
-    for (int k = 0; k < 256; k++) colours.push_back((uint16_t)(k * 0x0841 % 0x10000));  // greys of RGB565
-    colours[1] = colours[0];  // a repeated colour
-    colours[200] = 0xF800;    // pure red
-    std::string tex = texture(0x06, 0x07, 8, 1, 51);
-    for (int k = 0; k < 64; k++) tex[32 + k] = (char)(k % 3 == 0 ? 1 : k);  // index 1 often, shown as entry 0's colour
-    put_tree(p("orig"), {{"t.pvr", tex}, {"t.pvp", pvpl(0x01, colours)}});
-    ok({"-q", "apri", "orig", "lav"});
-    ASSERT_TRUE(fs::exists(p("lav/t.pvr.png"))) << names_of(read_tree(p("lav"))) << run({"stato", "lav"}).out;
-    Image im = decode_png(vt::read_file(p("lav/t.pvr.png")));
-    ASSERT_EQ(im.w, 8);
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++)
-            ASSERT_EQ(pixel(im, x, y), expand16(0x01, colours[(unsigned char)tex[32 + twiddle(x, y)]])) << x << "," << y;
-    set_pixel(im, 3, 5, 0xF00808FF);  // nearly the palette's red
-    vt::write_file(p("lav/t.pvr.png"), encode_png(im, 3));
-    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    std::string want = tex;
-    want[32 + twiddle(3, 5)] = (char)200;
-    EXPECT_EQ(vt::hex(vt::read_file(p("dest/t.pvr"))), vt::hex(want));
-    EXPECT_EQ(vt::read_file(p("dest/t.pvp")), pvpl(0x01, colours));
-    EXPECT_TRUE(contains(r.out, "t.pvr.png: 1 pixel")) << "the count of pixels mapped to the nearest entry\n" << r.out;
 }
 
 // A texture whose PVRT length also counts the chunk's 8-byte head opens

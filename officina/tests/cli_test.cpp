@@ -26,6 +26,7 @@
 
 #include "cli_fixture.h"
 #include "cp1252.h"
+#include "e2e_pixels.h"
 #include "immagini.h"
 #include "l62c_bytes.h"
 #include "script_bytes.h"
@@ -501,17 +502,15 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
 
 // A palette texture with a palette file of the same name beside it comes
 // out in colour, inside an archive and in a folder; a colour the palette
-// lacks goes to the nearest one, and the run says how many pixels did.
+// lacks goes to the nearest one, and the run says how many pixels did;
+// unchanged pixels keep their index even where the palette repeats a colour.
 TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
     Bytes idx = ot::random_bytes(64, 3);
     for (auto& b : idx) b &= 15;
     Bytes tex = ot::make_texture(0x06, 0x07, 8, 8, idx, true);  // 8-bit palette, twiddled
-    Bytes pal = {'P', 'V', 'P', 'L', 40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 16, 0};
-    for (int i = 0; i < 16; i++) {
-        uint16_t rgb565 = (uint16_t)((i * 2) << 11 | (i * 4) << 5 | (31 - i * 2));
-        pal.push_back((unsigned char)rgb565);
-        pal.push_back((unsigned char)(rgb565 >> 8));
-    }
+    std::vector<uint16_t> rgb565;
+    for (int i = 0; i < 16; i++) rgb565.push_back((uint16_t)((i * 2) << 11 | (i * 4) << 5 | (31 - i * 2)));
+    const Bytes pal = vt::make_palette(0x01, rgb565);
     ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsShape::kAfterTable}, {"tex.pvr", "tex.pvp"}));
     ot::write_file(p("orig/gfx/sky.pvr"), tex);
     ot::write_file(p("orig/gfx/sky.pvp"), pal);
@@ -544,6 +543,43 @@ TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
     for (size_t i = 0; i < tex.size(); i++) differ += back[i] != tex[i];
     EXPECT_LE(differ, 1u);
     EXPECT_TRUE(ot::read_file(p("dest/gfx/sky.pvp")) == pal);
+
+    // 256 greys with one repeated and one pure red; an RGB PNG saved back.
+    start_over();
+    std::vector<uint16_t> greys;
+    for (int k = 0; k < 256; k++) greys.push_back((uint16_t)(k * 0x0841 % 0x10000));
+    greys[1] = greys[0];
+    greys[200] = 0xF800;
+    Bytes grey = ot::make_texture(0x06, 0x07, 8, 8, Bytes(64), true, 51);
+    for (int k = 0; k < 64; k++) grey[32 + k] = (unsigned char)(k % 3 == 0 ? 1 : k);  // index 1 often, shown as entry 0's colour
+    ot::write_file(p("orig/t.pvr"), grey);
+    ot::write_file(p("orig/t.pvp"), vt::make_palette(0x01, greys));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    ASSERT_TRUE(exists("work/t.pvr.png")) << run({"stato", "work"}).out;
+    Bytes png = ot::read_file(p("work/t.pvr.png"));
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &comp, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            const unsigned char* q = px + (y * 8 + x) * 3;
+            ASSERT_EQ((uint32_t)q[0] << 24 | q[1] << 16 | q[2] << 8 | 255, expand16(0x01, greys[grey[32 + twiddle(x, y)]]))
+                << x << "," << y;
+        }
+    unsigned char* red = px + (5 * 8 + 3) * 3;  // nearly the palette's red
+    red[0] = 0xF0, red[1] = 0x08, red[2] = 0x08;
+    Bytes rgb;
+    stbi_write_png_to_func(append_bytes, &rgb, 8, 8, 3, px, 8 * 3);
+    stbi_image_free(px);
+    ot::write_file(p("work/t.pvr.png"), rgb);
+    r = run({"ricostruisci", "work", "dest"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    Bytes want = grey;
+    want[32 + twiddle(3, 5)] = 200;
+    EXPECT_TRUE(ot::read_file(p("dest/t.pvr")) == want);
+    EXPECT_TRUE(ot::read_file(p("dest/t.pvp")) == vt::make_palette(0x01, greys));
+    EXPECT_NE(r.out.find("t.pvr.png: 1 pixel"), std::string::npos) << r.out;
 }
 
 // Damaged archives and packs stay whole files, each with its own warning,
