@@ -570,39 +570,6 @@ std::string where(const std::string& file, int line, int col) {
     return w;
 }
 
-// A text with an error stops only its own file: status 2, the file and the
-// line named, nothing of that file in DESTINAZIONE, every other file
-// rebuilt (one with only warnings among them).
-TEST_F(OfficinaAcceptance, TextWithAnErrorStopsOnlyItsOwnFile) {
-    std::string ev = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
-    std::string ev2 = make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga");
-    Tree orig = {{"scripts/ev.dat", ev},
-                 {"scripts/ev2.dat", ev2},
-                 {"game/x.afs", make_afs(mixed_members(4), {2048, 2048, true, false})},
-                 {"readme.bin", plain_member(3000, 8)}};
-    put_tree(p("orig"), orig);
-    ok({"-q", "apri", "orig", "lav"});
-    std::string text = lf_only(vt::read_file(p("lav/scripts/ev.dat.txt")));
-    auto [line, col] = line_col(text, "Ciao viaggiatore");
-    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Ci\xE2\x80\x99" "ao viaggiatore", true);
-    edit_text(p("lav/scripts/ev2.dat.txt"), "Seconda riga", "Riga tradotta", false);
-
-    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_TRUE(contains(r.out, "ev.dat.txt:" + std::to_string(line))) << r.out;
-    EXPECT_TRUE(contains(r.out, "1 non riusciti")) << "the summary counts the failure\n" << r.out;
-    // All or nothing: no file of a failed rebuild is left, the good ones neither.
-    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
-    EXPECT_TRUE(contains(r.out, "la destinazione è rimasta com'era - Operazione non riuscita\n")) << r.out;
-    auto warned = line_col(lf_only(vt::read_file(p("lav/scripts/ev2.dat.txt"))), "Benvenuto due");
-    EXPECT_TRUE(contains(r.out, where("scripts/ev2.dat.txt", warned.first, 0))) << "its warning is printed\n" << r.out;
-
-    r = run({"controlla", "lav"});
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_TRUE(contains(r.out, where("scripts/ev.dat.txt", line, col + 2))) << r.out;
-    EXPECT_TRUE(contains(r.out, "U+2019")) << r.out;
-}
-
 // One case per problem a translator makes in a dump text: exit status of
 // controlla and where it points.
 TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {

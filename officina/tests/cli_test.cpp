@@ -319,7 +319,8 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     EXPECT_EQ(out.size() % 2048, 0u);
 }
 
-// A text that cannot go in stops its own file only.
+// A text that cannot go in stops its own file only: status 2, the file and
+// the line named, every finding printed, the destination as it was.
 TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     Bytes script = ot::sample_script();
     ot::write_file(p("orig/a/ev.dat"), script);
@@ -367,6 +368,46 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".officina-ricostruzione.json", "a", "a/ev.dat", "b.afs", "c.bin"}))
         << "no fresh file is left behind";
+
+    // A character the table lacks in a stanza otherwise whole, beside a text
+    // with only warnings, into a destination not there yet: the error's line
+    // and column named, the warning printed, no folder left behind.
+    start_over();
+    ot::write_file(p("orig/scripts/ev.dat"), vt::make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga"));
+    ot::write_file(p("orig/scripts/ev2.dat"), vt::make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga"));
+    ot::write_file(p("orig/game/x.afs"),
+                   ot::make_afs({vt::make_script("Uno", "b", "c", "d"), ot::compress(vt::make_script("Compresso", "riga", "altra", "fine"))},
+                                {2048, 2048, ot::AfsShape::kAfterTable}, {"uno.dat", "due.dat"}));
+    ot::write_file(p("orig/readme.bin"), members(1, 3001, 8)[0]);
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    // 1-based line and column of the first byte of what in the text.
+    auto line_col = [](const std::string& s, const std::string& what) {
+        const size_t at = s.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        const size_t start = s.rfind('\n', at) == std::string::npos ? 0 : s.rfind('\n', at) + 1;
+        return std::make_pair(std::count(s.begin(), s.begin() + (long)start, '\n') + 1, (long)(at - start) + 1);
+    };
+    std::string ev = lf_only(ot::read_file(p("work/scripts/ev.dat.txt")));
+    const auto [line, col] = line_col(ev, "Ciao viaggiatore");
+    ev.replace(ev.find("Ciao viaggiatore"), 4, "Ci\xE2\x80\x99" "ao");
+    vt::write_file(p("work/scripts/ev.dat.txt"), vt::crlf(ev));
+    std::string ev2 = lf_only(ot::read_file(p("work/scripts/ev2.dat.txt")));
+    ev2.replace(ev2.find("Seconda riga"), 12, "Riga tradotta");
+    vt::write_file(p("work/scripts/ev2.dat.txt"), ev2);
+    const long warned = line_col(ev2, "Benvenuto due").first;
+    r = run({"ricostruisci", "work", "fresh"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("scripts/ev.dat.txt:" + std::to_string(line) + ":"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(p("fresh"))) << "a failed rebuild leaves no folder it made";
+    EXPECT_NE(r.out.find("la destinazione è rimasta com'era - Operazione non riuscita\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scripts/ev2.dat.txt:" + std::to_string(warned) + ":"), std::string::npos) << r.out;
+    c = run({"controlla", "work"});
+    EXPECT_EQ(c.status, 2) << c.out;
+    EXPECT_NE(c.out.find("scripts/ev.dat.txt:" + std::to_string(line) + ":" + std::to_string(col + 2) + ": "),
+              std::string::npos)
+        << c.out;
+    EXPECT_NE(c.out.find("U+2019"), std::string::npos) << c.out;
 }
 
 // stato: the figures of every text, the least finished first (one that
