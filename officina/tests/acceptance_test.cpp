@@ -1585,30 +1585,6 @@ TEST_F(OfficinaAcceptance, ThousandsOfMembersSortInArchiveOrder) {
     EXPECT_TRUE(vt::read_file(p("dest/many.afs")) == archive);
 }
 
-// A text with an error inside an archive inside another: the game file that
-// holds it is not written at all, the rest of the game is.
-TEST_F(OfficinaAcceptance, ErrorDeepInsideAnArchiveKeepsItsGameFileOut) {
-    std::string inner = make_afs(mixed_members(13), {2048, 2048, false, false});
-    Tree orig = {{"outer.afs", make_afs({plain_member(30, 1), inner}, {2048, 2048, false, false})},
-                 {"other.afs", make_afs(mixed_members(14), {2048, 2048, false, false})}};
-    put_tree(p("orig"), orig);
-    ok({"-q", "apri", "orig", "lav"});
-    std::string text, good;
-    for (const auto& [rel, bytes] : read_tree(p("lav"))) {
-        if (starts_with(rel, ".")) continue;
-        if (contains(bytes, "<text>Ciao 13")) text = rel;
-        if (contains(bytes, "<text>Ciao 14")) good = rel;
-    }
-    ASSERT_FALSE(text.empty());
-    ASSERT_FALSE(good.empty());
-    edit_text(p("lav/" + text), "Ciao 13", "Ciao <wait> 13", false);
-    edit_text(p("lav/" + good), "Ciao 14", "Salve 14", false);
-    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_TRUE(contains(r.out, text + ":")) << r.out;
-    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
-}
-
 // A link in the game folder that leads back up the tree is not walked
 // round and round.
 TEST_F(OfficinaAcceptance, LinkBackUpTheTreeIsNotWalkedForever) {

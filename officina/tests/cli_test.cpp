@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
@@ -458,7 +460,8 @@ TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
 }
 
 // Two refused texts of one archive: both named on its one failure line,
-// the archive not written.
+// the archive not written; one deep inside nested archives keeps its game
+// file out.
 TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
     Bytes script = ot::compress(ot::sample_script());
     ot::write_file(p("orig/x.afs"), ot::make_afs({script, script}, {}));
@@ -476,6 +479,37 @@ TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
         << r.out;
     EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
     EXPECT_FALSE(exists("dest/x.afs"));
+
+    // A refused text in an archive inside another beside a good edit in a
+    // third: the game file that holds it is not written, nor the rest.
+    start_over();
+    auto mixed = [](const std::string& hello) {
+        return ot::make_afs({vt::make_script(hello, "come stai?", "Benvenuto \x81", "Seconda riga"),
+                             ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 3), true),
+                             ot::compress(vt::make_script("Compresso", "riga", "altra", "fine")), Bytes{}},
+                            {});
+    };
+    ot::write_file(p("orig/outer.afs"), ot::make_afs({members(1, 31, 30)[0], mixed("Ciao 13")}, {}));
+    ot::write_file(p("orig/other.afs"), mixed("Ciao 14"));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    std::string refused, good;
+    for (const auto& [rel, bytes] : tree("work")) {
+        const std::string t(bytes.begin(), bytes.end());
+        if (rel[0] != '.' && t.find("<text>Ciao 13") != std::string::npos) refused = rel;
+        if (rel[0] != '.' && t.find("<text>Ciao 14") != std::string::npos) good = rel;
+    }
+    ASSERT_FALSE(refused.empty());
+    ASSERT_FALSE(good.empty());
+    for (const auto& [rel, from, to] : {std::make_tuple(refused, "Ciao 13", "Ciao <wait> 13"),
+                                        std::make_tuple(good, "Ciao 14", "Salve 14")}) {
+        std::string t = text("work/" + rel);
+        t.replace(t.find(from), strlen(from), to);
+        vt::write_file(p("work/" + rel), t);
+    }
+    r = run({"ricostruisci", "work", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(refused + ":"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
 }
 
 // Textures, fonts and the textures of a pack become PNGs; an edited one goes
