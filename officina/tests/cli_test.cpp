@@ -412,8 +412,21 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     EXPECT_NE(c.out.find("U+2019"), std::string::npos) << c.out;
 }
 
+// Finds, anywhere in a JSON document, the object that names `file`.
+const nlohmann::json* object_naming(const nlohmann::json& j, const std::string& file) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.value().is_string() && it.value().get<std::string>().find(file) != std::string::npos) return &j;
+    }
+    if (j.is_structured())
+        for (const auto& v : j)
+            if (const nlohmann::json* hit = object_naming(v, file)) return hit;
+    return nullptr;
+}
+
 // stato: the figures of every text, the least finished first (one that
-// cannot be read before all), the images, as a table and as JSON.
+// cannot be read before all), the images, the file that failed its
+// round-trip proof, as a table and as JSON.
 TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
     for (const char* f : {"orig/a.dat", "orig/b.dat", "orig/c.dat"}) ot::write_file(p(f), ot::sample_script());
     ot::write_file(p("orig/t.pvr"), ot::make_texture(0x01, 0x01, 4, 4, ot::random_bytes(32, 6), true));
@@ -457,6 +470,70 @@ TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("   7.7%\n"), std::string::npos) << r.out;
+
+    // Generated scripts: the figures stanza by stanza, the file that failed
+    // its round-trip proof named, the errors of controlla counted per text.
+    auto edit = [](const std::string& path, const std::string& from, const std::string& to) {
+        std::string t = lf_only(ot::read_file(path));
+        const size_t at = t.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        vt::write_file(path, t.replace(at, from.size(), to));
+    };
+    start_over();
+    ot::write_file(p("orig/scripts/ev.dat"), vt::make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga"));
+    ot::write_file(p("orig/scripts/ev2.dat"), vt::make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga"));
+    ot::write_file(p("orig/scripts/bad.dat"), vt::make_script("Senza", "riempimento", "alla", "fine!", false));
+    ASSERT_EQ(run({"apri", "orig", "lav", "-q"}).status, 0);
+    EXPECT_TRUE(fs::exists(p("lav/scripts/bad.dat"))) << "a file that fails the proof stays as it is";
+    EXPECT_FALSE(fs::exists(p("lav/scripts/bad.dat.txt"))) << "a file that fails the proof is not offered";
+    edit(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Salve");
+    for (auto [from, to] : {std::pair<const char*, const char*>{"Ciao due", "Salve due"}, {"come va?", "come butta?"},
+                            {"Benvenuto due", "Ben arrivato"}})
+        edit(p("lav/scripts/ev2.dat.txt"), from, to);
+
+    vt::RunResult table = run({"stato", "lav"});
+    EXPECT_EQ(table.status, 0) << table.out;
+    size_t one = table.out.find("scripts/ev.dat.txt"), three = table.out.find("scripts/ev2.dat.txt");
+    ASSERT_NE(one, std::string::npos) << table.out;
+    ASSERT_NE(three, std::string::npos) << table.out;
+    EXPECT_LT(one, three) << "the least finished first\n" << table.out;
+    EXPECT_TRUE(table.out.find("25") != std::string::npos) << "1 of 4 lines as a percentage\n" << table.out;
+    EXPECT_TRUE(table.out.find("75") != std::string::npos) << "3 of 4 lines as a percentage\n" << table.out;
+    EXPECT_TRUE(table.out.find("bad.dat") != std::string::npos) << "the failed proof\n" << table.out;
+
+    vt::RunResult json = run({"stato", "lav", "--formato", "json"});
+    EXPECT_EQ(json.status, 0) << json.out;
+    j = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << json.out;
+    struct Want {
+        const char* file;
+        int changed, lines;
+    } wants[] = {{"scripts/ev.dat.txt", 1, 4}, {"scripts/ev2.dat.txt", 3, 4}};
+    for (const auto& w : wants) {
+        SCOPED_TRACE(w.file);
+        const nlohmann::json* o = object_naming(j, w.file);
+        ASSERT_NE(o, nullptr) << json.out;
+        EXPECT_EQ(o->value("stanze", -1), 2) << o->dump();
+        EXPECT_EQ(o->value("righe", -1), w.lines) << o->dump();
+        EXPECT_EQ(o->value("tradotte", -1), w.changed) << o->dump();
+        EXPECT_EQ(o->value("uguali", -1), w.lines - w.changed) << o->dump();
+        EXPECT_EQ(o->value("errori", -1), 0) << o->dump();
+        EXPECT_EQ(o->value("avvisi", -1), 1) << "one untouched line in a translated stanza\n" << o->dump();
+    }
+    ASSERT_TRUE(j.contains("totale")) << json.out;
+    EXPECT_EQ(j["totale"].value("righe", -1), 8);
+    EXPECT_EQ(j["totale"].value("tradotte", -1), 4);
+    EXPECT_DOUBLE_EQ(j["totale"].value("percentuale", -1.0), 50.0);
+    EXPECT_NE(object_naming(j, "bad.dat"), nullptr) << json.out;
+
+    // Errors of controlla are counted per text.
+    edit(p("lav/scripts/ev2.dat.txt"), "come butta?", "come butta\xE2\x80\xA6 <wait>");
+    j = nlohmann::json::parse(run({"stato", "lav", "--formato", "json"}).out, nullptr, false);
+    const nlohmann::json* o = object_naming(j, "scripts/ev2.dat.txt");
+    ASSERT_NE(o, nullptr) << j.dump();
+    EXPECT_EQ(o->value("errori", -1), 2) << o->dump();
+    EXPECT_EQ(j["totale"].value("errori", -1), 2) << j.dump();
+
 }
 
 // Two refused texts of one archive: both named on its one failure line,
