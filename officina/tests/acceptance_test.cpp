@@ -1250,38 +1250,6 @@ TEST_F(OfficinaAcceptance, OneEditRebuildsInTheImageOfTheOriginal) {
     }
 }
 
-// Real name tables repeat names, leave them empty, fill all 32 bytes or use
-// bytes of other code pages: every member still gets a file of its own.
-TEST_F(OfficinaAcceptance, RepeatedAndOddStoredNames) {
-    std::string first = make_script("Primo", "b", "c", "d"), second = make_script("Secondo", "b", "c", "d");
-    std::vector<std::string> members = {first, second, plain_member(20, 1), plain_member(21, 2), plain_member(22, 3),
-                                        plain_member(23, 4), plain_member(24, 5)};
-    std::vector<std::string> names = {"ev.dat", "ev.dat", "dup", "dup", "", std::string(32, 'n'), "\x82\xA0\x82\xA2.bin"};
-    std::string archive = make_afs(members, {2048, 2048, true, false}, names);
-    put_tree(p("orig"), {{"x.afs", archive}});
-    ok({"-q", "apri", "orig", "lav"});
-    Tree lav = read_tree(p("lav"));
-    auto e = entries(p("lav/x.afs"));
-    EXPECT_EQ(e.size(), members.size()) << names_of(lav);
-    for (size_t i = 2; i < members.size(); i++) {
-        int copies = 0;
-        for (const auto& n : e) copies += lav["x.afs/" + n] == members[i];
-        EXPECT_EQ(copies, 1) << "member " << i + 1 << "\n" << names_of(lav);
-    }
-    std::string second_text;
-    for (const auto& n : e)
-        if (contains(lav["x.afs/" + n], "<text>Secondo")) second_text = "x.afs/" + n;
-    ASSERT_FALSE(second_text.empty()) << names_of(lav);
-    ok({"-q", "ricostruisci", "lav", "dest"});
-    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
-    edit_text(p("lav/" + second_text), "Secondo", "Secondo, tradotto", false);
-    ok({"-q", "ricostruisci", "lav", "dest2"});
-    std::string now = vt::read_file(p("dest2/x.afs"));
-    EXPECT_TRUE(afs_member(now, 0) == first) << "the first of two equal names is untouched";
-    EXPECT_TRUE(contains(dump(afs_member(now, 1)), "<text>Secondo, tradotto"));
-    EXPECT_EQ(name_table(now).substr(0, 44), name_table(archive).substr(0, 44));
-}
-
 // Every character of the table, typed as UTF-8, reaches the game as its
 // byte: the rebuilt script dumps to the same characters.
 TEST_F(OfficinaAcceptance, EveryCharacterOfTheTableRoundTrips) {
@@ -1525,29 +1493,6 @@ TEST_F(OfficinaAcceptance, LinkBackUpTheTreeIsNotWalkedForever) {
     EXPECT_EQ(vt::read_file(p("orig/sub/a.bin")), "a");
 }
 
-// Stored names that no Windows folder can hold are made safe there too:
-// device names in any case and with any extension, characters Windows
-// refuses, control characters.
-TEST_F(OfficinaAcceptance, StoredNamesSafeOnWindowsToo) {
-    std::vector<std::string> names = {"com1", "LPT9.dat", "Aux.bin", "prn", "a*b", "c?d", "e<f>g", "h|i", "j\"k", "l\x01m"};
-    std::vector<std::string> members;
-    for (size_t i = 0; i < names.size(); i++) members.push_back(plain_member(10 + i, (uint32_t)i));
-    std::string archive = make_afs(members, {2048, 2048, true, false}, names);
-    put_tree(p("orig"), {{"x.afs", archive}});
-    ok({"-q", "apri", "orig", "lav"});
-    auto e = entries(p("lav/x.afs"));
-    ASSERT_EQ(e.size(), names.size());
-    static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9"};
-    for (const auto& n : e) {
-        for (char ch : n) EXPECT_TRUE((unsigned char)ch >= 0x20 && !strchr("*?<>|\"", ch)) << n;
-        std::string base = n.substr(0, n.find('.'));
-        for (auto& ch : base) ch = (char)toupper((unsigned char)ch);
-        for (const char* d : devices) EXPECT_NE(base, d) << n;
-    }
-    ok({"-q", "ricostruisci", "lav", "dest"});
-    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
-}
-
 // On a terminal the progress is one line rewritten in place (a carriage
 // return that does not end a line), then the summary.
 TEST_F(OfficinaAcceptance, ProgressOnATerminal) {
@@ -1592,16 +1537,6 @@ TEST_F(OfficinaAcceptance, TextureLengthCountingItsHead) {
     std::string want = tex;
     vt::put_le16(want, 32 + 2 * twiddle(3, 5), 0xF800);
     EXPECT_EQ(vt::hex(vt::read_file(p("dest2/t.pvr"))), vt::hex(want));
-}
-
-// A file name that is no UTF-8 (a Linux folder may hold any bytes) comes
-// back under the very same name.
-TEST_F(OfficinaAcceptance, FileNamesThatAreNoUtf8) {
-    Tree orig = {{"a\xFF" "b.bin", "bytes"}, {"d\xE8/ev.dat", make_script("Ciao", "b", "c", "d")}};
-    put_tree(p("orig"), orig);
-    ok({"-q", "apri", "orig", "lav"});
-    ok({"-q", "ricostruisci", "lav", "dest"});
-    EXPECT_TRUE(read_tree(p("dest")) == orig) << vt::hex(names_of(read_tree(p("dest"))));
 }
 
 // A team rebuilds into the same folder again and again: each run puts the

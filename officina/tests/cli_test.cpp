@@ -19,6 +19,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -871,13 +872,20 @@ TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
 }
 
 // File and folder names with accents, spaces and (where the system allows
-// them) bytes of no UTF-8 come back the same.
+// them) bytes of no UTF-8 come back the same.  Stored names of archives
+// repeated, empty, filling all 32 bytes, of other code pages or unfit for a
+// Windows folder: every member still gets a safe file of its own, and the
+// archive comes back whole, edited or not.
 TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
     std::vector<std::string> names = {"Dati di gioco/città vecchia.afs", "Testi/è un copione.dat",
                                       "日本語/ゲーム.afs"};  // no form in a Western code page
     // Names of no UTF-8 exist on Linux only (not under Wine either).
     const char* prefix = getenv("VEST_RUN_PREFIX");
-    if (prefix == nullptr || *prefix == '\0') names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
+    if (prefix == nullptr || *prefix == '\0') {
+        names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
+        names.push_back("a\xFF" "b.bin");
+        names.push_back("d\xE8/ev.dat");
+    }
     for (const std::string& n : names)
         ot::write_file(p("gioco è/" + n), n.find(".dat") != std::string::npos ? ot::sample_script()
                                                                              : ot::make_afs({ot::random_bytes(50, 2)}, {}));
@@ -886,6 +894,65 @@ TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
     vt::RunResult r = run({"ricostruisci", "lavoro città", "tradotto sì", "-q"});
     ASSERT_EQ(r.status, 0) << r.out;
     expect_same_tree("gioco è", "tradotto sì", "names");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> stored;
+        size_t scripts;  // the first members are scripts, "Primo" and "Secondo"
+    };
+    const Case cases[] = {
+        {"repeated and odd", {"ev.dat", "ev.dat", "dup", "dup", "", std::string(32, 'n'), "\x82\xA0\x82\xA2.bin"}, 2},
+        {"unfit for Windows", {"com1", "LPT9.dat", "Aux.bin", "prn", "a*b", "c?d", "e<f>g", "h|i", "j\"k", "l\x01m"}, 0},
+    };
+    static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_over();
+        std::vector<Bytes> m;
+        if (c.scripts > 0) m = {vt::make_script("Primo", "b", "c", "d"), vt::make_script("Secondo", "b", "c", "d")};
+        for (size_t i = m.size(); i < c.stored.size(); i++) m.push_back(members(1, 20 + i + 1, 20 + (uint32_t)i)[0]);
+        const Bytes archive = ot::make_afs(m, {2048, 2048, ot::AfsShape::kAfterTable}, c.stored);
+        ot::write_file(p("orig/x.afs"), archive);
+        ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+        std::vector<std::string> e;
+        for (const auto& f : fs::directory_iterator(p("work/x.afs"))) e.push_back(f.path().filename().string());
+        ASSERT_EQ(e.size(), m.size());
+        for (size_t i = c.scripts; i < m.size(); i++) {
+            int copies = 0;
+            for (const std::string& n : e) copies += ot::read_file(p("work/x.afs/" + n)) == m[i];
+            EXPECT_EQ(copies, 1) << "member " << i + 1;
+        }
+        for (const std::string& n : e) {
+            for (char ch : n) EXPECT_TRUE((unsigned char)ch >= 0x20 && !strchr("*?<>|\"", ch)) << n;
+            std::string base = n.substr(0, n.find('.'));
+            for (auto& ch : base) ch = (char)toupper((unsigned char)ch);
+            for (const char* d : devices) EXPECT_NE(base, d) << n;
+        }
+        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0);
+        EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == archive);
+        if (c.scripts == 0) continue;
+        std::string second;
+        for (const std::string& n : e)
+            if (text("work/x.afs/" + n).find("<text>Secondo") != std::string::npos) second = "work/x.afs/" + n;
+        ASSERT_FALSE(second.empty());
+        std::string t = text(second);
+        t.replace(t.find("Secondo"), 7, "Secondo, tradotto");
+        vt::write_file(p(second), t);
+        ASSERT_EQ(run({"ricostruisci", "work", "dest2", "-q"}).status, 0);
+        const Bytes now = ot::read_file(p("dest2/x.afs"));
+        auto member = [&now](size_t i) {
+            const uint32_t at = read_le32(&now[8 + 8 * i]), size = read_le32(&now[12 + 8 * i]);
+            return Bytes(now.begin() + at, now.begin() + at + size);
+        };
+        EXPECT_TRUE(member(0) == m[0]) << "the first of two equal names is untouched";
+        const Bytes edited = member(1);
+        std::string dump, log;
+        ASSERT_EQ(scribant_dump_bytes(edited.data(), edited.size(), &dump, &log), 0) << log;
+        EXPECT_NE(dump.find("<text>Secondo, tradotto"), std::string::npos) << dump;
+        const size_t table_ptr = 8 + 8 * m.size();
+        const uint32_t was = read_le32(&archive[table_ptr]), is = read_le32(&now[table_ptr]);
+        EXPECT_TRUE(Bytes(now.begin() + is, now.begin() + is + 44) == Bytes(archive.begin() + was, archive.begin() + was + 44));
+    }
 }
 
 // Nothing a translator has is put at risk: a work folder inside the game
