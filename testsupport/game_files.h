@@ -1,5 +1,5 @@
 // Game files built for the tests: AFS archives in the layouts games give
-// them (beyond what Arcolet -c makes) and PVR textures.  Header-only, so
+// them (beyond what Arcolet -c makes), PVR textures and small scripts.  Header-only, so
 // that the Windows unit tests and the workbench's benchmark build with it.
 #ifndef VEST_TEST_GAME_FILES_H
 #define VEST_TEST_GAME_FILES_H
@@ -19,6 +19,7 @@ inline void game_put_le16(GameBytes& b, size_t at, uint32_t v) {
 inline void game_put_le32(GameBytes& b, size_t at, uint32_t v) {
     for (int k = 0; k < 4; k++) b[at + k] = (unsigned char)(v >> (8 * k));
 }
+inline GameBytes game_bytes(const std::string& s) { return GameBytes(s.begin(), s.end()); }
 
 struct AfsShape {
     uint64_t header = 2048;  // offset of the first member
@@ -90,6 +91,57 @@ inline GameBytes make_texture(uint8_t pixel_format, uint8_t data_format, uint32_
     game_put_le16(t, at + 14, h);
     t.insert(t.end(), data.begin(), data.end());
     return t;
+}
+
+// A PVPL palette of 16-bit colours of this pixel format: 16-byte header,
+// then the entries.
+inline GameBytes make_palette(uint8_t pixel_format, const std::vector<uint16_t>& colours) {
+    GameBytes p(16, 0);
+    p[0] = 'P', p[1] = 'V', p[2] = 'P', p[3] = 'L';
+    game_put_le32(p, 4, (uint32_t)(8 + 2 * colours.size()));
+    p[8] = pixel_format;
+    game_put_le16(p, 14, (uint32_t)colours.size());
+    for (uint16_t c : colours) p.push_back((unsigned char)c), p.push_back((unsigned char)(c >> 8));
+    return p;
+}
+
+// A script file: a 256-byte header, the script block, then data behind the
+// block that one header word points to.  Two stanzas; stanza 0 holds a
+// pointer to the start of stanza 1.  Text bytes are the game's (ASCII, 0x81
+// for è).  Without pad_last the last stanza ends unpadded.
+inline GameBytes make_script(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
+                             bool pad_last = true) {
+    auto pad8 = [](GameBytes s) {
+        while (s.size() % 8) s.push_back(0);
+        return s;
+    };
+    GameBytes s1 = game_bytes("\x17\x01" + c + "\x1F" + d + std::string("\x17\x00", 2));
+    if (pad_last) s1 = pad8(s1);
+    GameBytes s0 = game_bytes("\x17\x01" + a + "\x1F" + b + "\x1B" + std::string("\x17\x00", 2));
+    const size_t s0_body = s0.size();
+    for (unsigned char x : {0x03, 0x10, 0x00, 0x00}) s0.push_back(x);
+    s0 = pad8(s0);
+    game_put_le16(s0, s0_body + 2, (uint32_t)s0.size());  // pointer target: start of stanza 1
+    GameBytes block(16, 0);
+    game_put_le32(block, 0, 16);
+    const unsigned char words[6] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x02};
+    std::copy(words, words + 6, block.begin() + 4);
+    game_put_le16(block, 10, (uint32_t)(s0.size() / 8));
+    game_put_le32(block, 12, 0xFFFFFFFFu);
+    block.insert(block.end(), s0.begin(), s0.end());
+    block.insert(block.end(), s1.begin(), s1.end());
+    const uint32_t at = 256;
+    GameBytes file(at, 0);
+    for (size_t i = 0; i < at; i++) file[i] = (unsigned char)(i * 7 + 3);
+    for (uint32_t w = 132; w <= 204; w += 8) game_put_le32(file, w, 0);
+    game_put_le32(file, 120, (uint32_t)block.size());
+    game_put_le32(file, 124, at);
+    game_put_le32(file, 132, at + (uint32_t)block.size());
+    game_put_le32(file, 232, at + (uint32_t)block.size() + 8);
+    file.insert(file.end(), block.begin(), block.end());
+    const std::string trailer = "TRAILER-DATA-0123";
+    file.insert(file.end(), trailer.begin(), trailer.end());
+    return file;
 }
 
 }  // namespace vt

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "e2e_pixels.h"
 #include "game_files.h"
 
 namespace fs = std::filesystem;
@@ -97,36 +98,9 @@ std::string afs_member(const std::string& a, size_t i) {
     return a.substr(e[i].offset, e[i].size);
 }
 
-// A script file: a 256-byte header, the script block, then data behind the
-// block that one header word points to. Two stanzas; stanza 0 holds a
-// pointer to the start of stanza 1. Text bytes are the game's (ASCII, 0x81
-// for è).
 std::string make_script(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
                         bool pad_last = true) {
-    auto pad8 = [](std::string s) {
-        while (s.size() % 8) s.push_back('\0');
-        return s;
-    };
-    auto last = [&](std::string s) { return pad_last ? pad8(s) : s; };
-    std::string s1 = last("\x17\x01" + c + "\x1F" + d + std::string("\x17\x00", 2));
-    std::string s0_body = "\x17\x01" + a + "\x1F" + b + "\x1B" + std::string("\x17\x00", 2);
-    std::string s0 = pad8(s0_body + std::string("\x03\x10\x00\x00", 4));
-    vt::put_le16(s0, s0_body.size() + 2, (uint16_t)s0.size());  // pointer target: start of stanza 1
-    std::string block;
-    vt::put_le32(block, 0, 16);
-    block += vt::bytes({0x00, 0x01, 0x00, 0x00, 0x00, 0x02});
-    vt::put_le16(block, 10, (uint16_t)(s0.size() / 8));
-    vt::put_le32(block, 12, 0xFFFFFFFFu);
-    block += s0 + s1;
-    const uint32_t at = 256;
-    std::string file(at, '\0');
-    for (size_t i = 0; i < at; i++) file[i] = (char)(i * 7 + 3);
-    for (uint32_t w = 132; w <= 204; w += 8) vt::put_le32(file, w, 0);
-    vt::put_le32(file, 120, (uint32_t)block.size());
-    vt::put_le32(file, 124, at);
-    vt::put_le32(file, 132, at + (uint32_t)block.size());
-    vt::put_le32(file, 232, at + (uint32_t)block.size() + 8);
-    return file + block + "TRAILER-DATA-0123";
+    return as_string(vt::make_script(a, b, c, d, pad_last));
 }
 
 std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint32_t seed, bool gbix = true,
@@ -305,13 +279,6 @@ void set_pixel(Image& im, int x, int y, uint32_t rgba) {
     for (int k = 0; k < 4; k++) im.rgba[((size_t)y * im.w + x) * 4 + k] = (unsigned char)(rgba >> (24 - 8 * k));
 }
 
-// Data position of texel (x, y) in a twiddled square texture.
-uint32_t twiddle(uint32_t x, uint32_t y) {
-    uint32_t t = 0;
-    for (int b = 0; b < 16; b++) t |= ((y >> b) & 1u) << (2 * b) | ((x >> b) & 1u) << (2 * b + 1);
-    return t;
-}
-
 bool font_bit(const std::string& tilemap, size_t s) { return ((unsigned char)tilemap[s / 8] >> (7 - s % 8)) & 1; }
 
 // ---- the fixture ------------------------------------------------------
@@ -395,7 +362,6 @@ TEST_F(OfficinaAcceptance, CommandLineStatuses) {
     EXPECT_FALSE(fs::exists(p("dest")));
 }
 
-
 struct Variant {
     const char* what;
     AfsShape shape;
@@ -420,44 +386,6 @@ std::string variant_archive(const Variant& v, std::vector<std::string> members) 
     std::string a = make_afs(members, shape);
     if (v.nested) a = make_afs({plain_member(100, 1), a, make_script("Fuori", "b", "c", "d")}, {2048, 2048, false, false});
     return a;
-}
-
-// With no edit, the rebuilt game is the original byte for byte, and the
-// original is never written, for every shape of archive real games have.
-TEST_F(OfficinaAcceptance, UneditedTreeRebuildsByteForByte) {
-    for (const auto& v : kVariants) {
-        SCOPED_TRACE(v.what);
-        start_over();
-        Tree orig = {{"game/x.afs", variant_archive(v, mixed_members(3))},
-                     {"scripts/ev.dat", make_script("Una", "Due", "Tre", "Quattro")},
-                     {"readme.bin", plain_member(5000, 77)}};
-        put_tree(p("orig"), orig);
-        auto before = stamps(p("orig"));
-        ok({"-q", "apri", "orig", "lav"}, "apri");
-        EXPECT_TRUE(fs::exists(p("lav/officina.json")));
-        EXPECT_TRUE(fs::is_directory(p("lav/game/x.afs"))) << names_of(read_tree(p("lav")));
-        ok({"-q", "ricostruisci", "lav", "dest"}, "ricostruisci");
-        Tree dest = read_tree(p("dest"));
-        EXPECT_EQ(names_of(dest), names_of(orig));
-        for (const auto& [rel, bytes] : orig) EXPECT_TRUE(dest[rel] == bytes) << rel << " differs";
-        EXPECT_EQ(stamps(p("orig")), before) << "ORIGINE was written";
-        EXPECT_EQ(read_tree(p("orig")), orig);
-
-        // Every editable form saved again by an editor, nothing changed in
-        // it: still the original, byte for byte.
-        int saved = 0;
-        for (const auto& [rel, bytes] : read_tree(p("lav"))) {
-            if (starts_with(rel, ".")) continue;
-            std::string ext = rel.size() > 4 ? rel.substr(rel.size() - 4) : "";
-            if (ext == ".txt") vt::write_file(p("lav/" + rel), "\xEF\xBB\xBF" + vt::crlf(lf_only(bytes))), saved++;
-            if (ext == ".png") vt::write_file(p("lav/" + rel), encode_png(decode_png(bytes))), saved++;
-        }
-        EXPECT_GE(saved, 4);
-        ok({"-q", "ricostruisci", "lav", "dest2"}, "ricostruisci after saving again");
-        Tree again = read_tree(p("dest2"));
-        EXPECT_EQ(names_of(again), names_of(orig));
-        for (const auto& [rel, bytes] : orig) EXPECT_TRUE(again[rel] == bytes) << rel << " differs after saving again";
-    }
 }
 
 // Entries directly in a folder of LAVORO, sorted.
@@ -642,39 +570,6 @@ std::string where(const std::string& file, int line, int col) {
     return w;
 }
 
-// A text with an error stops only its own file: status 2, the file and the
-// line named, nothing of that file in DESTINAZIONE, every other file
-// rebuilt (one with only warnings among them).
-TEST_F(OfficinaAcceptance, TextWithAnErrorStopsOnlyItsOwnFile) {
-    std::string ev = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
-    std::string ev2 = make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga");
-    Tree orig = {{"scripts/ev.dat", ev},
-                 {"scripts/ev2.dat", ev2},
-                 {"game/x.afs", make_afs(mixed_members(4), {2048, 2048, true, false})},
-                 {"readme.bin", plain_member(3000, 8)}};
-    put_tree(p("orig"), orig);
-    ok({"-q", "apri", "orig", "lav"});
-    std::string text = lf_only(vt::read_file(p("lav/scripts/ev.dat.txt")));
-    auto [line, col] = line_col(text, "Ciao viaggiatore");
-    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Ci\xE2\x80\x99" "ao viaggiatore", true);
-    edit_text(p("lav/scripts/ev2.dat.txt"), "Seconda riga", "Riga tradotta", false);
-
-    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_TRUE(contains(r.out, "ev.dat.txt:" + std::to_string(line))) << r.out;
-    EXPECT_TRUE(contains(r.out, "1 non riusciti")) << "the summary counts the failure\n" << r.out;
-    // All or nothing: no file of a failed rebuild is left, the good ones neither.
-    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
-    EXPECT_TRUE(contains(r.out, "la destinazione è rimasta com'era - Operazione non riuscita\n")) << r.out;
-    auto warned = line_col(lf_only(vt::read_file(p("lav/scripts/ev2.dat.txt"))), "Benvenuto due");
-    EXPECT_TRUE(contains(r.out, where("scripts/ev2.dat.txt", warned.first, 0))) << "its warning is printed\n" << r.out;
-
-    r = run({"controlla", "lav"});
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_TRUE(contains(r.out, where("scripts/ev.dat.txt", line, col + 2))) << r.out;
-    EXPECT_TRUE(contains(r.out, "U+2019")) << r.out;
-}
-
 // One case per problem a translator makes in a dump text: exit status of
 // controlla and where it points.
 TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {
@@ -755,93 +650,9 @@ TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {
     }
 }
 
-// Finds, anywhere in a JSON document, the object that names `file`.
-const nlohmann::json* object_naming(const nlohmann::json& j, const std::string& file) {
-    if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.value().is_string() && it.value().get<std::string>().find(file) != std::string::npos) return &j;
-    }
-    if (j.is_structured())
-        for (const auto& v : j)
-            if (const nlohmann::json* hit = object_naming(v, file)) return hit;
-    return nullptr;
-}
-
-// stato counts what was translated, file by file, least finished first,
-// in a table and as JSON, and says which file failed its round-trip proof.
-TEST_F(OfficinaAcceptance, StatoFigures) {
-    Tree orig = {{"scripts/ev.dat", make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga")},
-                 {"scripts/ev2.dat", make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga")},
-                 {"scripts/bad.dat", make_script("Senza", "riempimento", "alla", "fine!", false)}};
-    put_tree(p("orig"), orig);
-    ok({"-q", "apri", "orig", "lav"});
-    EXPECT_TRUE(fs::exists(p("lav/scripts/bad.dat"))) << "a file that fails the proof stays as it is";
-    EXPECT_FALSE(fs::exists(p("lav/scripts/bad.dat.txt"))) << "a file that fails the proof is not offered";
-    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Salve", false);
-    for (auto [from, to] : {std::pair<const char*, const char*>{"Ciao due", "Salve due"}, {"come va?", "come butta?"},
-                            {"Benvenuto due", "Ben arrivato"}})
-        edit_text(p("lav/scripts/ev2.dat.txt"), from, to, false);
-
-    vt::RunResult table = run({"stato", "lav"});
-    EXPECT_EQ(table.status, 0) << table.out;
-    size_t one = table.out.find("scripts/ev.dat.txt"), three = table.out.find("scripts/ev2.dat.txt");
-    ASSERT_NE(one, std::string::npos) << table.out;
-    ASSERT_NE(three, std::string::npos) << table.out;
-    EXPECT_LT(one, three) << "the least finished first\n" << table.out;
-    EXPECT_TRUE(contains(table.out, "25")) << "1 of 4 lines as a percentage\n" << table.out;
-    EXPECT_TRUE(contains(table.out, "75")) << "3 of 4 lines as a percentage\n" << table.out;
-    EXPECT_TRUE(contains(table.out, "bad.dat")) << "the failed proof\n" << table.out;
-
-    vt::RunResult json = run({"stato", "lav", "--formato", "json"});
-    EXPECT_EQ(json.status, 0) << json.out;
-    nlohmann::json j = nlohmann::json::parse(json.out, nullptr, false);
-    ASSERT_FALSE(j.is_discarded()) << json.out;
-    struct Want {
-        const char* file;
-        int changed, lines;
-    } wants[] = {{"scripts/ev.dat.txt", 1, 4}, {"scripts/ev2.dat.txt", 3, 4}};
-    for (const auto& w : wants) {
-        SCOPED_TRACE(w.file);
-        const nlohmann::json* o = object_naming(j, w.file);
-        ASSERT_NE(o, nullptr) << json.out;
-        EXPECT_EQ(o->value("stanze", -1), 2) << o->dump();
-        EXPECT_EQ(o->value("righe", -1), w.lines) << o->dump();
-        EXPECT_EQ(o->value("tradotte", -1), w.changed) << o->dump();
-        EXPECT_EQ(o->value("uguali", -1), w.lines - w.changed) << o->dump();
-        EXPECT_EQ(o->value("errori", -1), 0) << o->dump();
-        EXPECT_EQ(o->value("avvisi", -1), 1) << "one untouched line in a translated stanza\n" << o->dump();
-    }
-    ASSERT_TRUE(j.contains("totale")) << json.out;
-    EXPECT_EQ(j["totale"].value("righe", -1), 8);
-    EXPECT_EQ(j["totale"].value("tradotte", -1), 4);
-    EXPECT_DOUBLE_EQ(j["totale"].value("percentuale", -1.0), 50.0);
-    EXPECT_NE(object_naming(j, "bad.dat"), nullptr) << json.out;
-
-    // Errors of controlla are counted per text.
-    edit_text(p("lav/scripts/ev2.dat.txt"), "come butta?", "come butta\xE2\x80\xA6 <wait>", false);
-    j = nlohmann::json::parse(run({"stato", "lav", "--formato", "json"}).out, nullptr, false);
-    const nlohmann::json* o = object_naming(j, "scripts/ev2.dat.txt");
-    ASSERT_NE(o, nullptr) << j.dump();
-    EXPECT_EQ(o->value("errori", -1), 2) << o->dump();
-    EXPECT_EQ(j["totale"].value("errori", -1), 2) << j.dump();
-}
-
 uint32_t u16_at(const std::string& s, size_t at) { return (unsigned char)s[at] | (unsigned char)s[at + 1] << 8; }
 
 // A 16-bit texel as 8-bit RGBA, each channel's high bits repeated.
-uint32_t expand16(int pixfmt, uint32_t v) {
-    auto x5 = [](uint32_t c) { return c << 3 | c >> 2; };
-    uint32_t r, g, b, a = 255;
-    if (pixfmt == 0x00) {
-        a = v & 0x8000 ? 255 : 0, r = x5(v >> 10 & 31), g = x5(v >> 5 & 31), b = x5(v & 31);
-    } else if (pixfmt == 0x01) {
-        r = x5(v >> 11), g = (v >> 5 & 63) << 2 | (v >> 5 & 63) >> 4, b = x5(v & 31);
-    } else {
-        a = (v >> 12) * 17, r = (v >> 8 & 15) * 17, g = (v >> 4 & 15) * 17, b = (v & 15) * 17;
-    }
-    return r << 24 | g << 16 | b << 8 | a;
-}
-
 uint32_t pixel(const Image& im, int x, int y) {
     const unsigned char* q = &im.rgba[((size_t)y * im.w + x) * 4];
     return (uint32_t)q[0] << 24 | q[1] << 16 | q[2] << 8 | q[3];
@@ -1121,21 +932,6 @@ TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
     }
 }
 
-// Archives nested deeper than any game nests them: apri stops at its bound
-// with a clear error naming the file, instead of crashing.
-TEST_F(OfficinaAcceptance, NestingBeyondTheBoundEndsInAnError) {
-    std::string a = plain_member(10, 1);
-    for (int level = 0; level < 300; level++) a = make_afs({a}, {2048, 2048, false, false});
-    put_tree(p("orig"), {{"deep.afs", a}});
-    vt::RunResult r = run({"-q", "apri", "orig", "lav"});
-    EXPECT_EQ(r.status, 2) << r.out.substr(0, 2000);
-    EXPECT_TRUE(contains(r.out, "deep.afs")) << r.out.substr(0, 2000);
-    if (fs::exists(p("lav/officina.json"))) {
-        run({"-q", "ricostruisci", "lav", "dest"});
-        EXPECT_TRUE(vt::read_file(p("dest/deep.afs")) == a) << "what was opened still rebuilds exactly";
-    }
-}
-
 // Off a terminal: no carriage returns; the files are listed only with -v;
 // the summary comes either way.
 TEST_F(OfficinaAcceptance, ProgressOffATerminal) {
@@ -1196,27 +992,6 @@ TEST_F(OfficinaAcceptance, PackOfVaryingTextureSizes) {
     size_t at = 8 + kPackHeader + 16 + 2 * twiddle(3, 5);
     want[at] = 0x00, want[at + 1] = (char)0xF8;
     EXPECT_EQ(vt::hex(vt::read_file(p("dest2/p.pvm"))), vt::hex(want));
-}
-
-// The original folder is never written: not as the work folder's home, not
-// as the destination of a rebuild.
-TEST_F(OfficinaAcceptance, OriginalFolderIsNeverWritten) {
-    Tree orig = {{"ev.dat", make_script("Ciao viaggiatore", "b", "c", "d")}, {"x.afs", make_afs(mixed_members(2), {2048, 2048, false, false})}};
-    put_tree(p("orig"), orig);
-    auto before = stamps(p("orig"));
-    for (const char* work : {"orig/lav", "orig", "./orig/"}) {
-        vt::RunResult inside = run({"-q", "apri", "orig", work});
-        EXPECT_EQ(inside.status, 2) << "a work folder in ORIGINE: " << work << "\n" << inside.out;
-        EXPECT_EQ(stamps(p("orig")), before) << work;
-        fs::remove_all(p("orig/lav"));
-    }
-    before = stamps(p("orig"));
-    ok({"-q", "apri", "orig", "lav"});
-    edit_text(p("lav/ev.dat.txt"), "Ciao viaggiatore", "Salve", false);
-    vt::RunResult over = run({"-q", "ricostruisci", "lav", "orig"});
-    EXPECT_EQ(over.status, 2) << "rebuilding over ORIGINE\n" << over.out;
-    EXPECT_EQ(read_tree(p("orig")), orig);
-    EXPECT_EQ(stamps(p("orig")), before);
 }
 
 // Opening on one thread or eight writes the same work folder.
@@ -1475,38 +1250,6 @@ TEST_F(OfficinaAcceptance, OneEditRebuildsInTheImageOfTheOriginal) {
     }
 }
 
-// Real name tables repeat names, leave them empty, fill all 32 bytes or use
-// bytes of other code pages: every member still gets a file of its own.
-TEST_F(OfficinaAcceptance, RepeatedAndOddStoredNames) {
-    std::string first = make_script("Primo", "b", "c", "d"), second = make_script("Secondo", "b", "c", "d");
-    std::vector<std::string> members = {first, second, plain_member(20, 1), plain_member(21, 2), plain_member(22, 3),
-                                        plain_member(23, 4), plain_member(24, 5)};
-    std::vector<std::string> names = {"ev.dat", "ev.dat", "dup", "dup", "", std::string(32, 'n'), "\x82\xA0\x82\xA2.bin"};
-    std::string archive = make_afs(members, {2048, 2048, true, false}, names);
-    put_tree(p("orig"), {{"x.afs", archive}});
-    ok({"-q", "apri", "orig", "lav"});
-    Tree lav = read_tree(p("lav"));
-    auto e = entries(p("lav/x.afs"));
-    EXPECT_EQ(e.size(), members.size()) << names_of(lav);
-    for (size_t i = 2; i < members.size(); i++) {
-        int copies = 0;
-        for (const auto& n : e) copies += lav["x.afs/" + n] == members[i];
-        EXPECT_EQ(copies, 1) << "member " << i + 1 << "\n" << names_of(lav);
-    }
-    std::string second_text;
-    for (const auto& n : e)
-        if (contains(lav["x.afs/" + n], "<text>Secondo")) second_text = "x.afs/" + n;
-    ASSERT_FALSE(second_text.empty()) << names_of(lav);
-    ok({"-q", "ricostruisci", "lav", "dest"});
-    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
-    edit_text(p("lav/" + second_text), "Secondo", "Secondo, tradotto", false);
-    ok({"-q", "ricostruisci", "lav", "dest2"});
-    std::string now = vt::read_file(p("dest2/x.afs"));
-    EXPECT_TRUE(afs_member(now, 0) == first) << "the first of two equal names is untouched";
-    EXPECT_TRUE(contains(dump(afs_member(now, 1)), "<text>Secondo, tradotto"));
-    EXPECT_EQ(name_table(now).substr(0, 44), name_table(archive).substr(0, 44));
-}
-
 // Every character of the table, typed as UTF-8, reaches the game as its
 // byte: the rebuilt script dumps to the same characters.
 TEST_F(OfficinaAcceptance, EveryCharacterOfTheTableRoundTrips) {
@@ -1649,22 +1392,6 @@ TEST_F(OfficinaAcceptance, OddPathsAndEmptyThings) {
     EXPECT_TRUE(contains(r.out, "Testi/\xC3\xA8 un copione.dat.txt:")) << r.out;
 }
 
-// Rebuilding into the work folder itself, or into ORIGINE given by another
-// spelling, would overwrite the team's work or the originals: refused.
-TEST_F(OfficinaAcceptance, DestinationOverTheWorkFolderIsRefused) {
-    put_tree(p("orig"), {{"x.afs", make_afs(mixed_members(10), {2048, 2048, false, false})}, {"readme.bin", "r"}});
-    ok({"-q", "apri", "orig", "lav"});
-    Tree lav = read_tree(p("lav"));
-    auto before = stamps(p("orig"));
-    for (std::string dest : {"lav", "./lav/", "orig/../orig"}) {
-        SCOPED_TRACE(dest);
-        vt::RunResult r = run({"-q", "ricostruisci", "lav", dest});
-        EXPECT_EQ(r.status, 2) << r.out;
-        EXPECT_TRUE(read_tree(p("lav")) == lav) << names_of(read_tree(p("lav")));
-        EXPECT_EQ(stamps(p("orig")), before);
-    }
-}
-
 // Inside an archive a font is known by its length and a name that says
 // font; the length alone is not enough.
 TEST_F(OfficinaAcceptance, FontsInsideAnArchiveNeedTheirName) {
@@ -1700,21 +1427,6 @@ TEST_F(OfficinaAcceptance, OddnessOfTheOriginalIsNoError) {
     EXPECT_EQ(r.status, 0) << r.out;
     ok({"-q", "ricostruisci", "lav", "dest"});
     EXPECT_EQ(without_fill(dump(vt::read_file(p("dest/ev.dat")))), without_fill(replace_once(dump(odd), "Ciao", "Salve")));
-}
-
-// A folder given alone, as a drop onto the program gives it: a game folder
-// opens into "<name> lavoro", a work folder rebuilds into "<name> tradotto".
-TEST_F(OfficinaAcceptance, FolderGivenAloneOpensOrRebuilds) {
-    Tree orig = {{"x.afs", make_afs(mixed_members(12), {2048, 2048, true, false})}, {"ev.dat", make_script("Ciao", "b", "c", "d")}};
-    put_tree(p("Gioco"), orig);
-    ok({p("Gioco")});
-    ASSERT_TRUE(fs::exists(p("Gioco lavoro/officina.json"))) << names_of(read_tree(dir.dir()));
-    edit_text(p("Gioco lavoro/ev.dat.txt"), "Ciao", "Salve", false);
-    ok({p("Gioco lavoro")});
-    Tree out = read_tree(p("Gioco lavoro tradotto"));
-    EXPECT_EQ(names_of(out), names_of(orig));
-    EXPECT_TRUE(out["x.afs"] == orig["x.afs"]);
-    EXPECT_TRUE(contains(dump(out["ev.dat"]), "<text>Salve"));
 }
 
 // The line width of the project: off by default, set for one run or in the
@@ -1770,30 +1482,6 @@ TEST_F(OfficinaAcceptance, ThousandsOfMembersSortInArchiveOrder) {
     EXPECT_TRUE(vt::read_file(p("dest/many.afs")) == archive);
 }
 
-// A text with an error inside an archive inside another: the game file that
-// holds it is not written at all, the rest of the game is.
-TEST_F(OfficinaAcceptance, ErrorDeepInsideAnArchiveKeepsItsGameFileOut) {
-    std::string inner = make_afs(mixed_members(13), {2048, 2048, false, false});
-    Tree orig = {{"outer.afs", make_afs({plain_member(30, 1), inner}, {2048, 2048, false, false})},
-                 {"other.afs", make_afs(mixed_members(14), {2048, 2048, false, false})}};
-    put_tree(p("orig"), orig);
-    ok({"-q", "apri", "orig", "lav"});
-    std::string text, good;
-    for (const auto& [rel, bytes] : read_tree(p("lav"))) {
-        if (starts_with(rel, ".")) continue;
-        if (contains(bytes, "<text>Ciao 13")) text = rel;
-        if (contains(bytes, "<text>Ciao 14")) good = rel;
-    }
-    ASSERT_FALSE(text.empty());
-    ASSERT_FALSE(good.empty());
-    edit_text(p("lav/" + text), "Ciao 13", "Ciao <wait> 13", false);
-    edit_text(p("lav/" + good), "Ciao 14", "Salve 14", false);
-    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_TRUE(contains(r.out, text + ":")) << r.out;
-    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
-}
-
 // A link in the game folder that leads back up the tree is not walked
 // round and round.
 TEST_F(OfficinaAcceptance, LinkBackUpTheTreeIsNotWalkedForever) {
@@ -1803,29 +1491,6 @@ TEST_F(OfficinaAcceptance, LinkBackUpTheTreeIsNotWalkedForever) {
     EXPECT_TRUE(r.status == 0 || r.status == 2) << r.out;
     EXPECT_LT(read_tree(p("lav")).size(), 50u);
     EXPECT_EQ(vt::read_file(p("orig/sub/a.bin")), "a");
-}
-
-// Stored names that no Windows folder can hold are made safe there too:
-// device names in any case and with any extension, characters Windows
-// refuses, control characters.
-TEST_F(OfficinaAcceptance, StoredNamesSafeOnWindowsToo) {
-    std::vector<std::string> names = {"com1", "LPT9.dat", "Aux.bin", "prn", "a*b", "c?d", "e<f>g", "h|i", "j\"k", "l\x01m"};
-    std::vector<std::string> members;
-    for (size_t i = 0; i < names.size(); i++) members.push_back(plain_member(10 + i, (uint32_t)i));
-    std::string archive = make_afs(members, {2048, 2048, true, false}, names);
-    put_tree(p("orig"), {{"x.afs", archive}});
-    ok({"-q", "apri", "orig", "lav"});
-    auto e = entries(p("lav/x.afs"));
-    ASSERT_EQ(e.size(), names.size());
-    static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9"};
-    for (const auto& n : e) {
-        for (char ch : n) EXPECT_TRUE((unsigned char)ch >= 0x20 && !strchr("*?<>|\"", ch)) << n;
-        std::string base = n.substr(0, n.find('.'));
-        for (auto& ch : base) ch = (char)toupper((unsigned char)ch);
-        for (const char* d : devices) EXPECT_NE(base, d) << n;
-    }
-    ok({"-q", "ricostruisci", "lav", "dest"});
-    EXPECT_TRUE(vt::read_file(p("dest/x.afs")) == archive);
 }
 
 // On a terminal the progress is one line rewritten in place (a carriage
@@ -1853,46 +1518,6 @@ TEST_F(OfficinaAcceptance, ProgressOnATerminal) {
     EXPECT_TRUE(fs::exists(p("lav/officina.json")));
 }
 
-// A PVPL palette of 16-bit colours: 16-byte header, then the entries.
-std::string pvpl(int pixfmt, const std::vector<uint16_t>& colours) {
-    std::string p = "PVPL";
-    vt::put_le32(p, 4, (uint32_t)(8 + 2 * colours.size()));
-    vt::put_le16(p, 8, (uint16_t)pixfmt);
-    vt::put_le32(p, 10, 0);
-    vt::put_le16(p, 14, (uint16_t)colours.size());
-    for (uint16_t c : colours) p += std::string{(char)(c & 0xFF), (char)(c >> 8)};
-    return p;
-}
-
-// A palette texture with its palette beside it shows in colour; painted
-// pixels take the nearest entry, unchanged ones keep their index even where
-// the palette repeats a colour.
-TEST_F(OfficinaAcceptance, PaletteTextureInColour) {
-    std::vector<uint16_t> colours;
-    for (int k = 0; k < 256; k++) colours.push_back((uint16_t)(k * 0x0841 % 0x10000));  // greys of RGB565
-    colours[1] = colours[0];  // a repeated colour
-    colours[200] = 0xF800;    // pure red
-    std::string tex = texture(0x06, 0x07, 8, 1, 51);
-    for (int k = 0; k < 64; k++) tex[32 + k] = (char)(k % 3 == 0 ? 1 : k);  // index 1 often, shown as entry 0's colour
-    put_tree(p("orig"), {{"t.pvr", tex}, {"t.pvp", pvpl(0x01, colours)}});
-    ok({"-q", "apri", "orig", "lav"});
-    ASSERT_TRUE(fs::exists(p("lav/t.pvr.png"))) << names_of(read_tree(p("lav"))) << run({"stato", "lav"}).out;
-    Image im = decode_png(vt::read_file(p("lav/t.pvr.png")));
-    ASSERT_EQ(im.w, 8);
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++)
-            ASSERT_EQ(pixel(im, x, y), expand16(0x01, colours[(unsigned char)tex[32 + twiddle(x, y)]])) << x << "," << y;
-    set_pixel(im, 3, 5, 0xF00808FF);  // nearly the palette's red
-    vt::write_file(p("lav/t.pvr.png"), encode_png(im, 3));
-    vt::RunResult r = run({"ricostruisci", "lav", "dest"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    std::string want = tex;
-    want[32 + twiddle(3, 5)] = (char)200;
-    EXPECT_EQ(vt::hex(vt::read_file(p("dest/t.pvr"))), vt::hex(want));
-    EXPECT_EQ(vt::read_file(p("dest/t.pvp")), pvpl(0x01, colours));
-    EXPECT_TRUE(contains(r.out, "t.pvr.png: 1 pixel")) << "the count of pixels mapped to the nearest entry\n" << r.out;
-}
-
 // A texture whose PVRT length also counts the chunk's 8-byte head opens
 // with a warning and keeps that length, edited or not.
 TEST_F(OfficinaAcceptance, TextureLengthCountingItsHead) {
@@ -1912,16 +1537,6 @@ TEST_F(OfficinaAcceptance, TextureLengthCountingItsHead) {
     std::string want = tex;
     vt::put_le16(want, 32 + 2 * twiddle(3, 5), 0xF800);
     EXPECT_EQ(vt::hex(vt::read_file(p("dest2/t.pvr"))), vt::hex(want));
-}
-
-// A file name that is no UTF-8 (a Linux folder may hold any bytes) comes
-// back under the very same name.
-TEST_F(OfficinaAcceptance, FileNamesThatAreNoUtf8) {
-    Tree orig = {{"a\xFF" "b.bin", "bytes"}, {"d\xE8/ev.dat", make_script("Ciao", "b", "c", "d")}};
-    put_tree(p("orig"), orig);
-    ok({"-q", "apri", "orig", "lav"});
-    ok({"-q", "ricostruisci", "lav", "dest"});
-    EXPECT_TRUE(read_tree(p("dest")) == orig) << vt::hex(names_of(read_tree(p("dest"))));
 }
 
 // A team rebuilds into the same folder again and again: each run puts the

@@ -1,13 +1,35 @@
 // Officina end to end: generated game trees opened, edited and rebuilt.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+// The workbench's own limits.h, on this target's include path, hides the
+// system's: the two bounds the image reader needs, from the compiler.
+#ifndef INT_MAX
+#define INT_MAX __INT_MAX__
+#endif
+#ifndef UINT_MAX
+#define UINT_MAX (__INT_MAX__ * 2U + 1U)
+#endif
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
 #include "cp1252.h"
+#include "e2e_pixels.h"
 #include "immagini.h"
 #include "l62c_bytes.h"
 #include "script_bytes.h"
@@ -59,41 +81,114 @@ std::vector<std::string> names_for(size_t count) {
     return n;
 }
 
-// With no edit at all the rebuilt tree is the original byte for byte, for
-// archives laid out the way other games lay them out too.
+// Every entry (files and folders) with its modification time, to prove a
+// tree was not touched.
+std::map<std::string, int64_t> stamps(const std::string& root) {
+    std::map<std::string, int64_t> m;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (lstat(e.path().c_str(), &st) == 0)
+            m[e.path().lexically_relative(root).generic_string()] = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return m;
+}
+
+void append_bytes(void* ctx, void* data, int size) {
+    Bytes* out = (Bytes*)ctx;
+    out->insert(out->end(), (const unsigned char*)data, (const unsigned char*)data + size);
+}
+
+// The PNG saved again by another writer, as an editor would: other bytes,
+// the same pixels.
+Bytes saved_again(const Bytes& png) {
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &comp, 4);
+    Bytes out;
+    if (px == nullptr) return out;
+    stbi_write_png_to_func(append_bytes, &out, w, h, 4, px, w * 4);
+    stbi_image_free(px);
+    return out;
+}
+
+std::string lf_only(const Bytes& b) {
+    std::string o;
+    for (unsigned char c : b)
+        if (c != '\r') o += (char)c;
+    return o;
+}
+
+// With no edit at all the rebuilt tree is the original byte for byte, and
+// the original is never written, for every layout of archive real games
+// have: also once every editable form has been saved again by an editor
+// with nothing changed in it.
 TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
     struct Case {
         const char* what;
-        size_t count;
-        ot::AfsShape shape;
-        bool names;
+        size_t plain;         // members of no known kind, after the mixed ones
+        vt::AfsShape shape;   // header 0: right after the entry table
+        bool mixed = true;    // a script, a texture, an L62C script and an empty member first
+        bool nested = false;  // the archive goes inside one without names
     };
     const Case cases[] = {
-        {"as Arcolet writes", 5, {2048, 2048, ot::AfsShape::kNoNames}, false},
-        {"name table after the table", 12, {2048, 2048, ot::AfsShape::kAfterTable}, true},
-        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, ot::AfsShape::kHeaderEnd}, true},
-        {"tightly packed", 40, {8 + 8 * 40 + 8, 1, ot::AfsShape::kAfterTable}, true},
-        {"no members", 0, {2048, 2048, ot::AfsShape::kNoNames}, false},
+        {"as Arcolet writes", 5, {2048, 2048, vt::AfsShape::kNoNames}},
+        {"name table after the table", 12, {2048, 2048, vt::AfsShape::kAfterTable}},
+        {"512 KiB header, 600 members, names at its end", 600, {512 * 1024, 2048, vt::AfsShape::kHeaderEnd}},
+        {"520 members in a header block of 8192", 516, {8192, 2048, vt::AfsShape::kAfterTable}},
+        {"tightly packed", 40, {0, 1, vt::AfsShape::kAfterTable}},
+        {"nested archive with names inside one without", 2, {2048, 16, vt::AfsShape::kAfterTable}, true, true},
+        {"members on 2048, no fill after the last", 2, {2048, 2048, vt::AfsShape::kNoNames, true}},
+        {"no members", 0, {2048, 2048, vt::AfsShape::kNoNames}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         start_over();
-        auto m = members(c.count, 3000, (uint32_t)c.count);
-        if (c.count > 3) m[2].clear();  // an empty member among the others
-        ot::write_file(p("orig/data/a.afs"), ot::make_afs(m, c.shape, c.names ? names_for(c.count) : std::vector<std::string>{}));
-        ot::write_file(p("orig/readme.bin"), ot::random_bytes(100, 1));
+        std::vector<Bytes> m;
+        if (c.mixed)
+            m = {vt::make_script("Ciao 3", "come stai?", "Benvenuto \x81", "Seconda riga"),
+                 ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 3), true, 3),
+                 ot::compress(vt::make_script("Compresso", "riga", "altra", "fine")), Bytes{}};
+        for (const Bytes& b : members(c.plain, 3000, (uint32_t)c.plain)) m.push_back(b);
+        if (c.plain > 3) m[m.size() - c.plain + 2].clear();  // an empty member among the plain ones too
+        vt::AfsShape shape = c.shape;
+        if (shape.header == 0) shape.header = 8 + 8 * m.size() + 8;
+        const bool named = shape.names != vt::AfsShape::kNoNames;
+        Bytes afs = ot::make_afs(m, shape, named ? names_for(m.size()) : std::vector<std::string>{});
+        if (c.nested)
+            afs = ot::make_afs({members(1, 101, 1)[0], afs, vt::make_script("Fuori", "b", "c", "d")}, {});
+        ot::write_file(p("orig/data/a.afs"), afs);
+        ot::write_file(p("orig/scripts/ev.dat"), vt::make_script("Una", "Due", "Tre", "Quattro"));
+        ot::write_file(p("orig/readme.bin"), members(1, 5001, 77)[0]);
+        const auto before = stamps(p("orig"));
+        const auto orig = tree("orig");
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
-        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
-        EXPECT_EQ(r.out, "") << c.what;  // quiet: nothing when all went well
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, "");  // quiet: nothing when all went well
+        EXPECT_TRUE(exists("work/officina.json"));
+        EXPECT_TRUE(fs::is_directory(p("work/data/a.afs")));
+        if (!c.nested && c.plain > 0) {
+            // The last member by its stored name, or by its number.
+            const size_t last = m.size() - 1;
+            char numbered[16];
+            snprintf(numbered, sizeof numbered, "%03zu.unkn", last + 1);
+            EXPECT_TRUE(exists("work/data/a.afs/" + (named ? "file" + std::to_string(last) + ".bin" : std::string(numbered))));
+        }
         r = run({"ricostruisci", "work", "dest", "-q"});
-        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
-        EXPECT_EQ(r.out, "") << c.what;
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, "");
         expect_same_tree("orig", "dest", c.what);
-        if (c.names && c.count > 0) {
-            EXPECT_TRUE(exists("work/data/a.afs/file0.bin")) << c.what;
+        EXPECT_EQ(stamps(p("orig")), before) << "the original was written";
+        EXPECT_TRUE(tree("orig") == orig);
+
+        int saved = 0;
+        for (const auto& [rel, bytes] : tree("work")) {
+            if (rel[0] == '.') continue;
+            const std::string ext = rel.size() > 4 ? rel.substr(rel.size() - 4) : "";
+            if (ext == ".txt") vt::write_file(p("work/" + rel), "\xEF\xBB\xBF" + vt::crlf(lf_only(bytes))), saved++;
+            if (ext == ".png") ot::write_file(p("work/" + rel), saved_again(bytes)), saved++;
         }
-        if (!c.names && c.count > 0) {
-            EXPECT_TRUE(exists("work/data/a.afs/001.unkn")) << c.what;
-        }
+        EXPECT_GE(saved, c.mixed ? 4 : 1);
+        ASSERT_EQ(run({"ricostruisci", "work", "dest2", "-q"}).status, 0);
+        expect_same_tree("orig", "dest2", "after saving again");
     }
 }
 
@@ -227,7 +322,8 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     EXPECT_EQ(out.size() % 2048, 0u);
 }
 
-// A text that cannot go in stops its own file only.
+// A text that cannot go in stops its own file only: status 2, the file and
+// the line named, every finding printed, the destination as it was.
 TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     Bytes script = ot::sample_script();
     ot::write_file(p("orig/a/ev.dat"), script);
@@ -275,10 +371,63 @@ TEST_F(OfficinaCli, BrokenTextStopsOnlyItsFile) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".officina-ricostruzione.json", "a", "a/ev.dat", "b.afs", "c.bin"}))
         << "no fresh file is left behind";
+
+    // A character the table lacks in a stanza otherwise whole, beside a text
+    // with only warnings, into a destination not there yet: the error's line
+    // and column named, the warning printed, no folder left behind.
+    start_over();
+    ot::write_file(p("orig/scripts/ev.dat"), vt::make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga"));
+    ot::write_file(p("orig/scripts/ev2.dat"), vt::make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga"));
+    ot::write_file(p("orig/game/x.afs"),
+                   ot::make_afs({vt::make_script("Uno", "b", "c", "d"), ot::compress(vt::make_script("Compresso", "riga", "altra", "fine"))},
+                                {2048, 2048, ot::AfsShape::kAfterTable}, {"uno.dat", "due.dat"}));
+    ot::write_file(p("orig/readme.bin"), members(1, 3001, 8)[0]);
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    // 1-based line and column of the first byte of what in the text.
+    auto line_col = [](const std::string& s, const std::string& what) {
+        const size_t at = s.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        const size_t start = s.rfind('\n', at) == std::string::npos ? 0 : s.rfind('\n', at) + 1;
+        return std::make_pair(std::count(s.begin(), s.begin() + (long)start, '\n') + 1, (long)(at - start) + 1);
+    };
+    std::string ev = lf_only(ot::read_file(p("work/scripts/ev.dat.txt")));
+    const auto [line, col] = line_col(ev, "Ciao viaggiatore");
+    ev.replace(ev.find("Ciao viaggiatore"), 4, "Ci\xE2\x80\x99" "ao");
+    vt::write_file(p("work/scripts/ev.dat.txt"), vt::crlf(ev));
+    std::string ev2 = lf_only(ot::read_file(p("work/scripts/ev2.dat.txt")));
+    ev2.replace(ev2.find("Seconda riga"), 12, "Riga tradotta");
+    vt::write_file(p("work/scripts/ev2.dat.txt"), ev2);
+    const long warned = line_col(ev2, "Benvenuto due").first;
+    r = run({"ricostruisci", "work", "fresh"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("scripts/ev.dat.txt:" + std::to_string(line) + ":"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(p("fresh"))) << "a failed rebuild leaves no folder it made";
+    EXPECT_NE(r.out.find("la destinazione è rimasta com'era - Operazione non riuscita\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scripts/ev2.dat.txt:" + std::to_string(warned) + ":"), std::string::npos) << r.out;
+    c = run({"controlla", "work"});
+    EXPECT_EQ(c.status, 2) << c.out;
+    EXPECT_NE(c.out.find("scripts/ev.dat.txt:" + std::to_string(line) + ":" + std::to_string(col + 2) + ": "),
+              std::string::npos)
+        << c.out;
+    EXPECT_NE(c.out.find("U+2019"), std::string::npos) << c.out;
+}
+
+// Finds, anywhere in a JSON document, the object that names `file`.
+const nlohmann::json* object_naming(const nlohmann::json& j, const std::string& file) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.value().is_string() && it.value().get<std::string>().find(file) != std::string::npos) return &j;
+    }
+    if (j.is_structured())
+        for (const auto& v : j)
+            if (const nlohmann::json* hit = object_naming(v, file)) return hit;
+    return nullptr;
 }
 
 // stato: the figures of every text, the least finished first (one that
-// cannot be read before all), the images, as a table and as JSON.
+// cannot be read before all), the images, the file that failed its
+// round-trip proof, as a table and as JSON.
 TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
     for (const char* f : {"orig/a.dat", "orig/b.dat", "orig/c.dat"}) ot::write_file(p(f), ot::sample_script());
     ot::write_file(p("orig/t.pvr"), ot::make_texture(0x01, 0x01, 4, 4, ot::random_bytes(32, 6), true));
@@ -322,10 +471,75 @@ TEST_F(OfficinaCli, StatoPutsTheLeastFinishedFirst) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("   7.7%\n"), std::string::npos) << r.out;
+
+    // Generated scripts: the figures stanza by stanza, the file that failed
+    // its round-trip proof named, the errors of controlla counted per text.
+    auto edit = [](const std::string& path, const std::string& from, const std::string& to) {
+        std::string t = lf_only(ot::read_file(path));
+        const size_t at = t.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        vt::write_file(path, t.replace(at, from.size(), to));
+    };
+    start_over();
+    ot::write_file(p("orig/scripts/ev.dat"), vt::make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga"));
+    ot::write_file(p("orig/scripts/ev2.dat"), vt::make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga"));
+    ot::write_file(p("orig/scripts/bad.dat"), vt::make_script("Senza", "riempimento", "alla", "fine!", false));
+    ASSERT_EQ(run({"apri", "orig", "lav", "-q"}).status, 0);
+    EXPECT_TRUE(fs::exists(p("lav/scripts/bad.dat"))) << "a file that fails the proof stays as it is";
+    EXPECT_FALSE(fs::exists(p("lav/scripts/bad.dat.txt"))) << "a file that fails the proof is not offered";
+    edit(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Salve");
+    for (auto [from, to] : {std::pair<const char*, const char*>{"Ciao due", "Salve due"}, {"come va?", "come butta?"},
+                            {"Benvenuto due", "Ben arrivato"}})
+        edit(p("lav/scripts/ev2.dat.txt"), from, to);
+
+    vt::RunResult table = run({"stato", "lav"});
+    EXPECT_EQ(table.status, 0) << table.out;
+    size_t one = table.out.find("scripts/ev.dat.txt"), three = table.out.find("scripts/ev2.dat.txt");
+    ASSERT_NE(one, std::string::npos) << table.out;
+    ASSERT_NE(three, std::string::npos) << table.out;
+    EXPECT_LT(one, three) << "the least finished first\n" << table.out;
+    EXPECT_TRUE(table.out.find("25") != std::string::npos) << "1 of 4 lines as a percentage\n" << table.out;
+    EXPECT_TRUE(table.out.find("75") != std::string::npos) << "3 of 4 lines as a percentage\n" << table.out;
+    EXPECT_TRUE(table.out.find("bad.dat") != std::string::npos) << "the failed proof\n" << table.out;
+
+    vt::RunResult json = run({"stato", "lav", "--formato", "json"});
+    EXPECT_EQ(json.status, 0) << json.out;
+    j = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << json.out;
+    struct Want {
+        const char* file;
+        int changed, lines;
+    } wants[] = {{"scripts/ev.dat.txt", 1, 4}, {"scripts/ev2.dat.txt", 3, 4}};
+    for (const auto& w : wants) {
+        SCOPED_TRACE(w.file);
+        const nlohmann::json* o = object_naming(j, w.file);
+        ASSERT_NE(o, nullptr) << json.out;
+        EXPECT_EQ(o->value("stanze", -1), 2) << o->dump();
+        EXPECT_EQ(o->value("righe", -1), w.lines) << o->dump();
+        EXPECT_EQ(o->value("tradotte", -1), w.changed) << o->dump();
+        EXPECT_EQ(o->value("uguali", -1), w.lines - w.changed) << o->dump();
+        EXPECT_EQ(o->value("errori", -1), 0) << o->dump();
+        EXPECT_EQ(o->value("avvisi", -1), 1) << "one untouched line in a translated stanza\n" << o->dump();
+    }
+    ASSERT_TRUE(j.contains("totale")) << json.out;
+    EXPECT_EQ(j["totale"].value("righe", -1), 8);
+    EXPECT_EQ(j["totale"].value("tradotte", -1), 4);
+    EXPECT_DOUBLE_EQ(j["totale"].value("percentuale", -1.0), 50.0);
+    EXPECT_NE(object_naming(j, "bad.dat"), nullptr) << json.out;
+
+    // Errors of controlla are counted per text.
+    edit(p("lav/scripts/ev2.dat.txt"), "come butta?", "come butta\xE2\x80\xA6 <wait>");
+    j = nlohmann::json::parse(run({"stato", "lav", "--formato", "json"}).out, nullptr, false);
+    const nlohmann::json* o = object_naming(j, "scripts/ev2.dat.txt");
+    ASSERT_NE(o, nullptr) << j.dump();
+    EXPECT_EQ(o->value("errori", -1), 2) << o->dump();
+    EXPECT_EQ(j["totale"].value("errori", -1), 2) << j.dump();
+
 }
 
 // Two refused texts of one archive: both named on its one failure line,
-// the archive not written.
+// the archive not written; one deep inside nested archives keeps its game
+// file out.
 TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
     Bytes script = ot::compress(ot::sample_script());
     ot::write_file(p("orig/x.afs"), ot::make_afs({script, script}, {}));
@@ -343,6 +557,37 @@ TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
         << r.out;
     EXPECT_NE(r.out.find("1 non riusciti"), std::string::npos) << r.out;
     EXPECT_FALSE(exists("dest/x.afs"));
+
+    // A refused text in an archive inside another beside a good edit in a
+    // third: the game file that holds it is not written, nor the rest.
+    start_over();
+    auto mixed = [](const std::string& hello) {
+        return ot::make_afs({vt::make_script(hello, "come stai?", "Benvenuto \x81", "Seconda riga"),
+                             ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 3), true),
+                             ot::compress(vt::make_script("Compresso", "riga", "altra", "fine")), Bytes{}},
+                            {});
+    };
+    ot::write_file(p("orig/outer.afs"), ot::make_afs({members(1, 31, 30)[0], mixed("Ciao 13")}, {}));
+    ot::write_file(p("orig/other.afs"), mixed("Ciao 14"));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    std::string refused, good;
+    for (const auto& [rel, bytes] : tree("work")) {
+        const std::string t(bytes.begin(), bytes.end());
+        if (rel[0] != '.' && t.find("<text>Ciao 13") != std::string::npos) refused = rel;
+        if (rel[0] != '.' && t.find("<text>Ciao 14") != std::string::npos) good = rel;
+    }
+    ASSERT_FALSE(refused.empty());
+    ASSERT_FALSE(good.empty());
+    for (const auto& [rel, from, to] : {std::make_tuple(refused, "Ciao 13", "Ciao <wait> 13"),
+                                        std::make_tuple(good, "Ciao 14", "Salve 14")}) {
+        std::string t = text("work/" + rel);
+        t.replace(t.find(from), strlen(from), to);
+        vt::write_file(p("work/" + rel), t);
+    }
+    r = run({"ricostruisci", "work", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(refused + ":"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
 }
 
 // Textures, fonts and the textures of a pack become PNGs; an edited one goes
@@ -410,17 +655,15 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
 
 // A palette texture with a palette file of the same name beside it comes
 // out in colour, inside an archive and in a folder; a colour the palette
-// lacks goes to the nearest one, and the run says how many pixels did.
+// lacks goes to the nearest one, and the run says how many pixels did;
+// unchanged pixels keep their index even where the palette repeats a colour.
 TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
     Bytes idx = ot::random_bytes(64, 3);
     for (auto& b : idx) b &= 15;
     Bytes tex = ot::make_texture(0x06, 0x07, 8, 8, idx, true);  // 8-bit palette, twiddled
-    Bytes pal = {'P', 'V', 'P', 'L', 40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 16, 0};
-    for (int i = 0; i < 16; i++) {
-        uint16_t rgb565 = (uint16_t)((i * 2) << 11 | (i * 4) << 5 | (31 - i * 2));
-        pal.push_back((unsigned char)rgb565);
-        pal.push_back((unsigned char)(rgb565 >> 8));
-    }
+    std::vector<uint16_t> rgb565;
+    for (int i = 0; i < 16; i++) rgb565.push_back((uint16_t)((i * 2) << 11 | (i * 4) << 5 | (31 - i * 2)));
+    const Bytes pal = vt::make_palette(0x01, rgb565);
     ot::write_file(p("orig/a.afs"), ot::make_afs({tex, pal}, {2048, 2048, ot::AfsShape::kAfterTable}, {"tex.pvr", "tex.pvp"}));
     ot::write_file(p("orig/gfx/sky.pvr"), tex);
     ot::write_file(p("orig/gfx/sky.pvp"), pal);
@@ -453,6 +696,43 @@ TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
     for (size_t i = 0; i < tex.size(); i++) differ += back[i] != tex[i];
     EXPECT_LE(differ, 1u);
     EXPECT_TRUE(ot::read_file(p("dest/gfx/sky.pvp")) == pal);
+
+    // 256 greys with one repeated and one pure red; an RGB PNG saved back.
+    start_over();
+    std::vector<uint16_t> greys;
+    for (int k = 0; k < 256; k++) greys.push_back((uint16_t)(k * 0x0841 % 0x10000));
+    greys[1] = greys[0];
+    greys[200] = 0xF800;
+    Bytes grey = ot::make_texture(0x06, 0x07, 8, 8, Bytes(64), true, 51);
+    for (int k = 0; k < 64; k++) grey[32 + k] = (unsigned char)(k % 3 == 0 ? 1 : k);  // index 1 often, shown as entry 0's colour
+    ot::write_file(p("orig/t.pvr"), grey);
+    ot::write_file(p("orig/t.pvp"), vt::make_palette(0x01, greys));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    ASSERT_TRUE(exists("work/t.pvr.png")) << run({"stato", "work"}).out;
+    Bytes png = ot::read_file(p("work/t.pvr.png"));
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &comp, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            const unsigned char* q = px + (y * 8 + x) * 3;
+            ASSERT_EQ((uint32_t)q[0] << 24 | q[1] << 16 | q[2] << 8 | 255, expand16(0x01, greys[grey[32 + twiddle(x, y)]]))
+                << x << "," << y;
+        }
+    unsigned char* red = px + (5 * 8 + 3) * 3;  // nearly the palette's red
+    red[0] = 0xF0, red[1] = 0x08, red[2] = 0x08;
+    Bytes rgb;
+    stbi_write_png_to_func(append_bytes, &rgb, 8, 8, 3, px, 8 * 3);
+    stbi_image_free(px);
+    ot::write_file(p("work/t.pvr.png"), rgb);
+    r = run({"ricostruisci", "work", "dest"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    Bytes want = grey;
+    want[32 + twiddle(3, 5)] = 200;
+    EXPECT_TRUE(ot::read_file(p("dest/t.pvr")) == want);
+    EXPECT_TRUE(ot::read_file(p("dest/t.pvp")) == vt::make_palette(0x01, greys));
+    EXPECT_NE(r.out.find("t.pvr.png: 1 pixel"), std::string::npos) << r.out;
 }
 
 // Damaged archives and packs stay whole files, each with its own warning,
@@ -506,22 +786,29 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
 }
 
 // Past a bound apri fails with a message naming the container, which stays
-// one whole file: the rest is opened and the rebuild gives it back exactly.
+// one whole file, instead of crashing: the rest is opened and the rebuild
+// gives it back exactly.
 TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
-    Bytes deep = ot::random_bytes(10, 1);
-    deep[0] = 'x';
-    for (int level = 0; level < 40; level++) deep = ot::make_afs({deep}, {});
+    auto nested = [](int levels) {
+        Bytes deep = ot::random_bytes(10, 1);
+        deep[0] = 'x';
+        for (int level = 0; level < levels; level++) deep = ot::make_afs({deep}, {});
+        return deep;
+    };
     const size_t many = 200001;
     struct Case {
         const char* what;
         Bytes bytes;
         std::string says;
+        bool deep;
     };
     const Case cases[] = {
-        {"40 archives each inside the next", deep,
-         "/001.afs: archivio AFS lasciato intero: annidato oltre 32 livelli di archivi\n"},
+        {"40 archives each inside the next", nested(40),
+         "/001.afs: archivio AFS lasciato intero: annidato oltre 32 livelli di archivi\n", true},
+        {"300 archives each inside the next", nested(300),
+         "/001.afs: archivio AFS lasciato intero: annidato oltre 32 livelli di archivi\n", true},
         {"more members than the bound", ot::make_afs(std::vector<Bytes>(many), {8 + 8 * many, 1, ot::AfsShape::kNoNames}),
-         "errore: x.afs: archivio AFS lasciato intero: troppi membri (200001, al massimo 200000)\n"},
+         "errore: x.afs: archivio AFS lasciato intero: troppi membri (200001, al massimo 200000)\n", false},
     };
     // Windows takes paths of at most 260 characters, fewer than 32 levels
     // of folders: there the deep archive fails to be written, also status 2.
@@ -533,7 +820,8 @@ TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
         ot::write_file(p("orig/s/ev.dat"), ot::sample_script());
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
         EXPECT_EQ(r.status, 2) << c.what;
-        if (short_paths && c.bytes == deep) continue;
+        EXPECT_NE(r.out.find("x.afs"), std::string::npos) << c.what << "\n" << r.out.substr(0, 2000);
+        if (short_paths && c.deep) continue;
         EXPECT_EQ(r.out.rfind("errore: x.afs", 0), 0u) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find("con file oltre i limiti lasciati interi - Operazione non riuscita"), std::string::npos) << r.out;
@@ -543,30 +831,61 @@ TEST_F(OfficinaCli, BoundsEndInAnErrorAndKeepTheFileWhole) {
     }
 }
 
-// A folder given alone, as a drop onto the program gives it: opened beside
-// itself, and a work folder rebuilt beside itself.
+// A folder given alone, as a drop onto the program gives it, by a name or a
+// whole path: a game folder opens into "<name> lavoro", a work folder
+// rebuilds into "<name> tradotto", empty folders mirrored too.
 TEST_F(OfficinaCli, FolderAloneIsOpenedOrRebuiltBesideItself) {
-    ot::write_file(p("gioco/a.afs"), ot::make_afs({ot::random_bytes(300, 1), ot::random_bytes(5000, 2)}, {}));
-    fs::create_directories(p("gioco/vuota/anche qui"));  // empty folders are mirrored too
-    vt::RunResult r = run({"gioco"});
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(exists("gioco lavoro/officina.json"));
-    EXPECT_TRUE(fs::is_directory(p("gioco lavoro/vuota/anche qui")));
-    r = run({"gioco lavoro"});
-    ASSERT_EQ(r.status, 0) << r.out;
-    expect_same_tree("gioco", "gioco lavoro tradotto", "dropped");
-    EXPECT_TRUE(fs::is_directory(p("gioco lavoro tradotto/vuota/anche qui")));
-    EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
+    for (bool whole_path : {false, true}) {
+        SCOPED_TRACE(whole_path ? "whole path" : "name");
+        start_over();
+        ot::write_file(p("gioco/a.afs"), ot::make_afs({ot::random_bytes(300, 1), ot::random_bytes(5000, 2)}, {}));
+        ot::write_file(p("gioco/x.afs"), ot::make_afs({vt::make_script("Uno", "b", "c", "d"), members(1, 301, 5)[0]},
+                                                      {2048, 2048, ot::AfsShape::kAfterTable}, {"uno.dat", "due.bin"}));
+        ot::write_file(p("gioco/ev.dat"), vt::make_script("Ciao", "b", "c", "d"));
+        fs::create_directories(p("gioco/vuota/anche qui"));
+        const auto orig = tree("gioco");
+        vt::RunResult r = run({whole_path ? p("gioco") : "gioco"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(exists("gioco lavoro/officina.json"));
+        EXPECT_TRUE(fs::is_directory(p("gioco lavoro/vuota/anche qui")));
+        std::string t = text("gioco lavoro/ev.dat.txt");
+        const size_t at = t.find("Ciao");
+        ASSERT_NE(at, std::string::npos) << t;
+        vt::write_file(p("gioco lavoro/ev.dat.txt"), t.replace(at, 4, "Salve"));
+        r = run({whole_path ? p("gioco lavoro") : "gioco lavoro"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("Invio"), std::string::npos);  // never waits when started from a console
+        const auto out = tree("gioco lavoro tradotto");
+        ASSERT_EQ(out.size(), orig.size());
+        for (size_t i = 0; i < out.size(); i++) {
+            EXPECT_EQ(out[i].first, orig[i].first);
+            if (out[i].first != "ev.dat") {
+                EXPECT_TRUE(out[i].second == orig[i].second) << out[i].first << " differs";
+            }
+        }
+        Bytes ev = ot::read_file(p("gioco lavoro tradotto/ev.dat"));
+        std::string dump, log;
+        ASSERT_EQ(scribant_dump_bytes(ev.data(), ev.size(), &dump, &log), 0) << log;
+        EXPECT_NE(dump.find("<text>Salve"), std::string::npos) << dump;
+        EXPECT_TRUE(fs::is_directory(p("gioco lavoro tradotto/vuota/anche qui")));
+    }
 }
 
 // File and folder names with accents, spaces and (where the system allows
-// them) bytes of no UTF-8 come back the same.
+// them) bytes of no UTF-8 come back the same.  Stored names of archives
+// repeated, empty, filling all 32 bytes, of other code pages or unfit for a
+// Windows folder: every member still gets a safe file of its own, and the
+// archive comes back whole, edited or not.
 TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
     std::vector<std::string> names = {"Dati di gioco/città vecchia.afs", "Testi/è un copione.dat",
                                       "日本語/ゲーム.afs"};  // no form in a Western code page
     // Names of no UTF-8 exist on Linux only (not under Wine either).
     const char* prefix = getenv("VEST_RUN_PREFIX");
-    if (prefix == nullptr || *prefix == '\0') names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
+    if (prefix == nullptr || *prefix == '\0') {
+        names.push_back("latin1/caf\xE9/a\xFF" "b.afs");
+        names.push_back("a\xFF" "b.bin");
+        names.push_back("d\xE8/ev.dat");
+    }
     for (const std::string& n : names)
         ot::write_file(p("gioco è/" + n), n.find(".dat") != std::string::npos ? ot::sample_script()
                                                                              : ot::make_afs({ot::random_bytes(50, 2)}, {}));
@@ -575,11 +894,77 @@ TEST_F(OfficinaCli, NamesOfEveryKindComeBack) {
     vt::RunResult r = run({"ricostruisci", "lavoro città", "tradotto sì", "-q"});
     ASSERT_EQ(r.status, 0) << r.out;
     expect_same_tree("gioco è", "tradotto sì", "names");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> stored;
+        size_t scripts;  // the first members are scripts, "Primo" and "Secondo"
+    };
+    const Case cases[] = {
+        {"repeated and odd", {"ev.dat", "ev.dat", "dup", "dup", "", std::string(32, 'n'), "\x82\xA0\x82\xA2.bin"}, 2},
+        {"unfit for Windows", {"com1", "LPT9.dat", "Aux.bin", "prn", "a*b", "c?d", "e<f>g", "h|i", "j\"k", "l\x01m"}, 0},
+    };
+    static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_over();
+        std::vector<Bytes> m;
+        if (c.scripts > 0) m = {vt::make_script("Primo", "b", "c", "d"), vt::make_script("Secondo", "b", "c", "d")};
+        for (size_t i = m.size(); i < c.stored.size(); i++) m.push_back(members(1, 20 + i + 1, 20 + (uint32_t)i)[0]);
+        const Bytes archive = ot::make_afs(m, {2048, 2048, ot::AfsShape::kAfterTable}, c.stored);
+        ot::write_file(p("orig/x.afs"), archive);
+        ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+        std::vector<std::string> e;
+        for (const auto& f : fs::directory_iterator(p("work/x.afs"))) e.push_back(f.path().filename().string());
+        ASSERT_EQ(e.size(), m.size());
+        for (size_t i = c.scripts; i < m.size(); i++) {
+            int copies = 0;
+            for (const std::string& n : e) copies += ot::read_file(p("work/x.afs/" + n)) == m[i];
+            EXPECT_EQ(copies, 1) << "member " << i + 1;
+        }
+        for (const std::string& n : e) {
+            for (char ch : n) EXPECT_TRUE((unsigned char)ch >= 0x20 && !strchr("*?<>|\"", ch)) << n;
+            std::string base = n.substr(0, n.find('.'));
+            for (auto& ch : base) ch = (char)toupper((unsigned char)ch);
+            for (const char* d : devices) EXPECT_NE(base, d) << n;
+        }
+        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0);
+        EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == archive);
+        if (c.scripts == 0) continue;
+        std::string second;
+        for (const std::string& n : e)
+            if (text("work/x.afs/" + n).find("<text>Secondo") != std::string::npos) second = "work/x.afs/" + n;
+        ASSERT_FALSE(second.empty());
+        std::string t = text(second);
+        t.replace(t.find("Secondo"), 7, "Secondo, tradotto");
+        vt::write_file(p(second), t);
+        ASSERT_EQ(run({"ricostruisci", "work", "dest2", "-q"}).status, 0);
+        const Bytes now = ot::read_file(p("dest2/x.afs"));
+        auto member = [&now](size_t i) {
+            const uint32_t at = read_le32(&now[8 + 8 * i]), size = read_le32(&now[12 + 8 * i]);
+            return Bytes(now.begin() + at, now.begin() + at + size);
+        };
+        EXPECT_TRUE(member(0) == m[0]) << "the first of two equal names is untouched";
+        const Bytes edited = member(1);
+        std::string dump, log;
+        ASSERT_EQ(scribant_dump_bytes(edited.data(), edited.size(), &dump, &log), 0) << log;
+        EXPECT_NE(dump.find("<text>Secondo, tradotto"), std::string::npos) << dump;
+        const size_t table_ptr = 8 + 8 * m.size();
+        const uint32_t was = read_le32(&archive[table_ptr]), is = read_le32(&now[table_ptr]);
+        EXPECT_TRUE(Bytes(now.begin() + is, now.begin() + is + 44) == Bytes(archive.begin() + was, archive.begin() + was + 44));
+    }
 }
 
+// Nothing a translator has is put at risk: a work folder inside the game
+// folder or over a full one, a rebuild over the work folder or over the
+// game folder under any spelling are refused, and leave both as they were.
 TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
     ot::write_file(p("orig/x.bin"), ot::random_bytes(10, 1));
+    ot::write_file(p("orig/ev.dat"), vt::make_script("Ciao viaggiatore", "b", "c", "d"));
+    ot::write_file(p("orig/x.afs"), ot::make_afs({vt::make_script("Uno", "b", "c", "d"), ot::random_bytes(10, 3)}, {}));
     ot::write_file(p("full/keep.txt"), ot::random_bytes(10, 2));
+    const auto orig = tree("orig");
+    const auto before = stamps(p("orig"));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -588,6 +973,8 @@ TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
     const Case cases[] = {
         {{"apri", "orig", "full"}, 2, "non è vuota"},
         {{"apri", "orig", "orig/work"}, 2, "una dentro l'altra"},
+        {{"apri", "orig", "orig"}, 2, ""},
+        {{"apri", "orig", "./orig/"}, 2, ""},
         {{"apri", "missing", "w"}, 2, "Impossibile aprire missing"},
         {{"ricostruisci", "orig", "d"}, 2, "non è una cartella di lavoro"},
         {{"apri", "orig"}, 1, "USO"},
@@ -602,11 +989,24 @@ TEST_F(OfficinaCli, RefusesWhatWouldHarmTheUsersFiles) {
         // texts of any language, so not even "è" becomes an OEM byte.
         EXPECT_EQ(r.status, c.status) << c.args.size() << " " << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(stamps(p("orig")), before) << r.out;
+        fs::remove_all(p("orig/work"));
     }
     EXPECT_TRUE(ot::read_file(p("full/keep.txt")) == ot::random_bytes(10, 2));
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
-    EXPECT_EQ(run({"ricostruisci", "work", "orig", "-q"}).status, 2);
-    EXPECT_EQ(run({"ricostruisci", "work", "work/d", "-q"}).status, 2);
+    std::string t = text("work/ev.dat.txt");
+    const size_t at = t.find("Ciao viaggiatore");
+    ASSERT_NE(at, std::string::npos);
+    vt::write_file(p("work/ev.dat.txt"), t.replace(at, 16, "Salve"));
+    const auto work = tree("work");
+    for (const char* dest : {"orig", "orig/../orig", "work", "./work/", "work/d"}) {
+        SCOPED_TRACE(dest);
+        vt::RunResult r = run({"ricostruisci", "work", dest, "-q"});
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_TRUE(tree("work") == work);
+        EXPECT_TRUE(tree("orig") == orig);
+        EXPECT_EQ(stamps(p("orig")), before);
+    }
 }
 
 }  // namespace
