@@ -138,6 +138,7 @@ struct Splitter {
     std::vector<float> w, key;
     std::vector<uint16_t> bin;
     std::vector<Stats> stats;
+    std::vector<uint32_t> low, high;  // kept from split to split, as the others
 
     Group whole(size_t begin, size_t end) const {
         Stats s;
@@ -176,7 +177,7 @@ struct Splitter {
         if (best_cost == DBL_MAX) return false;
         // The points of the bins below the cut first, each side in its
         // former order.
-        std::vector<uint32_t> low, high;
+        low.clear(), high.clear();
         for (size_t i = 0; i < n; i++) (bin[i] < cut ? low : high).push_back(order[g.begin + i]);
         std::copy(low.begin(), low.end(), order.begin() + g.begin);
         std::copy(high.begin(), high.end(), order.begin() + g.begin + low.size());
@@ -192,7 +193,7 @@ struct Splitter {
 // split: always the one with the largest error next.
 std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vector<float>& weights, size_t count,
                                 std::vector<uint32_t>* order) {
-    Splitter s{points, weights, {}, {}, {}, {}, {}, {}, {}};
+    Splitter s{points, weights, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     for (uint32_t i = 0; i < points.size(); i++) {
         double sq = 0;
         for (float v : points[i]) sq += (double)v * v;
