@@ -138,6 +138,7 @@ struct Splitter {
     std::vector<float> w, key;
     std::vector<uint16_t> bin;
     std::vector<Stats> stats;
+    std::vector<uint32_t> low, high;  // kept from split to split, as the others
 
     Group whole(size_t begin, size_t end) const {
         Stats s;
@@ -176,7 +177,7 @@ struct Splitter {
         if (best_cost == DBL_MAX) return false;
         // The points of the bins below the cut first, each side in its
         // former order.
-        std::vector<uint32_t> low, high;
+        low.clear(), high.clear();
         for (size_t i = 0; i < n; i++) (bin[i] < cut ? low : high).push_back(order[g.begin + i]);
         std::copy(low.begin(), low.end(), order.begin() + g.begin);
         std::copy(high.begin(), high.end(), order.begin() + g.begin + low.size());
@@ -192,7 +193,7 @@ struct Splitter {
 // split: always the one with the largest error next.
 std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vector<float>& weights, size_t count,
                                 std::vector<uint32_t>* order) {
-    Splitter s{points, weights, {}, {}, {}, {}, {}, {}, {}};
+    Splitter s{points, weights, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     for (uint32_t i = 0; i < points.size(); i++) {
         double sq = 0;
         for (float v : points[i]) sq += (double)v * v;
@@ -218,30 +219,44 @@ std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vec
 // Groups merged pairwise, the cheapest merge first (the pair whose merging
 // adds the least error), down to m; *into says for every group the one it
 // ended in (0 … m-1).  The squared distances of all pairs are kept, so
-// that after a merge only the new group's are computed again.
+// that after a merge only the new group's are computed again.  Rows run to
+// a multiple of eight, and a merged-away group, the padding and a group
+// itself are infinitely far: the search for a row's nearest group goes
+// over the whole row eight at a time, without asking which are left.
 std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> weight, uint32_t m,
                                 std::vector<uint32_t>* into) {
-    size_t n = centre.size();
-    std::vector<float> dist(n * n, 0);
+    size_t n = centre.size(), row_len = (n + 7) / 8 * 8;
+    std::vector<float> dist(n * row_len, INFINITY);
     for (size_t i = 0; i < n; i++)
-        for (size_t j = i + 1; j < n; j++) dist[i * n + j] = distance(centre[i], centre[j]);
+        for (size_t j = i + 1; j < n; j++) dist[i * row_len + j] = distance(centre[i], centre[j]);
     const size_t tile = 64;  // the lower half copied tile by tile, kind to the cache
     for (size_t bi = 0; bi < n; bi += tile)
         for (size_t bj = bi; bj < n; bj += tile)
             for (size_t i = bi; i < std::min(n, bi + tile); i++)
-                for (size_t j = std::max(bj, i + 1); j < std::min(n, bj + tile); j++) dist[j * n + i] = dist[i * n + j];
+                for (size_t j = std::max(bj, i + 1); j < std::min(n, bj + tile); j++)
+                    dist[j * row_len + i] = dist[i * row_len + j];
     std::vector<uint32_t> alive(n), nn(n, 0), parent(n);
-    std::vector<float> nd(n, FLT_MAX);
-    for (uint32_t i = 0; i < n; i++) alive[i] = parent[i] = i;
-    std::vector<float> w(weight.begin(), weight.end());
-    auto cost = [&](uint32_t a, uint32_t b) { return w[a] * w[b] / (w[a] + w[b]) * dist[(size_t)a * n + b]; };
+    std::vector<float> nd(n, FLT_MAX), w(row_len, 1.0f), costs(row_len);
+    for (uint32_t i = 0; i < n; i++) alive[i] = parent[i] = i, w[i] = (float)weight[i];
+    auto cost = [&](uint32_t a, uint32_t b) { return w[a] * w[b] / (w[a] + w[b]) * dist[a * row_len + b]; };
+    // The least cost in eight lanes, then the first group that has it: the
+    // lowest index among equals.
     auto nearest = [&](uint32_t i) {
-        nd[i] = FLT_MAX;
-        const float* row = &dist[(size_t)i * n];
-        for (uint32_t j : alive) {
-            float c = w[i] * w[j] / (w[i] + w[j]) * row[j];
-            if (c < nd[i] && j != i) nd[i] = c, nn[i] = j;  // alive is in increasing order
+        const float* row = &dist[i * row_len];
+        const float wi = w[i];
+        float least[8] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+        for (size_t j = 0; j < row_len; j += 8) {
+            float wj[8], dj[8], c[8];
+            std::copy(&w[j], &w[j] + 8, wj);
+            std::copy(row + j, row + j + 8, dj);
+            for (int l = 0; l < 8; l++) c[l] = wi * wj[l] / (wi + wj[l]) * dj[l];
+            for (int l = 0; l < 8; l++) least[l] = c[l] < least[l] ? c[l] : least[l];
+            std::copy(c, c + 8, &costs[j]);
         }
+        float best = least[0];
+        for (int l = 1; l < 8; l++) best = least[l] < best ? least[l] : best;
+        nd[i] = best;
+        if (best < FLT_MAX) nn[i] = (uint32_t)(std::find(costs.begin(), costs.end(), best) - costs.begin());
     };
     for (uint32_t i = 0; i < n; i++) nearest(i);
     // Merging never brings two groups closer than the nearer of the two it
@@ -269,11 +284,14 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
         alive.erase(std::find(alive.begin(), alive.end(), b));
         // The merged centre's squared distances from those of the two it
         // was made of, without going back to the sixteen components.
-        double ab = fa * fb * dist[(size_t)a * n + b];
+        double ab = fa * fb * dist[a * row_len + b];
+        dist[a * row_len + b] = INFINITY;
         for (uint32_t k : alive)
-            if (k != a)
-                dist[(size_t)a * n + k] = dist[(size_t)k * n + a] =
-                    (float)std::max(0.0, fa * dist[(size_t)a * n + k] + fb * dist[(size_t)b * n + k] - ab);
+            if (k != a) {
+                dist[a * row_len + k] = dist[k * row_len + a] =
+                    (float)std::max(0.0, fa * dist[a * row_len + k] + fb * dist[b * row_len + k] - ab);
+                dist[k * row_len + b] = INFINITY;
+            }
         nearest(a);
         stale[a] = false;
         for (uint32_t k : alive) {
