@@ -1,7 +1,7 @@
 #include "afs_image.h"
 
 #include "afs_table.h"
-#include "limits.h"
+#include "work_limits.h"
 
 std::string afs_read(const unsigned char* d, size_t n, uint32_t max_members, AfsImage* out) {
     *out = AfsImage();

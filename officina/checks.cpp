@@ -4,7 +4,7 @@
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
-#include "limits.h"
+#include "work_limits.h"
 
 void check_text(const std::string& work, const Node& n, const CheckOptions& opt, TextCheck* out) {
     *out = TextCheck();

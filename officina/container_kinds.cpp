@@ -1,7 +1,7 @@
 // The table of container kinds, and what the workbench asks of a kind
 // through it.
 #include "container_kind.h"
-#include "limits.h"
+#include "work_limits.h"
 
 extern const ContainerKind kAfsKind;
 extern const ContainerKind kPvmhKind;

@@ -1,7 +1,7 @@
 #include "form_image.h"
 
 #include "file_io.h"
-#include "limits.h"
+#include "work_limits.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "file_io.h"
 #include "l62c_bytes.h"
 #include "l62c_layout.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "member_type.h"
 #include "script_block.h"
 #include "script_bytes.h"

@@ -9,7 +9,7 @@
 #include "editable_form.h"
 #include "file_io.h"
 #include "hash.h"
-#include "limits.h"
+#include "work_limits.h"
 
 extern const EditableForm kTextureForm;
 extern const EditableForm kFontForm;

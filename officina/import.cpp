@@ -9,7 +9,7 @@
 #include "csv.h"
 #include "exchange.h"
 #include "file_io.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "paths.h"
 #include "platform.h"
 #include "po.h"

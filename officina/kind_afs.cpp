@@ -4,7 +4,7 @@
 #include "afs_image.h"
 #include "afs_layout.h"
 #include "container_kind.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "member_type.h"
 #include "regions.h"
 

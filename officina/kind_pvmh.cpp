@@ -6,7 +6,7 @@
 #include "container_kind.h"
 #include "file_io.h"
 #include "immagini.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "member_type.h"
 
 namespace {

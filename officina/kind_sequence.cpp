@@ -2,7 +2,7 @@
 // file that begins with one whose own length ends before the file does
 // becomes a folder of its parts, written again one after another.
 #include "container_kind.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "member_type.h"
 #include "part_spans.h"
 #include "regions.h"

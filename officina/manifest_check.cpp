@@ -8,7 +8,7 @@
 #include "editable_form.h"
 #include "file_io.h"
 #include "hash.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "names.h"
 #include "paths.h"
 #include "platform.h"

@@ -17,7 +17,7 @@
 #include "forms.h"
 #include "hash.h"
 #include "immagini.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "member_type.h"
 #include "names.h"
 #include "palettes.h"

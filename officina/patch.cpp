@@ -7,7 +7,7 @@
 
 #include "file_io.h"
 #include "fresh_folder.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "names.h"
 #include "patch_io.h"
 #include "patch_manifest.h"

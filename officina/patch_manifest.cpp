@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "limits.h"
+#include "work_limits.h"
 #include "names.h"
 
 using json = nlohmann::ordered_json;

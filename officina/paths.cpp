@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "file_io.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "platform.h"
 #include "work_tree.h"
 

@@ -15,7 +15,7 @@
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "manifest_check.h"
 #include "paths.h"
 #include "platform.h"

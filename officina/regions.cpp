@@ -1,7 +1,7 @@
 #include "regions.h"
 
 #include "file_io.h"
-#include "limits.h"
+#include "work_limits.h"
 
 namespace {
 const uint64_t kMaxAlignment = 2048;

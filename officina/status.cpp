@@ -9,7 +9,7 @@
 #include "checks.h"
 #include "file_io.h"
 #include "hash.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "platform.h"
 #include "run.h"
 #include "editable_form.h"

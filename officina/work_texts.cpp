@@ -3,7 +3,7 @@
 #include "cp1252.h"
 #include "editable_form.h"
 #include "file_io.h"
-#include "limits.h"
+#include "work_limits.h"
 #include "paths.h"
 
 namespace {

@@ -2,14 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-// The workbench's own limits.h, on this target's include path, hides the
-// system's: the two bounds the image reader needs, from the compiler.
-#ifndef INT_MAX
-#define INT_MAX __INT_MAX__
-#endif
-#ifndef UINT_MAX
-#define UINT_MAX (__INT_MAX__ * 2U + 1U)
-#endif
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

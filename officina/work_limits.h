@@ -1,7 +1,7 @@
 // Bounds on what apri opens: a damaged or hostile file ends in a clear
 // message, never in a crash or a full disk.
-#ifndef OFFICINA_LIMITS_H
-#define OFFICINA_LIMITS_H
+#ifndef OFFICINA_WORK_LIMITS_H
+#define OFFICINA_WORK_LIMITS_H
 
 #include <cstdint>
 
