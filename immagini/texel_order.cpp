@@ -1,13 +1,19 @@
 #include "texel_order.h"
 
-size_t twiddle(uint32_t x, uint32_t y) {
-    size_t t = 0;
-    for (int bit = 0; bit < 16; bit++) {
-        t |= (size_t)(y >> bit & 1) << (2 * bit);
-        t |= (size_t)(x >> bit & 1) << (2 * bit + 1);
-    }
-    return t;
+namespace {
+
+// The low 16 bits of v at the even places of the result.
+uint32_t spread(uint32_t v) {
+    v &= 0xFFFF;
+    v = (v | v << 8) & 0x00FF00FF;
+    v = (v | v << 4) & 0x0F0F0F0F;
+    v = (v | v << 2) & 0x33333333;
+    return (v | v << 1) & 0x55555555;
 }
+
+}  // namespace
+
+size_t twiddle(uint32_t x, uint32_t y) { return (size_t)(spread(y) | spread(x) << 1); }
 
 size_t texel_position(TexelOrder order, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
     switch (order) {

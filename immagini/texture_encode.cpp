@@ -214,6 +214,8 @@ int image_to_texture(const uint8_t* orig, size_t n, const Image& edited, const u
     } else {
         encode_direct(info, img, old, out);
     }
+    // The texture read back only for the figures, when they are wanted.
+    if (stats == nullptr) return 0;
     std::vector<Rgba> shown = codes_to_colours(info, pal, read_level(out->data(), info, 0), info.width);
     bool grey = info.index_bits != 0 && pal == nullptr;
     // Alpha counts where the image has any: an opaque image's alpha, kept
@@ -221,6 +223,6 @@ int image_to_texture(const uint8_t* orig, size_t n, const Image& edited, const u
     bool alpha = false;
     for (const Rgba& c : img) alpha = alpha || c.a != 255;
     st.psnr = psnr(shown, img, alpha, grey);
-    if (stats != nullptr) *stats = st;
+    *stats = st;
     return 0;
 }

@@ -37,13 +37,15 @@ VqVec to_vec(ColourFormat f, const VqBlock& b) {
 }
 
 // The values each channel (R, G, B, A) of a 16-bit format can show, in
-// increasing order.
+// increasing order.  Each channel is a field of at most 8 bits, so the 256
+// words b * 0x101 show all its values: the field's bits are bits of b at
+// distinct places.  That is all a table from the 65536 words would hold.
 struct Levels {
     std::array<std::vector<uint8_t>, 4> of;
     explicit Levels(ColourFormat f) {
         if (f == ColourFormat::Yuv422) return;
         std::array<std::array<bool, 256>, 4> seen{};
-        for (uint32_t w = 0; w < 65536; w++) {
+        for (uint32_t w = 0; w < 65536; w += 0x101) {
             Rgba c = decode_word(f, w);
             seen[0][c.r] = seen[1][c.g] = seen[2][c.b] = seen[3][c.a] = true;
         }
