@@ -110,6 +110,8 @@ void export_rows(ExportRun& r, const WorkText& t) {
         std::string tr = t.translation(i);
         r.translated += !tr.empty();
         r.rows.push_back({t.path, b.stanza, std::to_string(b.number), n.speaker, b.text, tr, note});
+        // A line of dialogue beginning "-" is no formula to the spreadsheet.
+        for (std::string& cell : r.rows.back()) cell = csv_guard(cell);
         r.boxes++;
     }
 }

@@ -159,7 +159,7 @@ void read_csv(ImportRun& r, Offer& o, const std::string& bytes) {
     std::map<std::string, int> seen;
     for (size_t i = 1; i < rows.size(); i++) {
         const CsvRow& row = rows[i];
-        auto cell = [&](int c) { return size_t(col[c]) < row.cells.size() ? row.cells[col[c]] : std::string(); };
+        auto cell = [&](int c) { return size_t(col[c]) < row.cells.size() ? csv_unguard(row.cells[col[c]]) : std::string(); };
         const std::string at = ":" + std::to_string(row.row);
         std::string path = cell(kColFile), why;
         if (path.empty() && cell(kColTranslation).empty()) continue;

@@ -16,6 +16,10 @@ char separator_of(const std::string& s, size_t at) {
     return semicolon && !comma ? ';' : ',';
 }
 
+// What a spreadsheet reads as the start of a formula, and the apostrophe
+// of the guard itself.
+bool guarded_start(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r' || c == '\''; }
+
 bool row_end(const std::string& s, size_t i) { return s[i] == '\n' || (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n'); }
 
 }  // namespace
@@ -106,4 +110,10 @@ std::string csv_write(const std::vector<std::vector<std::string>>& rows) {
         out += "\r\n";
     }
     return out;
+}
+
+std::string csv_guard(const std::string& cell) { return !cell.empty() && guarded_start(cell[0]) ? "'" + cell : cell; }
+
+std::string csv_unguard(const std::string& cell) {
+    return cell.size() > 1 && cell[0] == '\'' && guarded_start(cell[1]) ? cell.substr(1) : cell;
 }

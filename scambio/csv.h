@@ -41,4 +41,15 @@ CsvStatus csv_read(const std::string& bytes, std::vector<CsvRow>* rows, CsvError
 // records ended by CR LF.
 std::string csv_write(const std::vector<std::vector<std::string>>& rows);
 
+// A spreadsheet takes a cell beginning with "=", "+", "-", "@", a tab or a
+// CR for a formula, quotes or not: "-Ciao" comes back as #NAME?.  The
+// guard puts an apostrophe before such a cell, which the spreadsheet shows
+// as text, and before one that begins with an apostrophe itself, so that
+// csv_unguard gives back exactly the cell guarded.
+std::string csv_guard(const std::string& cell);
+// The cell without the apostrophe csv_guard put before it.  Any other cell,
+// "'già" too (a spreadsheet that hides the guard's apostrophe saves "''già"
+// so), is the text as it is.
+std::string csv_unguard(const std::string& cell);
+
 #endif

@@ -440,6 +440,38 @@ TEST_F(OfficinaExchangeCli, SpreadsheetRowsGoInAndAChangedOriginalIsRefused) {
     expect_texts(before, "a spreadsheet in the system's code page");
 }
 
+// A line of dialogue beginning "-" goes into the spreadsheet guarded with
+// an apostrophe, so the spreadsheet keeps it as text; export and import
+// give it back byte for byte, and a translation beginning "-" goes in
+// whether the spreadsheet saved the guard back or hid it.
+TEST_F(OfficinaExchangeCli, SpreadsheetCellsBeginningLikeFormulasComeBackAsTheyWere) {
+    ot::Bytes script = ot::sample_script();
+    std::string s(script.begin(), script.end());
+    s = replaced(s, "You received a coil of rope.", "-You received a coil of rope");  // the same length
+    ot::write_file(p("orig/ev.dat"), ot::Bytes(s.begin(), s.end()));
+    ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
+    ASSERT_NE(get(kTexts[0]).find("<text>-You received a coil of rope\r\n</text>"), std::string::npos) << get(kTexts[0]);
+    put(kTexts[0], replaced(get(kTexts[0]), "<text>Thank you!", "<text>'già"));
+    const std::string before = get(kTexts[0]);
+    ASSERT_EQ(run({"esporta", "work", "x", "--formato", "csv", "-q"}).status, 0);
+    std::string csv = get("x/testi.csv");
+    EXPECT_NE(csv.find("\"ev.dat.txt\",\"0200\",\"2\",\"\",\"'-You received a coil of rope\",\"\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"''già Speak to Marta"), std::string::npos) << csv;
+    vt::RunResult r = run({"importa", "x", "work"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(get(kTexts[0]) == before) << "an unchanged spreadsheet changed the dump text";
+
+    const std::string head = "\xEF\xBB\xBF" "file,stanza,riquadro,originale,traduzione\r\n";
+    for (const char* row : {"ev.dat.txt,0200,2,'-You received a coil of rope,'-Una corda.\r\n",
+                            "ev.dat.txt,0200,2,-You received a coil of rope,-Una corda.\r\n"}) {
+        put(kTexts[0], before);
+        put("x/testi.csv", head + row);
+        r = run({"importa", "x", "work"});
+        EXPECT_EQ(r.status, 0) << row << r.out;
+        EXPECT_NE(get(kTexts[0]).find("<text>-Una corda.\r\n</text>"), std::string::npos) << row << get(kTexts[0]);
+    }
+}
+
 // The same line translated two ways is named in both places; a glossary
 // term whose agreed translation is missing is named too, and the PO files
 // carry the glossary's terms.

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a CSV file: never a read outside them, a refusal
-// always placed, and the rows read written and read back the same.
+// always placed, the rows read written and read back the same, and every
+// cell guarded against formulas unguarded to itself.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::vector<std::vector<std::string>> cells;
-    for (const CsvRow& r : rows) cells.push_back(r.cells);
+    for (const CsvRow& r : rows) {
+        cells.push_back(r.cells);
+        for (const std::string& c : r.cells)
+            if (csv_unguard(csv_guard(c)) != c) abort();
+    }
     std::vector<CsvRow> back;
     if (csv_read(csv_write(cells), &back, &e) != kCsvOk) abort();
     // A row of one empty cell is written as "" and read back as such; only

@@ -82,4 +82,37 @@ TEST(CsvWrite, ReadsBackWhatItWrote) {
     EXPECT_EQ(back[2].line, 4);
 }
 
+// Cells a spreadsheet would take for formulas are guarded with an
+// apostrophe, and a text beginning with one gets another: through the
+// writer, the reader and the unguarding, every text comes back as it was.
+TEST(CsvGuard, FormulaCellsGoOutGuardedAndComeBackAsTheyWere) {
+    struct Case {
+        std::string text, guarded;
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1"},   {"-Ciao", "'-Ciao"}, {"+3", "'+3"}, {"@x", "'@x"},        {"'già", "''già"}, {"normale", "normale"},
+        {"", ""},            {"\t", "'\t"},       {"'=", "''="}, {"\r\nx", "'\r\nx"}, {"''", "'''"},     {"a-b", "a-b"},
+    };
+    std::vector<std::vector<std::string>> rows(1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(csv_guard(c.text), c.guarded) << c.text;
+        rows[0].push_back(csv_guard(c.text));
+    }
+    std::vector<CsvRow> back;
+    CsvError e;
+    ASSERT_EQ(csv_read(csv_write(rows), &back, &e), kCsvOk) << e.message;
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].cells.size(), rows[0].size());
+    for (size_t i = 0; i < rows[0].size(); i++) EXPECT_EQ(csv_unguard(back[0].cells[i]), cases[i].text) << cases[i].text;
+}
+
+// What a spreadsheet that hides the guard's apostrophe saves back, or what
+// a translator types, is read as it is: only the guard comes off.
+TEST(CsvGuard, UnguardsOnlyTheGuard) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-Ciao", "-Ciao"}, {"'già", "'già"}, {"'", "'"}, {"''già", "'già"}, {"'-Ciao", "-Ciao"}, {"x'", "x'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(csv_unguard(c.first), c.second) << c.first;
+}
+
 }  // namespace
