@@ -111,38 +111,24 @@ std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint
                                       as_bytes(data), gbix, seed));
 }
 
-// A 128 x 128 VQ texture as the game's packs hold it: header, codebook,
-// indices.
-std::string vq_texture(uint32_t seed) {
-    std::string t = "PVRT";
-    vt::put_le32(t, 4, 6152);
-    t += std::string("\x01\x03\x00\x00", 4);
-    vt::put_le16(t, 12, 128);
-    vt::put_le16(t, 14, 128);
-    return t + random_bytes(2048 + 4096, seed);
-}
+// A 128 x 128 VQ texture as the game's packs hold it.
+std::string vq_texture(uint32_t seed) { return as_string(vt::make_vq_texture(as_bytes(random_bytes(6144, seed)))); }
 
 constexpr uint32_t kPackHeader = 88;  // the data area begins at 8 + 88
 
+// A pack as the game's discs hold it: entries that end with their formats,
+// a mark behind each texture.
 std::string make_pvmh(const std::vector<std::string>& names, const std::vector<std::string>& textures,
                       uint32_t header = kPackHeader) {
-    std::string p = "PVMH";
-    vt::put_le32(p, 4, header);
-    vt::put_le16(p, 8, 0x000F);
-    vt::put_le32(p, 10, (uint32_t)names.size());
-    p.resize(8 + header, '\0');
-    for (size_t i = 0; i < names.size(); i++) {
-        p.replace(14 + 38 * i, names[i].size(), names[i]);
-        p.replace(14 + 38 * i + 28, 8, std::string("\x01\x03\x80\x00" "gbix", 8));  // the entry's end
-    }
-    for (size_t i = 0; i < textures.size(); i++) {
-        p += textures[i];
-        p += "SLOT-END-" + std::to_string(i) + "-XXXXXX";
-        p.resize(8 + header + 6176 * (i + 1), 'z');
-    }
-    return p;
+    std::vector<vt::GameBytes> t;
+    for (const std::string& x : textures) t.push_back(as_bytes(x));
+    vt::PvmhShape shape;
+    shape.header = header;
+    shape.flags = 0x000F;
+    shape.entry_ends = true;
+    shape.slot_marks = true;
+    return as_string(vt::make_pvmh(names, t, shape));
 }
-
 
 // ---- trees, texts and images ------------------------------------------
 

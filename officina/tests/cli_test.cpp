@@ -594,9 +594,9 @@ TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
 // back into its place, every other byte stays.
 TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     Bytes tex = ot::make_texture(0x00, 0x01, 8, 8, ot::random_bytes(128, 7), true);  // ARGB1555, twiddled
-    Bytes vq1 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 8), false);
-    Bytes vq2 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 9), false);
-    Bytes pack = ot::make_pvmh({vq1, vq2}, {"sky", "sea"});
+    Bytes vq1 = vt::make_vq_texture(ot::random_bytes(6144, 8));
+    Bytes vq2 = vt::make_vq_texture(ot::random_bytes(6144, 9));
+    Bytes pack = ot::make_pvmh({"sky", "sea"}, {vq1, vq2});
     Bytes font = ot::random_bytes(12288, 10);
     ot::write_file(p("orig/gfx.afs"), ot::make_afs({tex, pack}, {}));
     ot::write_file(p("orig/font/eng24.fnt"), font);
