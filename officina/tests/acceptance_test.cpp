@@ -864,60 +864,6 @@ TEST_F(OfficinaAcceptance, PvmhPackWhoseTableFillsItsHeader) {
     EXPECT_EQ(pixel(decode_vq(now.substr(slot5, 6160)), 64, 64), 0x00FF00FFu);
 }
 
-// Damaged game files are kept as they are: no crash, no failure, and the
-// tree still rebuilds byte for byte.
-TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
-    std::string afs_past_end = make_afs({plain_member(100, 1), plain_member(50, 2)}, {2048, 2048, false, false});
-    vt::put_le32(afs_past_end, 16, (uint32_t)afs_past_end.size() + 4096);
-    std::string afs_lying_count = make_afs({plain_member(100, 1)}, {2048, 2048, false, false});
-    vt::put_le32(afs_lying_count, 4, 0x7FFFFFFF);
-    std::string script_outside = make_script("a", "b", "c", "d");
-    vt::put_le32(script_outside, 120, 0x00FFFFFF);
-    std::string texture_short = texture(0x01, 0x01, 64, 2, 3).substr(0, 500);
-    std::string texture_odd = texture(0x01, 0x01, 8, 2, 3);
-    vt::put_le16(texture_odd, 28, 12), vt::put_le16(texture_odd, 30, 12);
-    std::string l62c_short = compress(make_script("a", "b", "c", "d")).substr(0, 40);
-    std::string l62c_huge = "L62C" + std::string(12, '\0') + std::string(45, '\x03');
-    vt::put_le32(l62c_huge, 4, (uint32_t)l62c_huge.size() - 8);
-    vt::put_le32(l62c_huge, 8, 0xFFFFFF00u + 16);
-    l62c_huge.replace(12, 4, std::string("\xFF\xFF\xFF\x00", 4));  // big-endian: nearly 4 GiB expanded
-        std::string afs_loop = make_afs({plain_member(10, 1)}, {2048, 2048, false, false});
-    vt::put_le32(afs_loop, 8, 0);
-    vt::put_le32(afs_loop, 12, (uint32_t)afs_loop.size());
-    std::string pvmh_lying = make_pvmh({"a"}, {vq_texture(3)});
-    vt::put_le32(pvmh_lying, 10, 5000);
-    struct Case {
-        const char* what;
-        std::string name, bytes;
-        bool explained = false;  // a refused texture: stato names it and why
-    } cases[] = {
-        {"archive member past the end", "x.afs", afs_past_end},
-        {"archive with a lying count", "y.afs", afs_lying_count},
-        {"script block outside the file", "ev.dat", script_outside},
-        {"texture shorter than its header says", "t.pvr", texture_short, true},
-        {"texture side not a power of two", "u.pvr", texture_odd, true},
-        {"cut L62C file", "c.l62c", l62c_short},
-        {"L62C file that claims nearly 4 GiB", "h.l62c", l62c_huge},
-        {"pack with a lying count", "p.pvm", pvmh_lying},
-        {"font name, wrong length", "eng24.fnt", random_bytes(12287, 4)},
-        {"nothing but a magic", "m.afs", std::string("AFS\0", 4)},
-        {"member that is the whole archive", "loop.afs", afs_loop},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        start_over();
-        put_tree(p("orig"), {{"d/" + c.name, c.bytes}, {"d/ok.bin", "fine"}});
-        vt::RunResult r = run({"-q", "apri", "orig", "lav"});
-        ASSERT_EQ(r.status, 0) << r.out;
-        if (c.explained) {
-            EXPECT_TRUE(contains(run({"stato", "lav"}).out, "d/" + c.name + ":")) << "stato says why it stays as it is";
-        }
-        ok({"-q", "ricostruisci", "lav", "dest"});
-        EXPECT_TRUE(vt::read_file(p("dest/d/" + c.name)) == c.bytes);
-        EXPECT_EQ(vt::read_file(p("dest/d/ok.bin")), "fine");
-    }
-}
-
 // Off a terminal: no carriage returns; the files are listed only with -v;
 // the summary comes either way.
 TEST_F(OfficinaAcceptance, ProgressOffATerminal) {

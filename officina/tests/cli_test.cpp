@@ -877,15 +877,20 @@ TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
     EXPECT_NE(r.out.find("t.pvr.png: 1 pixel"), std::string::npos) << r.out;
 }
 
-// Damaged archives and packs stay whole files, each with its own warning,
-// and come back byte for byte.
+// Damaged game files of every kind stay whole files, the damaged archives
+// and packs each with its own warning, and come back byte for byte beside
+// a sound file: no crash, no failure.
 TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
     Bytes good = ot::make_afs({ot::random_bytes(100, 1), ot::random_bytes(3000, 2)}, {});
     struct Case {
         const char* what;
         Bytes bytes;
-        const char* warning;  // "" when the file is no container at all
+        // "" when the file is no container at all; null: what apri says of
+        // it left unchecked, its copy in the work folder too.
+        const char* warning;
         const char* note = "";  // what stato says of it besides
+        std::string name = "x.afs";
+        bool explained = false;  // a refused texture: stato names it and why
     };
     auto with = [&](size_t at, uint32_t v) {
         Bytes b = good;
@@ -896,6 +901,27 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
     Bytes claims_4gib = ot::compress(ot::sample_script());
     write_be32(&claims_4gib[12], 0xFFFFFF00u);
     Bytes pvmh = {'P', 'V', 'M', 'H', 8, 0, 0, 0, 0, 0, 5, 0, 0, 0};
+    Bytes past_end = ot::make_afs(members(2, 101, 1), {});
+    write_le32(&past_end[16], (uint32_t)past_end.size() + 4096);
+    Bytes lying_count = ot::make_afs(members(1, 101, 1), {});
+    write_le32(&lying_count[4], 0x7FFFFFFF);
+    Bytes script_outside = vt::make_script("a", "b", "c", "d");
+    write_le32(&script_outside[120], 0x00FFFFFF);
+    Bytes texture_short = ot::make_texture(0x01, 0x01, 64, 64, ot::random_bytes(64 * 64 * 2, 3), true, 3);
+    texture_short.resize(500);
+    Bytes texture_odd = ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 3), true, 3);
+    write_le16(&texture_odd[28], 12), write_le16(&texture_odd[30], 12);
+    Bytes l62c_short = ot::compress(vt::make_script("a", "b", "c", "d"));
+    l62c_short.resize(40);
+    Bytes l62c_huge = vt::game_bytes("L62C" + std::string(12, '\0') + std::string(45, '\x03'));
+    write_le32(&l62c_huge[4], (uint32_t)l62c_huge.size() - 8);
+    write_le32(&l62c_huge[8], 0xFFFFFF00u + 16);
+    write_be32(&l62c_huge[12], 0xFFFFFF00u);  // nearly 4 GiB expanded
+    Bytes loop = ot::make_afs(members(1, 11, 1), {});
+    write_le32(&loop[8], 0);
+    write_le32(&loop[12], (uint32_t)loop.size());
+    Bytes pvmh_lying = ot::make_pvmh({"a"}, {vt::make_vq_texture(ot::random_bytes(6144, 3))}, {88, 0x000F, true, true});
+    write_le32(&pvmh_lying[10], 5000);
     std::vector<Case> cases = {
         {"lying count", with(4, 100000), "archivio AFS lasciato intero: la tabella dei membri esce dal file"},
         {"offset past the end", with(16, 0x7FFFF000), "archivio AFS lasciato intero: un membro esce dal file"},
@@ -906,24 +932,43 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         {"wrong magic", with(0, 0x00534641 + 1), ""},
         {"L62C file claiming 4 GiB", claims_4gib, "", "file L62C di oltre 64 MiB una volta espanso: non aperto"},
         {"three bytes", Bytes{'A', 'F', 'S'}, ""},
+        {"archive member past the end", past_end, nullptr, "", "x.afs"},
+        {"archive with a lying count", lying_count, nullptr, "", "y.afs"},
+        {"script block outside the file", script_outside, nullptr, "", "ev.dat"},
+        {"texture shorter than its header says", texture_short, nullptr, "", "t.pvr", true},
+        {"texture side not a power of two", texture_odd, nullptr, "", "u.pvr", true},
+        {"cut L62C file", l62c_short, nullptr, "", "c.l62c"},
+        {"L62C file that claims nearly 4 GiB", l62c_huge, nullptr, "", "h.l62c"},
+        {"pack with a lying count", pvmh_lying, nullptr, "", "p.pvm"},
+        {"font name, wrong length", ot::random_bytes(12287, 4), nullptr, "", "eng24.fnt"},
+        {"nothing but a magic", vt::game_bytes(std::string("AFS\0", 4)), nullptr, "", "m.afs"},
+        {"member that is the whole archive", loop, nullptr, "", "loop.afs"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         start_over();
-        ot::write_file(p("orig/x.afs"), c.bytes);
+        ot::write_file(p("orig/" + c.name), c.bytes);
+        vt::write_file(p("orig/ok.bin"), "fine");
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
-        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
-        // One line: the warning, whose reason may go on after the prefix.
-        std::string warning = *c.warning == '\0' ? "" : std::string("avviso: x.afs: ") + c.warning;
-        EXPECT_EQ(r.out.substr(0, warning.size()), warning) << c.what;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), warning.empty() ? 0 : 1) << c.what << "\n" << r.out;
-        EXPECT_TRUE(ot::read_file(p("work/x.afs")) == c.bytes) << c.what;
+        ASSERT_EQ(r.status, 0) << r.out;
         vt::RunResult st = run({"stato", "work"});
-        EXPECT_NE(st.out.find(c.warning), std::string::npos) << c.what << "\n" << st.out;
-        if (*c.note != '\0') {
-            EXPECT_NE(st.out.find(c.note), std::string::npos) << c.what << "\n" << st.out;
+        if (c.warning != nullptr) {
+            // One line: the warning, whose reason may go on after the prefix.
+            std::string warning = *c.warning == '\0' ? "" : "avviso: " + c.name + ": " + c.warning;
+            EXPECT_EQ(r.out.substr(0, warning.size()), warning);
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), warning.empty() ? 0 : 1) << r.out;
+            EXPECT_TRUE(ot::read_file(p("work/" + c.name)) == c.bytes);
+            EXPECT_NE(st.out.find(c.warning), std::string::npos) << st.out;
         }
-        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0) << c.what;
-        EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == c.bytes) << c.what;
+        if (*c.note != '\0') {
+            EXPECT_NE(st.out.find(c.note), std::string::npos) << st.out;
+        }
+        if (c.explained) {
+            EXPECT_NE(st.out.find(c.name + ":"), std::string::npos) << "stato says why it stays as it is\n" << st.out;
+        }
+        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0);
+        EXPECT_TRUE(ot::read_file(p("dest/" + c.name)) == c.bytes);
+        EXPECT_EQ(text("dest/ok.bin"), "fine");
     }
 }
 
