@@ -1,5 +1,5 @@
 // Game files built for the tests: AFS archives in the layouts games give
-// them (beyond what Arcolet -c makes), PVR textures and small scripts.  Header-only, so
+// them (beyond what Arcolet -c makes), PVR textures, PVMH packs and small scripts.  Header-only, so
 // that the Windows unit tests and the workbench's benchmark build with it.
 #ifndef VEST_TEST_GAME_FILES_H
 #define VEST_TEST_GAME_FILES_H
@@ -91,6 +91,53 @@ inline GameBytes make_texture(uint8_t pixel_format, uint8_t data_format, uint32_
     game_put_le16(t, at + 14, h);
     t.insert(t.end(), data.begin(), data.end());
     return t;
+}
+
+// A 128 x 128 VQ texture as the game's packs hold it, without GBIX:
+// header, then codebook and indices (6144 bytes of data).
+inline GameBytes make_vq_texture(const GameBytes& data) { return make_texture(0x01, 0x03, 128, 128, data, false); }
+
+struct PvmhShape {
+    // The header's length field (the data begins 8 bytes further); 0: just
+    // room for the entries, the data on a multiple of 16.
+    uint32_t header = 0;
+    uint16_t flags = 0;
+    bool entry_ends = false;  // each entry's last 8 bytes: formats and "gbix"
+    // After each texture a mark with its number, the slot filled with 'z';
+    // otherwise the slot filled with 0xEE (its end not the texture's).
+    bool slot_marks = false;
+};
+
+// A PVMH pack: header, entries of 38 bytes from 14 (the name first, up to
+// 28 bytes), then the textures in fixed slots of 6176 bytes.  Fewer
+// textures than names leave the pack's slots out.
+inline GameBytes make_pvmh(const std::vector<std::string>& names, const std::vector<GameBytes>& textures,
+                           const PvmhShape& shape = {}) {
+    const size_t n = names.size();
+    const size_t data = shape.header != 0 ? 8 + (size_t)shape.header : (14 + 38 * n + 15) / 16 * 16;
+    GameBytes p(data, 0);
+    p[0] = 'P', p[1] = 'V', p[2] = 'M', p[3] = 'H';
+    game_put_le32(p, 4, (uint32_t)(data - 8));
+    game_put_le16(p, 8, shape.flags);
+    game_put_le32(p, 10, (uint32_t)n);
+    for (size_t i = 0; i < n; i++) {
+        const std::string name = names[i].substr(0, 28);
+        std::copy(name.begin(), name.end(), p.begin() + (long)(14 + 38 * i));
+        if (shape.entry_ends) {
+            const unsigned char end[8] = {0x01, 0x03, 0x80, 0x00, 'g', 'b', 'i', 'x'};
+            std::copy(end, end + 8, p.begin() + (long)(14 + 38 * i + 28));
+        }
+    }
+    for (size_t i = 0; i < textures.size(); i++) {
+        GameBytes slot = textures[i];
+        if (shape.slot_marks) {
+            const std::string mark = "SLOT-END-" + std::to_string(i) + "-XXXXXX";
+            slot.insert(slot.end(), mark.begin(), mark.end());
+        }
+        slot.resize(6176, shape.slot_marks ? 'z' : 0xEE);
+        p.insert(p.end(), slot.begin(), slot.end());
+    }
+    return p;
 }
 
 // A PVPL palette of 16-bit colours of this pixel format: 16-byte header,

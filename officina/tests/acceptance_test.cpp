@@ -111,38 +111,24 @@ std::string texture(int pixfmt, int datafmt, int side, int bytes_per_texel, uint
                                       as_bytes(data), gbix, seed));
 }
 
-// A 128 x 128 VQ texture as the game's packs hold it: header, codebook,
-// indices.
-std::string vq_texture(uint32_t seed) {
-    std::string t = "PVRT";
-    vt::put_le32(t, 4, 6152);
-    t += std::string("\x01\x03\x00\x00", 4);
-    vt::put_le16(t, 12, 128);
-    vt::put_le16(t, 14, 128);
-    return t + random_bytes(2048 + 4096, seed);
-}
+// A 128 x 128 VQ texture as the game's packs hold it.
+std::string vq_texture(uint32_t seed) { return as_string(vt::make_vq_texture(as_bytes(random_bytes(6144, seed)))); }
 
 constexpr uint32_t kPackHeader = 88;  // the data area begins at 8 + 88
 
+// A pack as the game's discs hold it: entries that end with their formats,
+// a mark behind each texture.
 std::string make_pvmh(const std::vector<std::string>& names, const std::vector<std::string>& textures,
                       uint32_t header = kPackHeader) {
-    std::string p = "PVMH";
-    vt::put_le32(p, 4, header);
-    vt::put_le16(p, 8, 0x000F);
-    vt::put_le32(p, 10, (uint32_t)names.size());
-    p.resize(8 + header, '\0');
-    for (size_t i = 0; i < names.size(); i++) {
-        p.replace(14 + 38 * i, names[i].size(), names[i]);
-        p.replace(14 + 38 * i + 28, 8, std::string("\x01\x03\x80\x00" "gbix", 8));  // the entry's end
-    }
-    for (size_t i = 0; i < textures.size(); i++) {
-        p += textures[i];
-        p += "SLOT-END-" + std::to_string(i) + "-XXXXXX";
-        p.resize(8 + header + 6176 * (i + 1), 'z');
-    }
-    return p;
+    std::vector<vt::GameBytes> t;
+    for (const std::string& x : textures) t.push_back(as_bytes(x));
+    vt::PvmhShape shape;
+    shape.header = header;
+    shape.flags = 0x000F;
+    shape.entry_ends = true;
+    shape.slot_marks = true;
+    return as_string(vt::make_pvmh(names, t, shape));
 }
-
 
 // ---- trees, texts and images ------------------------------------------
 
@@ -878,60 +864,6 @@ TEST_F(OfficinaAcceptance, PvmhPackWhoseTableFillsItsHeader) {
     EXPECT_EQ(pixel(decode_vq(now.substr(slot5, 6160)), 64, 64), 0x00FF00FFu);
 }
 
-// Damaged game files are kept as they are: no crash, no failure, and the
-// tree still rebuilds byte for byte.
-TEST_F(OfficinaAcceptance, DamagedFilesAreKeptAsTheyAre) {
-    std::string afs_past_end = make_afs({plain_member(100, 1), plain_member(50, 2)}, {2048, 2048, false, false});
-    vt::put_le32(afs_past_end, 16, (uint32_t)afs_past_end.size() + 4096);
-    std::string afs_lying_count = make_afs({plain_member(100, 1)}, {2048, 2048, false, false});
-    vt::put_le32(afs_lying_count, 4, 0x7FFFFFFF);
-    std::string script_outside = make_script("a", "b", "c", "d");
-    vt::put_le32(script_outside, 120, 0x00FFFFFF);
-    std::string texture_short = texture(0x01, 0x01, 64, 2, 3).substr(0, 500);
-    std::string texture_odd = texture(0x01, 0x01, 8, 2, 3);
-    vt::put_le16(texture_odd, 28, 12), vt::put_le16(texture_odd, 30, 12);
-    std::string l62c_short = compress(make_script("a", "b", "c", "d")).substr(0, 40);
-    std::string l62c_huge = "L62C" + std::string(12, '\0') + std::string(45, '\x03');
-    vt::put_le32(l62c_huge, 4, (uint32_t)l62c_huge.size() - 8);
-    vt::put_le32(l62c_huge, 8, 0xFFFFFF00u + 16);
-    l62c_huge.replace(12, 4, std::string("\xFF\xFF\xFF\x00", 4));  // big-endian: nearly 4 GiB expanded
-        std::string afs_loop = make_afs({plain_member(10, 1)}, {2048, 2048, false, false});
-    vt::put_le32(afs_loop, 8, 0);
-    vt::put_le32(afs_loop, 12, (uint32_t)afs_loop.size());
-    std::string pvmh_lying = make_pvmh({"a"}, {vq_texture(3)});
-    vt::put_le32(pvmh_lying, 10, 5000);
-    struct Case {
-        const char* what;
-        std::string name, bytes;
-        bool explained = false;  // a refused texture: stato names it and why
-    } cases[] = {
-        {"archive member past the end", "x.afs", afs_past_end},
-        {"archive with a lying count", "y.afs", afs_lying_count},
-        {"script block outside the file", "ev.dat", script_outside},
-        {"texture shorter than its header says", "t.pvr", texture_short, true},
-        {"texture side not a power of two", "u.pvr", texture_odd, true},
-        {"cut L62C file", "c.l62c", l62c_short},
-        {"L62C file that claims nearly 4 GiB", "h.l62c", l62c_huge},
-        {"pack with a lying count", "p.pvm", pvmh_lying},
-        {"font name, wrong length", "eng24.fnt", random_bytes(12287, 4)},
-        {"nothing but a magic", "m.afs", std::string("AFS\0", 4)},
-        {"member that is the whole archive", "loop.afs", afs_loop},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        start_over();
-        put_tree(p("orig"), {{"d/" + c.name, c.bytes}, {"d/ok.bin", "fine"}});
-        vt::RunResult r = run({"-q", "apri", "orig", "lav"});
-        ASSERT_EQ(r.status, 0) << r.out;
-        if (c.explained) {
-            EXPECT_TRUE(contains(run({"stato", "lav"}).out, "d/" + c.name + ":")) << "stato says why it stays as it is";
-        }
-        ok({"-q", "ricostruisci", "lav", "dest"});
-        EXPECT_TRUE(vt::read_file(p("dest/d/" + c.name)) == c.bytes);
-        EXPECT_EQ(vt::read_file(p("dest/d/ok.bin")), "fine");
-    }
-}
-
 // Off a terminal: no carriage returns; the files are listed only with -v;
 // the summary comes either way.
 TEST_F(OfficinaAcceptance, ProgressOffATerminal) {
@@ -992,91 +924,6 @@ TEST_F(OfficinaAcceptance, PackOfVaryingTextureSizes) {
     size_t at = 8 + kPackHeader + 16 + 2 * twiddle(3, 5);
     want[at] = 0x00, want[at + 1] = (char)0xF8;
     EXPECT_EQ(vt::hex(vt::read_file(p("dest2/p.pvm"))), vt::hex(want));
-}
-
-// Opening on one thread or eight writes the same work folder.
-TEST_F(OfficinaAcceptance, OpeningWritesTheSameWhateverTheThreads) {
-    std::vector<std::string> members = mixed_members(7);
-    for (int i = 0; i < 40; i++) members.push_back(i % 3 ? plain_member(100 + i, i) : make_script("T" + std::to_string(i), "b", "c", "d"));
-    put_tree(p("orig"), {{"a.afs", make_afs(members, {2048, 2048, true, false})},
-                         {"b.afs", make_afs(members, {8192, 16, false, false})},
-                         {"fonts/eng24.fnt", random_bytes(12288, 1)},
-                         {"ev.dat", make_script("a", "b", "c", "d")}});
-    ok({"-q", "-j", "1", "apri", "orig", "lav1"});
-    ok({"-q", "-j", "8", "apri", "orig", "lav8"});
-    Tree one = read_tree(p("lav1")), eight = read_tree(p("lav8"));
-    EXPECT_EQ(names_of(one), names_of(eight));
-    for (const auto& [rel, bytes] : one) EXPECT_TRUE(eight[rel] == bytes) << rel;
-}
-
-// Edits deep inside nested containers: the inner archive, the texture and
-// the pack are rebuilt inside out, each in the shape of its original, the
-// members behind a grown one moved on, every untouched member unchanged.
-TEST_F(OfficinaAcceptance, NestedContainersRebuiltInsideOut) {
-    std::string ev = make_script("Ciao dentro", "riga due", "riga tre", "riga quattro");
-    std::vector<std::string> inner = {plain_member(5, 1), ev, plain_member(2, 2)};
-    std::string inner_afs = make_afs(inner, {8 + 8 * 3 + 8, 1, true, false}, {"a", "ev.dat", "b"});
-    std::string tex = texture(0x01, 0x01, 8, 2, 11);
-    std::string pack = make_pvmh({"tex_a", "tex_b"}, {vq_texture(4), vq_texture(5)});
-    std::vector<std::string> outer = {plain_member(100, 3), inner_afs, tex, pack, plain_member(4000, 4)};
-    std::string outer_afs = make_afs(outer, {4096, 2048, true, false}, {"p", "inner.afs", "t.pvr", "pack.pvm", "q"});
-    put_tree(p("orig"), {{"game/outer.afs", outer_afs}});
-    ok({"-q", "apri", "orig", "lav"});
-    Tree lav = read_tree(p("lav"));
-    std::string inner_dir = find_one(lav, "game/outer.afs", "inner.afs", "");
-    ASSERT_TRUE(inner_dir.empty()) << "the nested archive is a folder, not a file";
-    ASSERT_TRUE(fs::is_directory(p("lav/game/outer.afs/inner.afs"))) << names_of(lav);
-    std::string long_line(5000, 'x');
-    edit_text(p("lav/" + find_one(lav, "game/outer.afs/inner.afs", "ev.dat", ".txt")), "Ciao dentro", long_line, false);
-    std::string tex_png = find_one(lav, "game/outer.afs", "t.pvr", ".png");
-    ASSERT_FALSE(tex_png.empty()) << names_of(lav);
-    Image im = decode_png(lav[tex_png]);
-    set_pixel(im, 3, 5, 0xFF0000FF);
-    vt::write_file(p("lav/" + tex_png), encode_png(im));
-    std::string pack_dir;
-    for (const auto& kv : lav)
-        if (starts_with(kv.first, "game/outer.afs/pack.pvm") && kv.first.find('/', 15) != std::string::npos)
-            pack_dir = kv.first.substr(0, kv.first.find('/', 15));
-    std::string vq_png = find_one(lav, pack_dir, "tex_b", ".png");
-    ASSERT_FALSE(vq_png.empty()) << names_of(lav);
-    Image vq = decode_png(lav[vq_png]);
-    // Row of blocks 3 becomes a copy of row 0: no block the codebook lacks.
-    for (int y = 6; y < 8; y++)
-        for (int x = 0; x < 128; x++) set_pixel(vq, x, y, pixel(vq, x, y - 6));
-    vt::write_file(p("lav/" + vq_png), encode_png(vq));
-
-    ok({"-q", "ricostruisci", "lav", "dest"});
-    std::string now = vt::read_file(p("dest/game/outer.afs"));
-    auto oe = afs_entries(outer_afs), ne = afs_entries(now);
-    ASSERT_EQ(ne.size(), 5u);
-    EXPECT_EQ(ne[0].offset, 4096u);
-    for (const auto& e : ne) EXPECT_EQ(e.offset % 2048, 0u);
-    EXPECT_GT(ne[2].offset, oe[2].offset) << "members behind the grown archive move on";
-    EXPECT_EQ(afs_member(now, 0), outer[0]);
-    EXPECT_EQ(afs_member(now, 4), outer[4]);
-    EXPECT_EQ(name_table(now).substr(48, 44), name_table(outer_afs).substr(48, 44));
-    EXPECT_EQ(vt::get_le32(name_table(now), 48 + 44), ne[1].size);
-
-    std::string in = afs_member(now, 1);
-    auto ie = afs_entries(in);
-    ASSERT_EQ(ie.size(), 3u);
-    EXPECT_EQ(ie[0].offset, afs_entries(inner_afs)[0].offset);
-    EXPECT_EQ(ie[1].offset, ie[0].offset + ie[0].size);
-    EXPECT_EQ(ie[2].offset, ie[1].offset + ie[1].size);
-    EXPECT_EQ(afs_member(in, 0), inner[0]);
-    EXPECT_EQ(afs_member(in, 2), inner[2]);
-    EXPECT_EQ(without_fill(dump(afs_member(in, 1))), without_fill(replace_once(dump(ev), "Ciao dentro", long_line)));
-
-    std::string want_tex = tex;
-    want_tex[32 + 2 * twiddle(3, 5)] = 0x00, want_tex[33 + 2 * twiddle(3, 5)] = (char)0xF8;
-    EXPECT_EQ(vt::hex(afs_member(now, 2)), vt::hex(want_tex));
-
-    std::string new_pack = afs_member(now, 3);
-    ASSERT_EQ(new_pack.size(), pack.size());
-    const size_t slot1 = 8 + kPackHeader + 6176;
-    EXPECT_EQ(new_pack.substr(0, slot1 + 16), pack.substr(0, slot1 + 16)) << "the first texture and all headers";
-    EXPECT_TRUE(decode_vq(new_pack.substr(slot1, 6160)).rgba == vq.rgba) << "blocks the codebook can hold come back exactly";
-    EXPECT_EQ(new_pack.substr(slot1 + 6160), pack.substr(slot1 + 6160));
 }
 
 // A file of resources one after another opens as a folder of its parts and

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <nlohmann/json.hpp>
@@ -184,9 +185,58 @@ TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
     }
 }
 
-// Archives inside archives, compressed scripts, a bare script file and a
-// damaged archive, on one and on many threads: the same work folder and the
-// original again.
+// A 128 x 128 VQ texture as RGBA, read apart from the workbench: each
+// index picks four codebook texels, top left, bottom left, top right,
+// bottom right.
+std::vector<uint8_t> vq_pixels(const Bytes& t) {
+    std::vector<uint8_t> px(128 * 128 * 4);
+    for (uint32_t y = 0; y < 128; y++)
+        for (uint32_t x = 0; x < 128; x++) {
+            const unsigned idx = t[16 + 2048 + twiddle(x / 2, y / 2)];
+            const size_t at = 16 + 8 * idx + 2 * ((x & 1) << 1 | (y & 1));
+            const uint32_t rgba = expand16(0x01, (uint32_t)(t[at] | t[at + 1] << 8));
+            for (int k = 0; k < 4; k++) px[(y * 128 + x) * 4 + k] = (uint8_t)(rgba >> (24 - 8 * k));
+        }
+    return px;
+}
+
+struct AfsEntry {
+    uint32_t offset, size;
+};
+std::vector<AfsEntry> afs_entries(const Bytes& a) {
+    std::vector<AfsEntry> v;
+    for (uint32_t i = 0; a.size() >= 8 && i < read_le32(&a[4]) && 16 + 8 * i <= a.size(); i++)
+        v.push_back({read_le32(&a[8 + 8 * i]), read_le32(&a[12 + 8 * i])});
+    return v;
+}
+Bytes slice(const Bytes& b, size_t at, size_t n = std::string::npos) {
+    const size_t from = std::min(at, b.size()), to = n == std::string::npos ? b.size() : std::min(b.size(), at + n);
+    return Bytes(b.begin() + (long)from, b.begin() + (long)std::max(from, to));
+}
+Bytes afs_member(const Bytes& a, size_t i) {
+    auto e = afs_entries(a);
+    if (i >= e.size() || (uint64_t)e[i].offset + e[i].size > a.size()) return vt::game_bytes("<missing>");
+    return slice(a, e[i].offset, e[i].size);
+}
+// The name table an archive points to from just after its entries.
+Bytes name_table(const Bytes& a) {
+    const uint32_t n = read_le32(&a[4]), at = read_le32(&a[8 + 8 * n]), size = read_le32(&a[12 + 8 * n]);
+    return (uint64_t)at + size <= a.size() ? slice(a, at, size) : vt::game_bytes("<outside>");
+}
+// The dump text of a script, without the fill its stanzas end with.
+std::string dump_without_fill(const Bytes& script) {
+    std::string dump, log;
+    EXPECT_EQ(scribant_dump_bytes(script.data(), script.size(), &dump, &log), 0) << log;
+    for (size_t at; (at = dump.find("{00}")) != std::string::npos;) dump.erase(at, 4);
+    return dump;
+}
+
+// Archives inside archives (one packed tight, with a texture and a PVMH
+// pack in it), compressed scripts, a bare script file, a font and a damaged
+// archive, on one and on many threads: the same work folder and the
+// original again.  Then edits deep inside are rebuilt inside out, each
+// container in the shape of its original, the members behind a grown one
+// moved on, every untouched member unchanged.
 TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     Bytes script = ot::sample_script();
     Bytes inner = ot::make_afs({ot::compress(script), ot::random_bytes(5000, 2)}, {});
@@ -212,6 +262,30 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     // A script whose dump text's name a file of the game holds already.
     ot::write_file(p("orig/b/ev.dat"), script);
     ot::write_file(p("orig/b/ev.dat.txt"), ot::random_bytes(20, 7));
+    // Many members of every kind, in a named and in an unnamed archive, and
+    // a font.
+    std::vector<Bytes> many = {vt::make_script("Ciao 7", "come stai?", "Benvenuto \x81", "Seconda riga"),
+                               ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 7), true, 7),
+                               ot::compress(vt::make_script("Compresso", "riga", "altra", "fine")), {}};
+    for (int i = 0; i < 40; i++)
+        many.push_back(i % 3 ? members(1, 100 + i + 1, 100 + (uint32_t)i)[0]
+                             : vt::make_script("T" + std::to_string(i), "b", "c", "d"));
+    ot::write_file(p("orig/mixed/a.afs"), ot::make_afs(many, {2048, 2048, ot::AfsShape::kAfterTable}, names_for(many.size())));
+    ot::write_file(p("orig/mixed/b.afs"), ot::make_afs(many, {8192, 16}));
+    ot::write_file(p("orig/mixed/fonts/eng24.fnt"), ot::random_bytes(12288, 1));
+    // The archive to edit deep inside: a tight one, a texture and a pack in it.
+    const Bytes ev = vt::make_script("Ciao dentro", "riga due", "riga tre", "riga quattro");
+    const std::vector<Bytes> tight = {members(1, 6, 1)[0], ev, members(1, 3, 2)[0]};
+    const Bytes tight_afs = ot::make_afs(tight, {8 + 8 * 3 + 8, 1, ot::AfsShape::kAfterTable}, {"a", "ev.dat", "b"});
+    const Bytes tex_deep = ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 11), true, 11);
+    vt::PvmhShape disc;
+    disc.header = 88, disc.flags = 0x000F, disc.entry_ends = true, disc.slot_marks = true;
+    const Bytes pack = ot::make_pvmh({"tex_a", "tex_b"},
+                                     {vt::make_vq_texture(ot::random_bytes(6144, 4)), vt::make_vq_texture(ot::random_bytes(6144, 5))}, disc);
+    const std::vector<Bytes> deep = {members(1, 101, 3)[0], tight_afs, tex_deep, pack, members(1, 4001, 4)[0]};
+    const Bytes deep_afs = ot::make_afs(deep, {4096, 2048, ot::AfsShape::kAfterTable}, {"p", "inner.afs", "t.pvr", "pack.pvm", "q"});
+    ot::write_file(p("orig/game/outer.afs"), deep_afs);
+
     vt::RunResult r1 = run({"apri", "orig", "work1", "-j", "1", "-q"});
     ASSERT_EQ(r1.status, 0) << r1.out;
     vt::RunResult r = run({"apri", "orig", "work8", "-j", "8", "-v"});
@@ -220,7 +294,7 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     for (const char* f : {"\nouter.afs\n", "\nscripts/ev.dat\n", "\nseq.bin\n"})
         EXPECT_NE(("\n" + r.out).find(f), std::string::npos) << f << "\n" << r.out;
     EXPECT_EQ(r.out.find('\r'), std::string::npos);
-    EXPECT_NE(r.out.find("2 archivi aperti, 1 file di più risorse divisi, 4 testi e 1 immagini modificabili"),
+    EXPECT_NE(r.out.find("7 archivi aperti, 1 file di più risorse divisi, 37 testi e 7 immagini modificabili"),
               std::string::npos)
         << r.out;
     expect_same_tree("work1", "work8", "work folders");
@@ -232,6 +306,7 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     EXPECT_TRUE(ot::read_file(p("work1/movie.bin")) == movie);
     EXPECT_TRUE(exists("work1/seq.bin/001.l62c.txt"));
     EXPECT_TRUE(exists("work1/seq.bin/002.gbix.pvr.png"));
+    EXPECT_TRUE(fs::is_directory(p("work1/game/outer.afs/inner.afs"))) << "the nested archive is a folder, not a file";
     r = run({"stato", "work1"});
     EXPECT_NE(r.out.find("broken.afs"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("b/ev.dat: il nome b/ev.dat.txt è già preso da un altro file"), std::string::npos) << r.out;
@@ -239,6 +314,73 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     ASSERT_EQ(run({"ricostruisci", "work8", "dest8", "-j", "8", "-q"}).status, 0);
     expect_same_tree("orig", "dest1", "one thread");
     expect_same_tree("orig", "dest8", "eight threads");
+
+    // One line of the tight archive's script grows past its stanza.
+    const std::string long_line(5000, 'x');
+    const std::string ev_txt = "work8/game/outer.afs/inner.afs/ev.dat.txt";
+    ASSERT_TRUE(exists(ev_txt));
+    std::string t = lf_only(ot::read_file(p(ev_txt)));
+    ASSERT_NE(t.find("Ciao dentro"), std::string::npos) << t;
+    vt::write_file(p(ev_txt), t.replace(t.find("Ciao dentro"), 11, long_line));
+    Image img;  // the last image edited
+    auto edit_png = [&](const std::string& png_path, const std::function<void(Image&)>& change) {
+        ASSERT_TRUE(exists(png_path)) << png_path;
+        Bytes png = ot::read_file(p(png_path));
+        std::string err;
+        ASSERT_EQ(png_decode(png.data(), png.size(), &img, &err), 0) << err;
+        change(img);
+        std::vector<uint8_t> out;
+        ASSERT_EQ(png_encode(img, &out), 0);
+        ot::write_file(p(png_path), out);
+    };
+    // Texel (3, 5) of the texture opaque red.
+    edit_png("work8/game/outer.afs/t.pvr.gbix.pvr.png", [](Image& im) {
+        const uint8_t red[4] = {0xFF, 0, 0, 0xFF};
+        std::copy(red, red + 4, im.pixels.begin() + (5 * im.width + 3) * 4);
+    });
+    // Row of blocks 3 of the second pack texture becomes a copy of row 0:
+    // no block the codebook lacks.
+    edit_png("work8/game/outer.afs/pack.pvm.pvmh/tex_b.pvrt.pvr.png", [](Image& im) {
+        for (uint32_t y = 6; y < 8; y++)
+            std::copy(im.pixels.begin() + (y - 6) * im.width * 4, im.pixels.begin() + (y - 5) * im.width * 4,
+                      im.pixels.begin() + y * im.width * 4);
+    });
+    const std::vector<uint8_t> vq_edited = img.pixels;
+    ASSERT_EQ(run({"ricostruisci", "work8", "dest", "-q"}).status, 0);
+
+    const Bytes now = ot::read_file(p("dest/game/outer.afs"));
+    auto oe = afs_entries(deep_afs), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 5u);
+    EXPECT_EQ(ne[0].offset, 4096u);
+    for (const auto& e : ne) EXPECT_EQ(e.offset % 2048, 0u);
+    EXPECT_GT(ne[2].offset, oe[2].offset) << "members behind the grown archive move on";
+    EXPECT_TRUE(afs_member(now, 0) == deep[0]);
+    EXPECT_TRUE(afs_member(now, 4) == deep[4]);
+    EXPECT_TRUE(slice(name_table(now), 48, 44) == slice(name_table(deep_afs), 48, 44));
+    EXPECT_EQ(read_le32(&name_table(now)[48 + 44]), ne[1].size);
+
+    const Bytes in = afs_member(now, 1);
+    auto ie = afs_entries(in);
+    ASSERT_EQ(ie.size(), 3u);
+    EXPECT_EQ(ie[0].offset, afs_entries(tight_afs)[0].offset);
+    EXPECT_EQ(ie[1].offset, ie[0].offset + ie[0].size);
+    EXPECT_EQ(ie[2].offset, ie[1].offset + ie[1].size);
+    EXPECT_TRUE(afs_member(in, 0) == tight[0]);
+    EXPECT_TRUE(afs_member(in, 2) == tight[2]);
+    std::string want = dump_without_fill(ev);
+    want.replace(want.find("Ciao dentro"), 11, long_line);
+    EXPECT_EQ(dump_without_fill(afs_member(in, 1)), want);
+
+    Bytes want_tex = tex_deep;
+    want_tex[32 + 2 * twiddle(3, 5)] = 0x00, want_tex[33 + 2 * twiddle(3, 5)] = 0xF8;
+    EXPECT_TRUE(afs_member(now, 2) == want_tex);
+
+    const Bytes new_pack = afs_member(now, 3);
+    ASSERT_EQ(new_pack.size(), pack.size());
+    const size_t slot1 = 8 + 88 + 6176;
+    EXPECT_TRUE(slice(new_pack, 0, slot1 + 16) == slice(pack, 0, slot1 + 16)) << "the first texture and all headers";
+    EXPECT_TRUE(vq_pixels(slice(new_pack, slot1, 6160)) == vq_edited) << "blocks the codebook can hold come back exactly";
+    EXPECT_TRUE(slice(new_pack, slot1 + 6160) == slice(pack, slot1 + 6160));
 }
 
 // An edited script goes into its L62C member, the archive keeps its header
@@ -586,9 +728,9 @@ TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
 // back into its place, every other byte stays.
 TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     Bytes tex = ot::make_texture(0x00, 0x01, 8, 8, ot::random_bytes(128, 7), true);  // ARGB1555, twiddled
-    Bytes vq1 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 8), false);
-    Bytes vq2 = ot::make_texture(0x01, 0x03, 128, 128, ot::random_bytes(6144, 9), false);
-    Bytes pack = ot::make_pvmh({vq1, vq2}, {"sky", "sea"});
+    Bytes vq1 = vt::make_vq_texture(ot::random_bytes(6144, 8));
+    Bytes vq2 = vt::make_vq_texture(ot::random_bytes(6144, 9));
+    Bytes pack = ot::make_pvmh({"sky", "sea"}, {vq1, vq2});
     Bytes font = ot::random_bytes(12288, 10);
     ot::write_file(p("orig/gfx.afs"), ot::make_afs({tex, pack}, {}));
     ot::write_file(p("orig/font/eng24.fnt"), font);
@@ -727,15 +869,20 @@ TEST_F(OfficinaCli, PaletteTexturesUseThePaletteBesideThem) {
     EXPECT_NE(r.out.find("t.pvr.png: 1 pixel"), std::string::npos) << r.out;
 }
 
-// Damaged archives and packs stay whole files, each with its own warning,
-// and come back byte for byte.
+// Damaged game files of every kind stay whole files, the damaged archives
+// and packs each with its own warning, and come back byte for byte beside
+// a sound file: no crash, no failure.
 TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
     Bytes good = ot::make_afs({ot::random_bytes(100, 1), ot::random_bytes(3000, 2)}, {});
     struct Case {
         const char* what;
         Bytes bytes;
-        const char* warning;  // "" when the file is no container at all
+        // "" when the file is no container at all; null: what apri says of
+        // it left unchecked, its copy in the work folder too.
+        const char* warning;
         const char* note = "";  // what stato says of it besides
+        std::string name = "x.afs";
+        bool explained = false;  // a refused texture: stato names it and why
     };
     auto with = [&](size_t at, uint32_t v) {
         Bytes b = good;
@@ -746,6 +893,27 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
     Bytes claims_4gib = ot::compress(ot::sample_script());
     write_be32(&claims_4gib[12], 0xFFFFFF00u);
     Bytes pvmh = {'P', 'V', 'M', 'H', 8, 0, 0, 0, 0, 0, 5, 0, 0, 0};
+    Bytes past_end = ot::make_afs(members(2, 101, 1), {});
+    write_le32(&past_end[16], (uint32_t)past_end.size() + 4096);
+    Bytes lying_count = ot::make_afs(members(1, 101, 1), {});
+    write_le32(&lying_count[4], 0x7FFFFFFF);
+    Bytes script_outside = vt::make_script("a", "b", "c", "d");
+    write_le32(&script_outside[120], 0x00FFFFFF);
+    Bytes texture_short = ot::make_texture(0x01, 0x01, 64, 64, ot::random_bytes(64 * 64 * 2, 3), true, 3);
+    texture_short.resize(500);
+    Bytes texture_odd = ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 3), true, 3);
+    write_le16(&texture_odd[28], 12), write_le16(&texture_odd[30], 12);
+    Bytes l62c_short = ot::compress(vt::make_script("a", "b", "c", "d"));
+    l62c_short.resize(40);
+    Bytes l62c_huge = vt::game_bytes("L62C" + std::string(12, '\0') + std::string(45, '\x03'));
+    write_le32(&l62c_huge[4], (uint32_t)l62c_huge.size() - 8);
+    write_le32(&l62c_huge[8], 0xFFFFFF00u + 16);
+    write_be32(&l62c_huge[12], 0xFFFFFF00u);  // nearly 4 GiB expanded
+    Bytes loop = ot::make_afs(members(1, 11, 1), {});
+    write_le32(&loop[8], 0);
+    write_le32(&loop[12], (uint32_t)loop.size());
+    Bytes pvmh_lying = ot::make_pvmh({"a"}, {vt::make_vq_texture(ot::random_bytes(6144, 3))}, {88, 0x000F, true, true});
+    write_le32(&pvmh_lying[10], 5000);
     std::vector<Case> cases = {
         {"lying count", with(4, 100000), "archivio AFS lasciato intero: la tabella dei membri esce dal file"},
         {"offset past the end", with(16, 0x7FFFF000), "archivio AFS lasciato intero: un membro esce dal file"},
@@ -756,24 +924,43 @@ TEST_F(OfficinaCli, DamagedContainersStayWholeAndComeBack) {
         {"wrong magic", with(0, 0x00534641 + 1), ""},
         {"L62C file claiming 4 GiB", claims_4gib, "", "file L62C di oltre 64 MiB una volta espanso: non aperto"},
         {"three bytes", Bytes{'A', 'F', 'S'}, ""},
+        {"archive member past the end", past_end, nullptr, "", "x.afs"},
+        {"archive with a lying count", lying_count, nullptr, "", "y.afs"},
+        {"script block outside the file", script_outside, nullptr, "", "ev.dat"},
+        {"texture shorter than its header says", texture_short, nullptr, "", "t.pvr", true},
+        {"texture side not a power of two", texture_odd, nullptr, "", "u.pvr", true},
+        {"cut L62C file", l62c_short, nullptr, "", "c.l62c"},
+        {"L62C file that claims nearly 4 GiB", l62c_huge, nullptr, "", "h.l62c"},
+        {"pack with a lying count", pvmh_lying, nullptr, "", "p.pvm"},
+        {"font name, wrong length", ot::random_bytes(12287, 4), nullptr, "", "eng24.fnt"},
+        {"nothing but a magic", vt::game_bytes(std::string("AFS\0", 4)), nullptr, "", "m.afs"},
+        {"member that is the whole archive", loop, nullptr, "", "loop.afs"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         start_over();
-        ot::write_file(p("orig/x.afs"), c.bytes);
+        ot::write_file(p("orig/" + c.name), c.bytes);
+        vt::write_file(p("orig/ok.bin"), "fine");
         vt::RunResult r = run({"apri", "orig", "work", "-q"});
-        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
-        // One line: the warning, whose reason may go on after the prefix.
-        std::string warning = *c.warning == '\0' ? "" : std::string("avviso: x.afs: ") + c.warning;
-        EXPECT_EQ(r.out.substr(0, warning.size()), warning) << c.what;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), warning.empty() ? 0 : 1) << c.what << "\n" << r.out;
-        EXPECT_TRUE(ot::read_file(p("work/x.afs")) == c.bytes) << c.what;
+        ASSERT_EQ(r.status, 0) << r.out;
         vt::RunResult st = run({"stato", "work"});
-        EXPECT_NE(st.out.find(c.warning), std::string::npos) << c.what << "\n" << st.out;
-        if (*c.note != '\0') {
-            EXPECT_NE(st.out.find(c.note), std::string::npos) << c.what << "\n" << st.out;
+        if (c.warning != nullptr) {
+            // One line: the warning, whose reason may go on after the prefix.
+            std::string warning = *c.warning == '\0' ? "" : "avviso: " + c.name + ": " + c.warning;
+            EXPECT_EQ(r.out.substr(0, warning.size()), warning);
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), warning.empty() ? 0 : 1) << r.out;
+            EXPECT_TRUE(ot::read_file(p("work/" + c.name)) == c.bytes);
+            EXPECT_NE(st.out.find(c.warning), std::string::npos) << st.out;
         }
-        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0) << c.what;
-        EXPECT_TRUE(ot::read_file(p("dest/x.afs")) == c.bytes) << c.what;
+        if (*c.note != '\0') {
+            EXPECT_NE(st.out.find(c.note), std::string::npos) << st.out;
+        }
+        if (c.explained) {
+            EXPECT_NE(st.out.find(c.name + ":"), std::string::npos) << "stato says why it stays as it is\n" << st.out;
+        }
+        ASSERT_EQ(run({"ricostruisci", "work", "dest", "-q"}).status, 0);
+        EXPECT_TRUE(ot::read_file(p("dest/" + c.name)) == c.bytes);
+        EXPECT_EQ(text("dest/ok.bin"), "fine");
     }
 }
 

@@ -11,10 +11,6 @@
 
 namespace ot {
 
-namespace {
-uint64_t align_up(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
-}  // namespace
-
 Bytes sample_script() {
     demo::Bytes f;
     if (demo::sampleScriptFile(f) != demo::kBuilt) throw std::runtime_error("sample script");
@@ -37,22 +33,6 @@ Bytes random_bytes(size_t n, uint32_t seed) {
         b[i] = (unsigned char)x;
     }
     return b;
-}
-
-Bytes make_pvmh(const std::vector<Bytes>& textures, const std::vector<std::string>& names) {
-    size_t n = textures.size();
-    size_t data = align_up(14 + 38 * n, 16);
-    Bytes p(data, 0);
-    memcpy(p.data(), "PVMH", 4);
-    write_le32(&p[4], (uint32_t)(data - 8));
-    write_le32(&p[10], (uint32_t)n);
-    for (size_t i = 0; i < n; i++) memcpy(&p[14 + 38 * i], names[i].data(), names[i].size() < 28 ? names[i].size() : 28);
-    for (size_t i = 0; i < n; i++) {
-        Bytes slot = textures[i];
-        slot.resize(6176, 0xEE);  // the slot's last 16 bytes: not the texture's
-        p.insert(p.end(), slot.begin(), slot.end());
-    }
-    return p;
 }
 
 void write_file(const std::string& path, const Bytes& b) {

@@ -1,5 +1,5 @@
 // Generated game files for the workbench's tests and benchmark: scripts,
-// L62C files, PVMH packs; AFS archives and textures from testsupport.
+// L62C files; AFS archives, textures and PVMH packs from testsupport.
 #ifndef OFFICINA_TREE_MAKER_H
 #define OFFICINA_TREE_MAKER_H
 
@@ -14,6 +14,8 @@ namespace ot {
 using Bytes = vt::GameBytes;
 using vt::AfsShape;
 using vt::make_afs;
+using vt::make_pvmh;
+using vt::PvmhShape;
 using vt::make_texture;
 
 // The sample scene's script file.
@@ -21,9 +23,6 @@ Bytes sample_script();
 // The L62C file of these bytes.
 Bytes compress(const Bytes& plain);
 Bytes random_bytes(size_t n, uint32_t seed);
-
-// A PVMH pack in the game's fixed slots of 6176 bytes, 6160-byte textures.
-Bytes make_pvmh(const std::vector<Bytes>& textures, const std::vector<std::string>& names);
 
 void write_file(const std::string& path, const Bytes& b);
 Bytes read_file(const std::string& path);
