@@ -348,32 +348,6 @@ TEST_F(OfficinaAcceptance, CommandLineStatuses) {
     EXPECT_FALSE(fs::exists(p("dest")));
 }
 
-struct Variant {
-    const char* what;
-    AfsShape shape;
-    size_t plain_members;  // added after the mixed ones
-    bool nested;           // the archive goes inside another one
-};
-
-const Variant kVariants[] = {
-    {"header block of 2048, members on 2048", {2048, 2048, false, false}, 2, false},
-    {"name table after the members", {2048, 2048, true, false}, 3, false},
-    {"header block of 512 KiB, name table pointer at its end", {0x80000, 2048, true, true}, 2, false},
-    {"520 members", {8192, 2048, true, false}, 516, false},
-    {"tightly packed members", {0, 1, true, false}, 6, false},
-    {"nested archive with names inside one without", {2048, 16, true, false}, 2, true},
-    {"members on 2048, no fill after the last", {2048, 2048, false, false, true}, 2, false},
-};
-
-std::string variant_archive(const Variant& v, std::vector<std::string> members) {
-    for (size_t i = 0; i < v.plain_members; i++) members.push_back(plain_member(1 + (i * 37) % 300, (uint32_t)i + 10));
-    AfsShape shape = v.shape;
-    if (shape.header_block == 0) shape.header_block = 8 + 8 * (uint32_t)members.size() + 8;
-    std::string a = make_afs(members, shape);
-    if (v.nested) a = make_afs({plain_member(100, 1), a, make_script("Fuori", "b", "c", "d")}, {2048, 2048, false, false});
-    return a;
-}
-
 // Entries directly in a folder of LAVORO, sorted.
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> v;
@@ -449,104 +423,6 @@ void edit_text(const std::string& path, const std::string& from, const std::stri
     ASSERT_TRUE(fs::exists(path)) << path;
     std::string t = replace_once(lf_only(vt::read_file(path)), from, to);
     vt::write_file(path, crlf_ends ? vt::crlf(t) : t);
-}
-
-// The name table an archive points to from just after its entries.
-std::string name_table(const std::string& a) {
-    uint32_t n = vt::get_le32(a, 4);
-    uint32_t at = vt::get_le32(a, 8 + 8 * n), size = vt::get_le32(a, 12 + 8 * n);
-    return (uint64_t)at + size <= a.size() ? a.substr(at, size) : "<outside>";
-}
-
-// Edited dump texts, in plain script files, in an archive of 300 named
-// members, in an L62C member and in a tightly packed archive, end up in the
-// rebuilt game; every archive keeps the original's shape; LAVORO alone is
-// enough; -j 1 and -j 8 write the same bytes.
-TEST_F(OfficinaAcceptance, EditedTextsEndUpInTheRebuiltGame) {
-    std::string ev = make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
-    std::string ev2 = make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga");
-    std::string c = make_script("Ciao C", "riga C", "terza C", "quarta C");
-    std::string d = make_script("Compresso", "riga D", "terza D", "quarta D");
-    std::string e = make_script("Ciao E", "riga E", "terza E", "quarta E");
-    std::vector<std::string> big, big_names;
-    for (size_t i = 0; i < 300; i++) {
-        big.push_back(plain_member(50 + i % 70, (uint32_t)i));
-        big_names.push_back("m" + std::to_string(i) + ".bin");
-    }
-    big[289] = c, big_names[289] = "ev_c.dat";
-    big[5] = compress(d), big_names[5] = "ev_d.l62c";
-    std::vector<std::string> tight = {plain_member(7, 1), e, plain_member(3, 2), plain_member(1, 3)};
-    Tree orig = {{"scripts/ev.dat", ev},
-                 {"scripts/ev2.dat", ev2},
-                 {"game/big.afs", make_afs(big, {4096, 2048, true, false}, big_names)},
-                 {"game/tight.afs", make_afs(tight, {8 + 8 * 4 + 8, 1, true, false}, {"a.bin", "ev_e.dat", "b", "c"})},
-                 {"readme.bin", plain_member(3000, 8)}};
-    put_tree(p("orig"), orig);
-    ok({"-q", "apri", "orig", "lav"});
-    Tree lav = read_tree(p("lav"));
-    edit_text(p("lav/scripts/ev.dat.txt"), "Ciao viaggiatore", "Salve, \xC3\xA8 un piacere davvero", false);
-    edit_text(p("lav/scripts/ev2.dat.txt"), "Seconda riga", "Riga pi\xC3\xB9 lunga di prima, \xC3\xA0\xC3\xA8\xC3\xAC\xC3\xB2\xC3\xB9", true);
-    edit_text(p("lav/" + find_one(lav, "game/big.afs", "ev_c.dat", ".txt")), "Ciao C", "Ok", false);
-    edit_text(p("lav/" + find_one(lav, "game/big.afs", "ev_d.l62c", ".txt")), "Compresso", "Compresso e tradotto", true);
-    edit_text(p("lav/" + find_one(lav, "game/tight.afs", "ev_e.dat", ".txt")), "Ciao E", "Ciao E, tradotto molto pi\xC3\xB9 a lungo", false);
-    fs::rename(p("orig"), p("orig.moved"));
-    fs::create_directories(p("elsewhere"));
-    fs::rename(p("lav"), p("elsewhere/lav"));
-
-    ok({"-q", "-j", "1", "ricostruisci", "elsewhere/lav", "dest1"}, "-j 1");
-    ok({"-q", "-j", "8", "ricostruisci", "elsewhere/lav", "dest8"}, "-j 8");
-    Tree out = read_tree(p("dest1"));
-    EXPECT_TRUE(out == read_tree(p("dest8"))) << "-j 1 and -j 8 wrote different bytes";
-    EXPECT_EQ(names_of(out), names_of(orig));
-    EXPECT_EQ(out["readme.bin"], orig["readme.bin"]);
-    vt::write_file(p("rebuilt.l62c"), afs_member(out["game/big.afs"], 5));
-    vt::RunResult l62c = other("Pressivo", {"-e", "rebuilt.l62c", "rebuilt.plain"});
-    EXPECT_TRUE(contains(l62c.out, ", OK") && !contains(l62c.out, "incoerenti")) << "a well-formed L62C file\n" << l62c.out;
-
-    struct Edited {
-        const char* what;
-        std::string rebuilt, original, from, to;
-    } edited[] = {
-        {"plain script, LF", out["scripts/ev.dat"], ev, "Ciao viaggiatore", "Salve, \xE8 un piacere davvero"},
-        {"plain script, CR LF", out["scripts/ev2.dat"], ev2, "Seconda riga", "Riga pi\xF9 lunga di prima, \xE0\xE8\xEC\xF2\xF9"},
-        {"member 290", afs_member(out["game/big.afs"], 289), c, "Ciao C", "Ok"},
-        {"L62C member", expand(afs_member(out["game/big.afs"], 5)), d, "Compresso", "Compresso e tradotto"},
-        {"tightly packed member", afs_member(out["game/tight.afs"], 1), e, "Ciao E", "Ciao E, tradotto molto pi\xF9 a lungo"},
-    };
-    for (const auto& x : edited) {
-        SCOPED_TRACE(x.what);
-        // The stanza's zero fill follows the new length; the rest is the
-        // untranslated dump with just the edit.
-        EXPECT_EQ(without_fill(dump(x.rebuilt)), without_fill(replace_once(dump(x.original), x.from, x.to)));
-        EXPECT_EQ(x.rebuilt.substr(x.rebuilt.size() < 17 ? 0 : x.rebuilt.size() - 17), "TRAILER-DATA-0123")
-            << "the data behind the script block";
-    }
-
-    std::string was = orig["game/big.afs"], now = out["game/big.afs"];
-    auto we = afs_entries(was), ne = afs_entries(now);
-    ASSERT_EQ(ne.size(), 300u);
-    EXPECT_EQ(ne[0].offset, we[0].offset) << "header block size";
-    std::string wt = name_table(was), nt = name_table(now);
-    ASSERT_EQ(nt.size(), wt.size());
-    for (size_t i = 0; i < 300; i++) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(ne[i].offset % 2048, 0u);
-        if (i != 289 && i != 5) {
-            EXPECT_TRUE(afs_member(now, i) == afs_member(was, i));
-        }
-        EXPECT_EQ(nt.substr(48 * i, 44), wt.substr(48 * i, 44)) << "name and date";
-        EXPECT_EQ(vt::get_le32(nt, 48 * i + 44), ne[i].size) << "size in the name table";
-    }
-    EXPECT_EQ(now.size() % 2048, 0u);
-    EXPECT_EQ(now.compare(8 + 8 * 300 + 8, 4096 - (8 + 8 * 300 + 8), std::string(4096 - (8 + 8 * 300 + 8), '\0')), 0);
-
-    was = orig["game/tight.afs"], now = out["game/tight.afs"];
-    we = afs_entries(was), ne = afs_entries(now);
-    ASSERT_EQ(ne.size(), 4u);
-    EXPECT_EQ(ne[0].offset, we[0].offset);
-    for (size_t i = 0; i + 1 < 4; i++) EXPECT_EQ(ne[i + 1].offset, ne[i].offset + ne[i].size) << "packed back to back";
-    for (size_t i : {0, 2, 3}) EXPECT_EQ(afs_member(now, i), afs_member(was, i));
-    EXPECT_EQ(name_table(now).substr(48, 44), name_table(was).substr(48, 44));
 }
 
 std::string where(const std::string& file, int line, int col) {
@@ -1061,39 +937,6 @@ TEST_F(OfficinaAcceptance, PngOfEveryKindAnEditorSaves) {
         vt::write_file(png, again);
         ok({"-q", "ricostruisci", "lav", "dest"});
         EXPECT_TRUE(vt::read_file(p("dest/" + c.name)) == c.bytes);
-    }
-}
-
-std::string first_difference(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size()), k = 0;
-    while (k < n && a[k] == b[k]) k++;
-    if (k == n && a.size() == b.size()) return "";
-    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " + std::to_string(k);
-}
-
-// One edited member of each shape of archive: the rebuilt archive is the
-// one the original's layout gives for the new member, byte for byte (header
-// block, alignment, zero fill, name table with its dates and the new size).
-TEST_F(OfficinaAcceptance, OneEditRebuildsInTheImageOfTheOriginal) {
-    for (const auto& v : kVariants) {
-        SCOPED_TRACE(v.what);
-        start_over();
-        std::vector<std::string> members = mixed_members(3);
-        std::string archive = variant_archive(v, members);
-        put_tree(p("orig"), {{"game/x.afs", archive}});
-        ok({"-q", "apri", "orig", "lav"});
-        std::string text;
-        for (const auto& [rel, bytes] : read_tree(p("lav")))
-            if (!starts_with(rel, ".") && contains(bytes, "<text>Ciao 3")) text = rel;
-        ASSERT_FALSE(text.empty());
-        edit_text(p("lav/" + text), "Ciao 3", "Ciao 3, tradotto", false);
-        ok({"-q", "ricostruisci", "lav", "dest"});
-        std::string now = vt::read_file(p("dest/game/x.afs"));
-        std::string member = v.nested ? afs_member(afs_member(now, 1), 0) : afs_member(now, 0);
-        EXPECT_EQ(without_fill(dump(member)), without_fill(replace_once(dump(members[0]), "Ciao 3", "Ciao 3, tradotto")));
-        members[0] = member;
-        std::string want = variant_archive(v, members);
-        EXPECT_EQ(first_difference(now, want), "");
     }
 }
 

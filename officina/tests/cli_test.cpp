@@ -34,6 +34,19 @@ using ot::Bytes;
 
 namespace {
 
+std::string lf_only(const Bytes& b) {
+    std::string o;
+    for (unsigned char c : b)
+        if (c != '\r') o += (char)c;
+    return o;
+}
+std::string replace_once(std::string s, const std::string& from, const std::string& to) {
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << "not in the text: " << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
 class OfficinaCli : public vt::CliFixture {
 protected:
     OfficinaCli() : vt::CliFixture("Officina") {}
@@ -56,6 +69,23 @@ protected:
         }
     }
     std::string text(const std::string& rel) { return vt::read_file(p(rel)); }
+    // Rewrites a dump text of the work folder with one change, saved with
+    // LF or CR LF line ends as an editor may.
+    void edit_text(const std::string& rel, const std::string& from, const std::string& to, bool crlf_ends) {
+        ASSERT_TRUE(exists(rel)) << rel;
+        std::string t = replace_once(lf_only(ot::read_file(p(rel))), from, to);
+        vt::write_file(p(rel), crlf_ends ? vt::crlf(t) : t);
+    }
+    // The dump text directly in `folder` whose name begins with `starts`.
+    std::string text_of(const std::string& folder, const std::string& starts) {
+        std::string hit;
+        for (auto& f : fs::directory_iterator(p(folder))) {
+            const std::string n = f.path().filename().string();
+            if (n.compare(0, starts.size(), starts) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0)
+                hit = folder + "/" + n;
+        }
+        return hit;
+    }
 };
 
 std::vector<Bytes> members(size_t count, size_t max_size, uint32_t seed) {
@@ -101,13 +131,6 @@ Bytes saved_again(const Bytes& png) {
     stbi_write_png_to_func(append_bytes, &out, w, h, 4, px, w * 4);
     stbi_image_free(px);
     return out;
-}
-
-std::string lf_only(const Bytes& b) {
-    std::string o;
-    for (unsigned char c : b)
-        if (c != '\r') o += (char)c;
-    return o;
 }
 
 // With no edit at all the rebuilt tree is the original byte for byte, and
@@ -229,6 +252,25 @@ std::string dump_without_fill(const Bytes& script) {
     EXPECT_EQ(scribant_dump_bytes(script.data(), script.size(), &dump, &log), 0) << log;
     for (size_t at; (at = dump.find("{00}")) != std::string::npos;) dump.erase(at, 4);
     return dump;
+}
+
+// Bytes of no known kind: never a magic by chance.
+Bytes plain_member(size_t n, uint32_t seed) {
+    Bytes b = ot::random_bytes(n, seed);
+    if (!b.empty()) b[0] = 'x';
+    return b;
+}
+Bytes expand(const Bytes& packed) {
+    std::vector<unsigned char> plain;
+    EXPECT_EQ(l62c_expand_bytes(packed.data(), packed.size(), &plain), 0);
+    return plain;
+}
+std::string first_difference(const Bytes& a, const Bytes& b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t k = 0;
+    while (k < n && a[k] == b[k]) k++;
+    if (k == n && a.size() == b.size()) return "";
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " + std::to_string(k);
 }
 
 // Archives inside archives (one packed tight, with a texture and a PVMH
@@ -384,7 +426,8 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
 }
 
 // An edited script goes into its L62C member, the archive keeps its header
-// block, alignment and name table, every other member its bytes.
+// block, alignment and name table, every other member its bytes; then edits
+// of every kind of script and every shape of archive.
 TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     Bytes script = ot::sample_script();
     Bytes other = ot::random_bytes(4000, 9);
@@ -454,6 +497,152 @@ TEST_F(OfficinaCli, EditedScriptIsInsertedAndTheArchiveKeepsItsShape) {
     EXPECT_EQ(std::string((const char*)&out[names + 48], 6), "ev.dat");
     EXPECT_EQ(read_le32(&out[names + 48 + 44]), size[1]);
     EXPECT_EQ(out.size() % 2048, 0u);
+
+    // Edited dump texts, in plain script files, in an archive of 300 named
+    // members, in an L62C member and in a tightly packed archive, end up in
+    // the rebuilt game; every archive keeps the original's shape; the work
+    // folder alone is enough; -j 1 and -j 8 write the same bytes.
+    start_over();
+    Bytes ev = vt::make_script("Ciao viaggiatore", "come stai?", "Benvenuto \x81", "Seconda riga");
+    Bytes ev2 = vt::make_script("Ciao due", "come va?", "Benvenuto due", "Seconda riga");
+    Bytes c = vt::make_script("Ciao C", "riga C", "terza C", "quarta C");
+    Bytes d = vt::make_script("Compresso", "riga D", "terza D", "quarta D");
+    Bytes e = vt::make_script("Ciao E", "riga E", "terza E", "quarta E");
+    std::vector<Bytes> big;
+    std::vector<std::string> big_names;
+    for (uint32_t i = 0; i < 300; i++) {
+        big.push_back(plain_member(50 + i % 70, i));
+        big_names.push_back("m" + std::to_string(i) + ".bin");
+    }
+    big[289] = c, big_names[289] = "ev_c.dat";
+    big[5] = ot::compress(d), big_names[5] = "ev_d.l62c";
+    const std::vector<Bytes> tight = {plain_member(7, 1), e, plain_member(3, 2), plain_member(1, 3)};
+    ot::write_file(p("orig/scripts/ev.dat"), ev);
+    ot::write_file(p("orig/scripts/ev2.dat"), ev2);
+    ot::write_file(p("orig/game/big.afs"), ot::make_afs(big, {4096, 2048, ot::AfsShape::kAfterTable}, big_names));
+    ot::write_file(p("orig/game/tight.afs"),
+                   ot::make_afs(tight, {8 + 8 * 4 + 8, 1, ot::AfsShape::kAfterTable}, {"a.bin", "ev_e.dat", "b", "c"}));
+    ot::write_file(p("orig/readme.bin"), plain_member(3000, 8));
+    const auto orig = tree("orig");
+    ASSERT_EQ(run({"-q", "apri", "orig", "lav"}).status, 0);
+    edit_text("lav/scripts/ev.dat.txt", "Ciao viaggiatore", "Salve, \xC3\xA8 un piacere davvero", false);
+    edit_text("lav/scripts/ev2.dat.txt", "Seconda riga", "Riga pi\xC3\xB9 lunga di prima, \xC3\xA0\xC3\xA8\xC3\xAC\xC3\xB2\xC3\xB9", true);
+    edit_text(text_of("lav/game/big.afs", "ev_c.dat"), "Ciao C", "Ok", false);
+    edit_text(text_of("lav/game/big.afs", "ev_d.l62c"), "Compresso", "Compresso e tradotto", true);
+    edit_text(text_of("lav/game/tight.afs", "ev_e.dat"), "Ciao E", "Ciao E, tradotto molto pi\xC3\xB9 a lungo", false);
+    fs::rename(p("orig"), p("orig.moved"));
+    fs::create_directories(p("elsewhere"));
+    fs::rename(p("lav"), p("elsewhere/lav"));
+    r = run({"-q", "-j", "1", "ricostruisci", "elsewhere/lav", "dest1"});
+    ASSERT_EQ(r.status, 0) << "-j 1\n" << r.out;
+    r = run({"-q", "-j", "8", "ricostruisci", "elsewhere/lav", "dest8"});
+    ASSERT_EQ(r.status, 0) << "-j 8\n" << r.out;
+    const auto rebuilt = tree("dest1");
+    EXPECT_TRUE(rebuilt == tree("dest8")) << "-j 1 and -j 8 wrote different bytes";
+    ASSERT_EQ(rebuilt.size(), orig.size());
+    std::map<std::string, Bytes> was_tree(orig.begin(), orig.end()), now_tree(rebuilt.begin(), rebuilt.end());
+    for (size_t i = 0; i < orig.size(); i++) EXPECT_EQ(rebuilt[i].first, orig[i].first);
+    EXPECT_TRUE(now_tree["readme.bin"] == was_tree["readme.bin"]);
+    ot::write_file(p("rebuilt.l62c"), afs_member(now_tree["game/big.afs"], 5));
+    vt::RunResult l62c = vt::run_tool("Pressivo", {"-e", "rebuilt.l62c", "rebuilt.plain"}, dir.dir());
+    EXPECT_EQ(l62c.status, 0) << l62c.out;
+    EXPECT_TRUE(l62c.out.find(", OK") != std::string::npos && l62c.out.find("incoerenti") == std::string::npos)
+        << "a well-formed L62C file\n" << l62c.out;
+    struct Edited {
+        const char* what;
+        Bytes rebuilt, original;
+        std::string from, to;
+    } edited[] = {
+        {"plain script, LF", now_tree["scripts/ev.dat"], ev, "Ciao viaggiatore", "Salve, \xE8 un piacere davvero"},
+        {"plain script, CR LF", now_tree["scripts/ev2.dat"], ev2, "Seconda riga", "Riga pi\xF9 lunga di prima, \xE0\xE8\xEC\xF2\xF9"},
+        {"member 290", afs_member(now_tree["game/big.afs"], 289), c, "Ciao C", "Ok"},
+        {"L62C member", expand(afs_member(now_tree["game/big.afs"], 5)), d, "Compresso", "Compresso e tradotto"},
+        {"tightly packed member", afs_member(now_tree["game/tight.afs"], 1), e, "Ciao E", "Ciao E, tradotto molto pi\xF9 a lungo"},
+    };
+    for (const auto& x : edited) {
+        SCOPED_TRACE(x.what);
+        // The stanza's zero fill follows the new length; the rest is the
+        // untranslated dump with just the edit.
+        EXPECT_EQ(dump_without_fill(x.rebuilt), replace_once(dump_without_fill(x.original), x.from, x.to));
+        EXPECT_TRUE(slice(x.rebuilt, x.rebuilt.size() < 17 ? 0 : x.rebuilt.size() - 17) == vt::game_bytes("TRAILER-DATA-0123"))
+            << "the data behind the script block";
+    }
+    Bytes was = was_tree["game/big.afs"], now = now_tree["game/big.afs"];
+    auto we = afs_entries(was), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 300u);
+    EXPECT_EQ(ne[0].offset, we[0].offset) << "header block size";
+    Bytes wt = name_table(was), nt = name_table(now);
+    ASSERT_EQ(nt.size(), wt.size());
+    for (size_t i = 0; i < 300; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ne[i].offset % 2048, 0u);
+        if (i != 289 && i != 5) {
+            EXPECT_TRUE(afs_member(now, i) == afs_member(was, i));
+        }
+        EXPECT_TRUE(slice(nt, 48 * i, 44) == slice(wt, 48 * i, 44)) << "name and date";
+        EXPECT_EQ(read_le32(&nt[48 * i + 44]), ne[i].size) << "size in the name table";
+    }
+    EXPECT_EQ(now.size() % 2048, 0u);
+    const size_t table_end = 8 + 8 * 300 + 8;
+    EXPECT_TRUE(slice(now, table_end, 4096 - table_end) == Bytes(4096 - table_end, 0));
+    was = was_tree["game/tight.afs"], now = now_tree["game/tight.afs"];
+    we = afs_entries(was), ne = afs_entries(now);
+    ASSERT_EQ(ne.size(), 4u);
+    EXPECT_EQ(ne[0].offset, we[0].offset);
+    for (size_t i = 0; i + 1 < 4; i++) EXPECT_EQ(ne[i + 1].offset, ne[i].offset + ne[i].size) << "packed back to back";
+    for (size_t i : {0, 2, 3}) EXPECT_TRUE(afs_member(now, i) == afs_member(was, i));
+    EXPECT_TRUE(slice(name_table(now), 48, 44) == slice(name_table(was), 48, 44));
+
+    // One edited member of each shape of archive: the rebuilt archive is the
+    // one the original's layout gives for the new member, byte for byte
+    // (header block, alignment, zero fill, name table with its dates and the
+    // new size).
+    struct Variant {
+        const char* what;
+        ot::AfsShape shape;  // header 0: right after the entry table
+        size_t plain;        // members of no known kind, after the mixed ones
+        bool nested;         // the archive goes inside one without names
+    };
+    const Variant variants[] = {
+        {"header block of 2048, members on 2048", {2048, 2048, ot::AfsShape::kNoNames}, 2, false},
+        {"name table after the members", {2048, 2048, ot::AfsShape::kAfterTable}, 3, false},
+        {"header block of 512 KiB, name table pointer at its end", {0x80000, 2048, ot::AfsShape::kHeaderEnd}, 2, false},
+        {"520 members", {8192, 2048, ot::AfsShape::kAfterTable}, 516, false},
+        {"tightly packed members", {0, 1, ot::AfsShape::kAfterTable}, 6, false},
+        {"nested archive with names inside one without", {2048, 16, ot::AfsShape::kAfterTable}, 2, true},
+        {"members on 2048, no fill after the last", {2048, 2048, ot::AfsShape::kNoNames, true}, 2, false},
+    };
+    auto variant_archive = [](const Variant& v, std::vector<Bytes> m) {
+        for (size_t i = 0; i < v.plain; i++) m.push_back(plain_member(1 + (i * 37) % 300, (uint32_t)i + 10));
+        ot::AfsShape shape = v.shape;
+        if (shape.header == 0) shape.header = 8 + 8 * m.size() + 8;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < m.size(); i++) names.push_back("member" + std::to_string(i));
+        Bytes a = ot::make_afs(m, shape, names);
+        if (v.nested) a = ot::make_afs({plain_member(100, 1), a, vt::make_script("Fuori", "b", "c", "d")}, {});
+        return a;
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        start_over();
+        std::vector<Bytes> m = {vt::make_script("Ciao 3", "come stai?", "Benvenuto \x81", "Seconda riga"),
+                                ot::make_texture(0x01, 0x01, 8, 8, ot::random_bytes(128, 3), true, 3),
+                                ot::compress(vt::make_script("Compresso", "riga", "altra", "fine")), Bytes{}};
+        ot::write_file(p("orig/game/x.afs"), variant_archive(v, m));
+        ASSERT_EQ(run({"-q", "apri", "orig", "lav"}).status, 0);
+        std::string edit;
+        for (const auto& [rel, bytes] : tree("lav"))
+            if (rel[0] != '.' && lf_only(bytes).find("<text>Ciao 3") != std::string::npos) edit = rel;
+        ASSERT_FALSE(edit.empty());
+        edit_text("lav/" + edit, "Ciao 3", "Ciao 3, tradotto", false);
+        r = run({"-q", "ricostruisci", "lav", "dest"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        Bytes x = ot::read_file(p("dest/game/x.afs"));
+        Bytes member = v.nested ? afs_member(afs_member(x, 1), 0) : afs_member(x, 0);
+        EXPECT_EQ(dump_without_fill(member), replace_once(dump_without_fill(m[0]), "Ciao 3", "Ciao 3, tradotto"));
+        m[0] = member;
+        EXPECT_EQ(first_difference(x, variant_archive(v, m)), "");
+    }
 }
 
 // A text that cannot go in stops its own file only: status 2, the file and
