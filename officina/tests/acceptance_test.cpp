@@ -5,14 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +15,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
-#include "e2e_pixels.h"
+#include "e2e_png.h"
 #include "game_files.h"
 
 namespace fs = std::filesystem;
@@ -231,41 +223,6 @@ std::pair<int, int> line_col(const std::string& text, const std::string& what) {
         if (text[i] == '\n') line++, start = i + 1;
     return {line, (int)(p - start) + 1};
 }
-
-struct Image {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
-};
-
-Image decode_png(const std::string& png) {
-    Image im;
-    int comp = 0;
-    unsigned char* px = stbi_load_from_memory((const unsigned char*)png.data(), (int)png.size(), &im.w, &im.h, &comp, 4);
-    if (px != nullptr) {
-        im.rgba.assign(px, px + (size_t)im.w * im.h * 4);
-        stbi_image_free(px);
-    }
-    return im;
-}
-
-void append_bytes(void* ctx, void* data, int size) { ((std::string*)ctx)->append((const char*)data, (size_t)size); }
-
-// The image saved again by another writer, as an editor would: other bytes,
-// the same pixels.
-std::string encode_png(const Image& im, int comp = 4) {
-    std::vector<unsigned char> px;
-    for (size_t i = 0; i < (size_t)im.w * im.h; i++)
-        for (int k = 0; k < comp; k++) px.push_back(im.rgba[i * 4 + (comp == 1 ? 0 : k)]);
-    std::string out;
-    stbi_write_png_to_func(append_bytes, &out, im.w, im.h, comp, px.data(), im.w * comp);
-    return out;
-}
-
-void set_pixel(Image& im, int x, int y, uint32_t rgba) {
-    for (int k = 0; k < 4; k++) im.rgba[((size_t)y * im.w + x) * 4 + k] = (unsigned char)(rgba >> (24 - 8 * k));
-}
-
-bool font_bit(const std::string& tilemap, size_t s) { return ((unsigned char)tilemap[s / 8] >> (7 - s % 8)) & 1; }
 
 // ---- the fixture ------------------------------------------------------
 
@@ -512,14 +469,8 @@ TEST_F(OfficinaAcceptance, ControllaPointsAtEachProblem) {
     }
 }
 
-uint32_t u16_at(const std::string& s, size_t at) { return (unsigned char)s[at] | (unsigned char)s[at + 1] << 8; }
 
 // A 16-bit texel as 8-bit RGBA, each channel's high bits repeated.
-uint32_t pixel(const Image& im, int x, int y) {
-    const unsigned char* q = &im.rgba[((size_t)y * im.w + x) * 4];
-    return (uint32_t)q[0] << 24 | q[1] << 16 | q[2] << 8 | q[3];
-}
-
 struct TextureCase {
     const char* what;
     int pixfmt, datafmt, w, h, bpt;
@@ -573,7 +524,7 @@ TEST_F(OfficinaAcceptance, TexturesAsPngBothWays) {
             SCOPED_TRACE(c.what);
             std::string png = p("lav/textures/t" + std::to_string(i) + ".pvr.png");
             ASSERT_TRUE(fs::exists(png)) << names_of(read_tree(p("lav")));
-            Image im = decode_png(vt::read_file(png));
+            Picture im = decode_png(vt::read_file(png));
             ASSERT_EQ(im.w, c.w);
             ASSERT_EQ(im.h, c.h);
             const std::string& t = orig["textures/t" + std::to_string(i) + ".pvr"];
@@ -623,7 +574,7 @@ TEST_F(OfficinaAcceptance, FontsAsPngBothWays) {
             SCOPED_TRACE(f.name);
             std::string png = p("lav/" + std::string(f.name) + ".png");
             ASSERT_TRUE(fs::exists(png));
-            Image im = decode_png(vt::read_file(png));
+            Picture im = decode_png(vt::read_file(png));
             ASSERT_EQ(im.w, f.w);
             ASSERT_EQ(im.h, f.h);
             if (round == 0) {
@@ -658,20 +609,6 @@ TEST_F(OfficinaAcceptance, FontsAsPngBothWays) {
     }
 }
 
-// A 128 x 128 VQ texture as 8-bit RGBA: each index picks four codebook
-// texels, top left, bottom left, top right, bottom right.
-Image decode_vq(const std::string& t) {
-    Image im;
-    im.w = im.h = 128;
-    im.rgba.resize(128 * 128 * 4);
-    for (int y = 0; y < 128; y++)
-        for (int x = 0; x < 128; x++) {
-            unsigned idx = (unsigned char)t[16 + 2048 + twiddle(x / 2, y / 2)];
-            set_pixel(im, x, y, expand16(0x01, u16_at(t, 16 + 8 * idx + 2 * ((x & 1) << 1 | (y & 1)))));
-        }
-    return im;
-}
-
 // A PVMH pack opens as a folder of its textures and is rebuilt in place:
 // one texture painted over, the other saved again, every other byte kept.
 TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
@@ -683,7 +620,7 @@ TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
     std::string a = find_one(lav, "tex/pack.pvm", "tex_a", ".png"), b = find_one(lav, "tex/pack.pvm", "tex_b", ".png");
     ASSERT_FALSE(a.empty()) << names_of(lav) << run({"stato", "lav"}).out;
     ASSERT_FALSE(b.empty()) << names_of(lav);
-    Image ia = decode_png(lav[a]), ib = decode_png(lav[b]);
+    Picture ia = decode_png(lav[a]), ib = decode_png(lav[b]);
     ASSERT_EQ(ia.w, 128);
     ASSERT_EQ(ia.h, 128);
     EXPECT_TRUE(ia.rgba == decode_vq(tex[0]).rgba) << "the PNG shows the texture's pixels";
@@ -702,7 +639,7 @@ TEST_F(OfficinaAcceptance, PvmhPackRebuiltInPlace) {
     const size_t slot0 = 8 + kPackHeader, slot1 = slot0 + 6176;
     EXPECT_EQ(now.substr(0, slot0 + 16), was.substr(0, slot0 + 16)) << "header, entries and the texture's own header";
     EXPECT_EQ(now.substr(slot0 + 6160, 16), was.substr(slot0 + 6160, 16)) << "end of the slot";
-    Image painted = decode_vq(now.substr(slot0, 6160));
+    Picture painted = decode_vq(now.substr(slot0, 6160));
     for (int y = 0; y < 128; y++)
         for (int x = 0; x < 128; x++) ASSERT_EQ(pixel(painted, x, y), 0x0000FFFFu) << x << "," << y;
     EXPECT_EQ(now.substr(slot1, 16), was.substr(slot1, 16));
@@ -727,7 +664,7 @@ TEST_F(OfficinaAcceptance, PvmhPackWhoseTableFillsItsHeader) {
     EXPECT_TRUE(vt::read_file(p("dest/pack.pvm")) == orig["pack.pvm"]);
 
     const std::string png = find_one(lav, "pack.pvm", "t5", ".png");
-    Image im = decode_png(lav[png]);
+    Picture im = decode_png(lav[png]);
     for (int y = 0; y < 128; y++)
         for (int x = 0; x < 128; x++) set_pixel(im, x, y, 0x00FF00FF);
     vt::write_file(p("lav/" + png), encode_png(im, 3));
@@ -762,7 +699,7 @@ TEST_F(OfficinaAcceptance, PngOfAnotherSizeIsRefused) {
     Tree orig = {{"t.pvr", texture(0x01, 0x01, 8, 2, 5)}, {"ok.bin", "fine"}};
     put_tree(p("orig"), orig);
     ok({"-q", "apri", "orig", "lav"});
-    Image big;
+    Picture big;
     big.w = 16, big.h = 8;
     big.rgba.assign(16 * 8 * 4, 0x80);
     vt::write_file(p("lav/t.pvr.png"), encode_png(big));
@@ -791,7 +728,7 @@ TEST_F(OfficinaAcceptance, PackOfVaryingTextureSizes) {
     ASSERT_FALSE(find_one(lav, "p.pvm", "large", ".png").empty()) << names_of(lav);
     ok({"-q", "ricostruisci", "lav", "dest"});
     EXPECT_TRUE(vt::read_file(p("dest/p.pvm")) == pack);
-    Image im = decode_png(lav[png]);
+    Picture im = decode_png(lav[png]);
     ASSERT_EQ(im.w, 8);
     set_pixel(im, 3, 5, 0xFF0000FF);
     vt::write_file(p("lav/" + png), encode_png(im));
@@ -872,7 +809,7 @@ std::string raw_png(int w, int h, int depth, int colour, const std::string& line
 
 enum class PngKind { rgba16, rgb16, palette8, grey16, grey1 };
 
-std::string save_as(const Image& im, PngKind kind) {
+std::string save_as(const Picture& im, PngKind kind) {
     std::string lines, plte;
     std::map<uint32_t, int> colours;
     for (int y = 0; y < im.h; y++) {
@@ -930,7 +867,7 @@ TEST_F(OfficinaAcceptance, PngOfEveryKindAnEditorSaves) {
         put_tree(p("orig"), {{c.name, c.bytes}});
         ok({"-q", "apri", "orig", "lav"});
         std::string png = p("lav/" + c.name + ".png");
-        Image im = decode_png(vt::read_file(png));
+        Picture im = decode_png(vt::read_file(png));
         ASSERT_GT(im.w, 0);
         std::string again = save_as(im, c.kind);
         ASSERT_TRUE(decode_png(again).rgba == im.rgba) << "the hand-written PNG holds the same pixels";
@@ -1100,7 +1037,7 @@ TEST_F(OfficinaAcceptance, FontsInsideAnArchiveNeedTheirName) {
         SCOPED_TRACE(std::string(w.folder) + "/" + w.starts);
         EXPECT_EQ(find_one(lav, w.folder, w.starts, ".png").empty(), !w.png) << names_of(lav);
     }
-    Image sheet = decode_png(lav[find_one(lav, "named.afs", "24.fnt", ".png")]);
+    Picture sheet = decode_png(lav[find_one(lav, "named.afs", "24.fnt", ".png")]);
     EXPECT_EQ(sheet.w, 576);
     EXPECT_EQ(sheet.h, 360);
 }
@@ -1220,7 +1157,7 @@ TEST_F(OfficinaAcceptance, TextureLengthCountingItsHead) {
     ASSERT_TRUE(fs::exists(p("lav/t.pvr.png"))) << names_of(read_tree(p("lav")));
     ok({"-q", "ricostruisci", "lav", "dest"});
     EXPECT_EQ(vt::hex(vt::read_file(p("dest/t.pvr"))), vt::hex(tex));
-    Image im = decode_png(vt::read_file(p("lav/t.pvr.png")));
+    Picture im = decode_png(vt::read_file(p("lav/t.pvr.png")));
     set_pixel(im, 3, 5, 0xFF0000FF);
     vt::write_file(p("lav/t.pvr.png"), encode_png(im, 4));
     ok({"-q", "ricostruisci", "lav", "dest2"});

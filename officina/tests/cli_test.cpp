@@ -2,14 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -22,7 +14,7 @@
 
 #include "cli_fixture.h"
 #include "cp1252.h"
-#include "e2e_pixels.h"
+#include "e2e_png.h"
 #include "immagini.h"
 #include "l62c_bytes.h"
 #include "script_bytes.h"
@@ -121,16 +113,13 @@ void append_bytes(void* ctx, void* data, int size) {
     out->insert(out->end(), (const unsigned char*)data, (const unsigned char*)data + size);
 }
 
+std::string as_string(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
 // The PNG saved again by another writer, as an editor would: other bytes,
 // the same pixels.
 Bytes saved_again(const Bytes& png) {
-    int w = 0, h = 0, comp = 0;
-    unsigned char* px = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &comp, 4);
-    Bytes out;
-    if (px == nullptr) return out;
-    stbi_write_png_to_func(append_bytes, &out, w, h, 4, px, w * 4);
-    stbi_image_free(px);
-    return out;
+    const Picture im = decode_png(as_string(png));
+    return im.w == 0 ? Bytes{} : vt::game_bytes(encode_png(im));
 }
 
 // With no edit at all the rebuilt tree is the original byte for byte, and
@@ -206,21 +195,6 @@ TEST_F(OfficinaCli, NoEditGivesTheOriginalBackForEveryLayout) {
         ASSERT_EQ(run({"ricostruisci", "work", "dest2", "-q"}).status, 0);
         expect_same_tree("orig", "dest2", "after saving again");
     }
-}
-
-// A 128 x 128 VQ texture as RGBA, read apart from the workbench: each
-// index picks four codebook texels, top left, bottom left, top right,
-// bottom right.
-std::vector<uint8_t> vq_pixels(const Bytes& t) {
-    std::vector<uint8_t> px(128 * 128 * 4);
-    for (uint32_t y = 0; y < 128; y++)
-        for (uint32_t x = 0; x < 128; x++) {
-            const unsigned idx = t[16 + 2048 + twiddle(x / 2, y / 2)];
-            const size_t at = 16 + 8 * idx + 2 * ((x & 1) << 1 | (y & 1));
-            const uint32_t rgba = expand16(0x01, (uint32_t)(t[at] | t[at + 1] << 8));
-            for (int k = 0; k < 4; k++) px[(y * 128 + x) * 4 + k] = (uint8_t)(rgba >> (24 - 8 * k));
-        }
-    return px;
 }
 
 struct AfsEntry {
@@ -421,7 +395,7 @@ TEST_F(OfficinaCli, NestedTreeIsTheSameWhateverTheThreads) {
     ASSERT_EQ(new_pack.size(), pack.size());
     const size_t slot1 = 8 + 88 + 6176;
     EXPECT_TRUE(slice(new_pack, 0, slot1 + 16) == slice(pack, 0, slot1 + 16)) << "the first texture and all headers";
-    EXPECT_TRUE(vq_pixels(slice(new_pack, slot1, 6160)) == vq_edited) << "blocks the codebook can hold come back exactly";
+    EXPECT_TRUE(decode_vq(as_string(slice(new_pack, slot1, 6160))).rgba == vq_edited) << "blocks the codebook can hold come back exactly";
     EXPECT_TRUE(slice(new_pack, slot1 + 6160) == slice(pack, slot1 + 6160));
 }
 
