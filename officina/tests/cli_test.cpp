@@ -68,12 +68,14 @@ protected:
         std::string t = replace_once(lf_only(ot::read_file(p(rel))), from, to);
         vt::write_file(p(rel), crlf_ends ? vt::crlf(t) : t);
     }
-    // The dump text directly in `folder` whose name begins with `starts`.
-    std::string text_of(const std::string& folder, const std::string& starts) {
+    // The file directly in `folder` whose name begins with `starts` and ends
+    // with `ends`.
+    std::string text_of(const std::string& folder, const std::string& starts, const std::string& ends = ".txt") {
         std::string hit;
         for (auto& f : fs::directory_iterator(p(folder))) {
             const std::string n = f.path().filename().string();
-            if (n.compare(0, starts.size(), starts) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0)
+            if (n.compare(0, starts.size(), starts) == 0 && n.size() > ends.size() &&
+                n.compare(n.size() - ends.size(), ends.size(), ends) == 0)
                 hit = folder + "/" + n;
         }
         return hit;
@@ -887,8 +889,48 @@ TEST_F(OfficinaCli, EveryRefusedTextOfAnArchiveIsListed) {
     EXPECT_FALSE(fs::exists(p("dest"))) << "a failed rebuild leaves no folder it made";
 }
 
+// The game texture kinds, a pixel painted in each and the texel it becomes.
+struct TextureCase {
+    const char* what;
+    int pixfmt, datafmt, w, h, bpt;
+    uint32_t paint;      // RGBA put at (3, 5)
+    uint32_t expected;   // the texel value it must become
+};
+
+const TextureCase kTextures[] = {
+    {"RGB565 twiddled", 0x01, 0x01, 8, 8, 2, 0xFF0000FF, 0xF800},
+    {"ARGB1555 twiddled", 0x00, 0x01, 8, 8, 2, 0x00FF00FF, 0x83E0},
+    {"ARGB4444 twiddled", 0x02, 0x01, 16, 16, 2, 0xFF0000FF, 0xFF00},
+    {"RGB565 rectangle", 0x01, 0x09, 16, 8, 2, 0x0000FFFF, 0x001F},
+    {"ARGB4444 twiddled rectangle, wide", 0x02, 0x0D, 16, 8, 2, 0x12345678, 0x7135},
+    {"RGB565 twiddled rectangle, tall", 0x01, 0x0D, 8, 32, 2, 0xFFFFFFFF, 0xFFFF},
+    {"8-bit palette twiddled, no palette beside it", 0x06, 0x07, 8, 8, 1, 0xC8C8C8FF, 200},
+    {"8-bit palette, wide", 0x06, 0x07, 32, 16, 1, 0x070707FF, 7},
+    {"8-bit palette, tall", 0x06, 0x07, 8, 32, 1, 0x636363FF, 99},
+};
+
+size_t texel_at(const TextureCase& c, int x, int y) {
+    size_t i = c.datafmt == 0x09 ? (size_t)y * c.w + x : twiddle(x, y);
+    if (c.datafmt == 0x0D || (c.bpt == 1 && c.w != c.h)) {  // squares of the shorter side, one after another
+        int side = std::min(c.w, c.h), block = c.w > c.h ? x / side : y / side;
+        i = (size_t)block * side * side + twiddle(x % side, y % side);
+    }
+    return 32 + i * c.bpt;
+}
+
+uint32_t texel_rgba(const TextureCase& c, const std::string& t, int x, int y) {
+    size_t at = texel_at(c, x, y);
+    if (c.bpt == 1) {
+        uint32_t g = (unsigned char)t[at];
+        return g << 24 | g << 16 | g << 8 | 255;
+    }
+    return expand16(c.pixfmt, u16_at(t, at));
+}
+
 // Textures, fonts and the textures of a pack become PNGs; an edited one goes
-// back into its place, every other byte stays.
+// back into its place, every other byte stays: every texture kind, both
+// fonts (a font's length alone, without its name, is not enough) and a pack
+// rebuilt in place.
 TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     Bytes tex = ot::make_texture(0x00, 0x01, 8, 8, ot::random_bytes(128, 7), true);  // ARGB1555, twiddled
     Bytes vq1 = vt::make_vq_texture(ot::random_bytes(6144, 8));
@@ -948,6 +990,147 @@ TEST_F(OfficinaCli, ImagesGoOutAsPngAndBackIntoTheirPlace) {
     EXPECT_TRUE(ot::read_file(p("dest/font/eng24.fnt")) == font);
     vt::RunResult st = run({"stato", "work"});
     EXPECT_NE(st.out.find("Immagini: 4, modificate 2"), std::string::npos) << st.out;
+
+    // Every texture kind as a PNG of its pixels; the PNG saved again unedited
+    // gives the very bytes back; one painted pixel changes just its texel.
+    start_over();
+    std::vector<std::string> textures;
+    for (size_t i = 0; i < std::size(kTextures); i++) {
+        const auto& c = kTextures[i];
+        const uint32_t seed = 40 + (uint32_t)i;
+        textures.push_back(as_string(ot::make_texture((uint8_t)c.pixfmt, (uint8_t)c.datafmt, (uint32_t)c.w, (uint32_t)c.h,
+                                                      ot::random_bytes((size_t)c.w * c.h * c.bpt, seed), true, seed)));
+        ot::write_file(p("orig/textures/t" + std::to_string(i) + ".pvr"), vt::game_bytes(textures.back()));
+    }
+    ASSERT_EQ(run({"-q", "apri", "orig", "lav"}).status, 0);
+    for (int round = 0; round < 2; round++) {
+        for (size_t i = 0; i < std::size(kTextures); i++) {
+            const auto& c = kTextures[i];
+            SCOPED_TRACE(c.what);
+            std::string png = "lav/textures/t" + std::to_string(i) + ".pvr.png";
+            ASSERT_TRUE(exists(png));
+            Picture im = decode_png(text(png));
+            ASSERT_EQ(im.w, c.w);
+            ASSERT_EQ(im.h, c.h);
+            if (round == 0) {
+                for (int y = 0; y < c.h; y++)
+                    for (int x = 0; x < c.w; x++) ASSERT_EQ(pixel(im, x, y), texel_rgba(c, textures[i], x, y)) << x << "," << y;
+            } else {
+                set_pixel(im, 3, 5, c.paint);
+            }
+            vt::write_file(p(png), encode_png(im, c.bpt == 1 ? 1 : 4));
+        }
+        const std::string to = round == 0 ? "tdest" : "tdest2";
+        r = run({"-q", "ricostruisci", "lav", to});
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (size_t i = 0; i < std::size(kTextures); i++) {
+            const auto& c = kTextures[i];
+            SCOPED_TRACE(c.what);
+            std::string want = textures[i];
+            if (round == 1) {
+                size_t at = texel_at(c, 3, 5);
+                want[at] = (char)(c.expected & 0xFF);
+                if (c.bpt == 2) want[at + 1] = (char)(c.expected >> 8);
+            }
+            EXPECT_EQ(vt::hex(text(to + "/textures/t" + std::to_string(i) + ".pvr")), vt::hex(want))
+                << (round == 0 ? "unedited PNG saved again" : "one pixel painted");
+        }
+    }
+
+    // Both fonts as a sheet of white glyphs on black at their sizes; a
+    // font's length alone, without a font's name, is not enough.
+    start_over();
+    struct Font {
+        const char* name;
+        size_t length;
+        int w, h;
+        int x, y;  // a pixel to flip
+    } fonts[] = {{"fonts/eng24.fnt", 12288, 384, 256, 17, 0}, {"fonts/24.fnt", 25920, 576, 360, 30, 21}};
+    const std::string lookalike = as_string(ot::random_bytes(12288, 6));
+    ot::write_file(p("orig/data/eng24.bin"), vt::game_bytes(lookalike));
+    std::map<std::string, std::string> sheets;
+    for (const auto& f : fonts) {
+        sheets[f.name] = as_string(ot::random_bytes(f.length, (uint32_t)f.length));
+        ot::write_file(p("orig/" + std::string(f.name)), vt::game_bytes(sheets[f.name]));
+    }
+    ASSERT_EQ(run({"-q", "apri", "orig", "lav"}).status, 0);
+    EXPECT_EQ(text("lav/data/eng24.bin"), lookalike);
+    EXPECT_FALSE(exists("lav/data/eng24.bin.png"));
+    for (int round = 0; round < 2; round++) {
+        for (const auto& f : fonts) {
+            SCOPED_TRACE(f.name);
+            const std::string png = "lav/" + std::string(f.name) + ".png";
+            ASSERT_TRUE(exists(png));
+            Picture im = decode_png(text(png));
+            ASSERT_EQ(im.w, f.w);
+            ASSERT_EQ(im.h, f.h);
+            if (round == 0) {
+                for (int y = 0; y < f.h; y++)
+                    for (int x = 0; x < f.w; x++)
+                        ASSERT_EQ(pixel(im, x, y), font_bit(sheets[f.name], (size_t)y * f.w + x) ? 0xFFFFFFFFu : 0x000000FFu)
+                            << x << "," << y;
+            } else {
+                // Grey either side of half, as an antialiasing brush leaves it.
+                set_pixel(im, f.x, f.y, pixel(im, f.x, f.y) == 0xFFFFFFFFu ? 0x666666FF : 0x999999FF);
+            }
+            vt::write_file(p(png), encode_png(im, 1));
+        }
+        if (round == 1) {
+            nlohmann::json j = nlohmann::json::parse(run({"stato", "lav", "--formato", "json"}).out, nullptr, false);
+            ASSERT_TRUE(j.contains("immagini")) << j.dump();
+            EXPECT_EQ(j["immagini"].value("totale", -1), 2) << j.dump();
+            EXPECT_EQ(j["immagini"].value("modificate", -1), 2) << j.dump();
+        }
+        const std::string to = round == 0 ? "fdest" : "fdest2";
+        r = run({"-q", "ricostruisci", "lav", to});
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const auto& f : fonts) {
+            SCOPED_TRACE(f.name);
+            std::string want = sheets[f.name];
+            if (round == 1) {
+                size_t s = (size_t)f.y * f.w + f.x;
+                want[s / 8] = (char)(want[s / 8] ^ (0x80 >> (s % 8)));
+            }
+            EXPECT_TRUE(text(to + "/" + f.name) == want) << (round == 0 ? "unedited sheet saved again" : "one pixel flipped");
+        }
+        EXPECT_EQ(text(to + "/data/eng24.bin"), lookalike);
+    }
+
+    // A PVMH pack opens as a folder of its textures and is rebuilt in place:
+    // one texture painted over, the other saved again, every other byte kept.
+    start_over();
+    const std::vector<std::string> vqs = {as_string(vt::make_vq_texture(ot::random_bytes(6144, 1))),
+                                          as_string(vt::make_vq_texture(ot::random_bytes(6144, 2)))};
+    const std::string was = as_string(ot::make_pvmh({"tex_a", "tex_b"}, {vt::game_bytes(vqs[0]), vt::game_bytes(vqs[1])},
+                                                    {88, 0x000F, true, true}));
+    ot::write_file(p("orig/tex/pack.pvm"), vt::game_bytes(was));
+    ASSERT_EQ(run({"-q", "apri", "orig", "lav"}).status, 0);
+    const std::string a = text_of("lav/tex/pack.pvm", "tex_a", ".png"), b = text_of("lav/tex/pack.pvm", "tex_b", ".png");
+    ASSERT_FALSE(a.empty()) << run({"stato", "lav"}).out;
+    ASSERT_FALSE(b.empty());
+    Picture ia = decode_png(text(a)), ib = decode_png(text(b));
+    ASSERT_EQ(ia.w, 128);
+    ASSERT_EQ(ia.h, 128);
+    EXPECT_TRUE(ia.rgba == decode_vq(vqs[0]).rgba) << "the PNG shows the texture's pixels";
+    EXPECT_TRUE(ib.rgba == decode_vq(vqs[1]).rgba);
+    ASSERT_EQ(run({"-q", "ricostruisci", "lav", "pdest"}).status, 0);
+    EXPECT_TRUE(text("pdest/tex/pack.pvm") == was);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) set_pixel(ia, x, y, 0x0000FFFF);
+    vt::write_file(p(a), encode_png(ia, 3));
+    vt::write_file(p(b), encode_png(ib, 4));
+    ASSERT_EQ(run({"-q", "ricostruisci", "lav", "pdest2"}).status, 0);
+    const std::string now = text("pdest2/tex/pack.pvm");
+    ASSERT_EQ(now.size(), was.size());
+    const size_t slot0 = 8 + 88, slot1 = slot0 + 6176;
+    EXPECT_EQ(now.substr(0, slot0 + 16), was.substr(0, slot0 + 16)) << "header, entries and the texture's own header";
+    EXPECT_EQ(now.substr(slot0 + 6160, 16), was.substr(slot0 + 6160, 16)) << "end of the slot";
+    const Picture painted = decode_vq(now.substr(slot0, 6160));
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) ASSERT_EQ(pixel(painted, x, y), 0x0000FFFFu) << x << "," << y;
+    EXPECT_EQ(now.substr(slot1, 16), was.substr(slot1, 16));
+    EXPECT_TRUE(decode_vq(now.substr(slot1, 6160)).rgba == ib.rgba) << "the texture saved again keeps its pixels";
+    EXPECT_EQ(now.substr(slot1 + 6160), was.substr(slot1 + 6160));
 }
 
 // A palette texture with a palette file of the same name beside it comes
