@@ -18,6 +18,7 @@
 #include "immagini.h"
 #include "l62c_bytes.h"
 #include "script_bytes.h"
+#include "e2e_tree.h"
 #include "tree_maker.h"
 #include "vest/bytes.h"
 
@@ -43,22 +44,9 @@ class OfficinaCli : public vt::CliFixture {
 protected:
     OfficinaCli() : vt::CliFixture("Officina") {}
     std::string p(const std::string& rel) { return dir.path(rel); }
-    // Every regular file below root, relative, with its bytes.
-    std::vector<std::pair<std::string, Bytes>> tree(const std::string& root) {
-        std::vector<std::pair<std::string, Bytes>> out;
-        for (auto& e : fs::recursive_directory_iterator(p(root)))
-            if (e.is_regular_file() && e.path().filename() != ".officina-ricostruzione.json")  // the rebuild's record
-                out.push_back({e.path().lexically_relative(p(root)).generic_string(), ot::read_file(e.path().string())});
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    FileTree tree(const std::string& root) { return read_tree(p(root)); }
     void expect_same_tree(const std::string& a, const std::string& b, const std::string& what) {
-        auto ta = tree(a), tb = tree(b);
-        ASSERT_EQ(ta.size(), tb.size()) << what;
-        for (size_t i = 0; i < ta.size(); i++) {
-            EXPECT_EQ(ta[i].first, tb[i].first) << what;
-            EXPECT_TRUE(ta[i].second == tb[i].second) << what << ": " << ta[i].first << " differs";
-        }
+        ::expect_same_tree(tree(a), tree(b), what);
     }
     std::string text(const std::string& rel) { return vt::read_file(p(rel)); }
     // Rewrites a dump text of the work folder with one change, saved with

@@ -15,6 +15,7 @@
 #include "cli_fixture.h"
 #include "immagini.h"
 #include "run_tool.h"
+#include "e2e_tree.h"
 #include "tree_maker.h"
 
 namespace fs = std::filesystem;
@@ -27,23 +28,10 @@ protected:
     OfficinaSafetyCli() : vt::CliFixture("Officina") {}
     std::string p(const std::string& rel) { return dir.path(rel); }
     std::string text(const std::string& rel) { return vt::read_file(p(rel)); }
-    // Every regular file below root (linked folders followed), relative,
-    // with its bytes; the rebuild's record is not a game file.
-    std::vector<std::pair<std::string, Bytes>> tree(const std::string& root) {
-        std::vector<std::pair<std::string, Bytes>> out;
-        for (auto& e : fs::recursive_directory_iterator(p(root), fs::directory_options::follow_directory_symlink))
-            if (e.is_regular_file() && e.path().filename() != ".officina-ricostruzione.json")
-                out.push_back({e.path().lexically_relative(p(root)).generic_string(), ot::read_file(e.path().string())});
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    // Linked folders in a tree are read as the folders they lead to.
+    FileTree tree(const std::string& root) { return read_tree(p(root), true); }
     void expect_same_tree(const std::string& a, const std::string& b, const std::string& what) {
-        auto ta = tree(a), tb = tree(b);
-        ASSERT_EQ(ta.size(), tb.size()) << what;
-        for (size_t i = 0; i < ta.size(); i++) {
-            EXPECT_EQ(ta[i].first, tb[i].first) << what;
-            EXPECT_TRUE(ta[i].second == tb[i].second) << what << ": " << ta[i].first << " differs";
-        }
+        ::expect_same_tree(tree(a), tree(b), what);
     }
     nlohmann::json stato_json(const std::string& work) {
         vt::RunResult r = run({"stato", work, "--formato", "json"});
