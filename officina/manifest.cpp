@@ -1,5 +1,6 @@
 #include "work_tree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -100,7 +101,7 @@ void node_from(const json& j, Node* n, int depth) {
     else if (kind == "file") n->kind = NodeKind::kFile;
     else throw std::runtime_error(n->path + ": genere sconosciuto \"" + kind + "\"");
     n->type = j.at("tipo").get<std::string>();
-    n->size = j.at("dimensione").get<uint64_t>();
+    n->size = whole_number(j.at("dimensione"));
     n->hash = j.at("hash").get<std::string>();
     if (j.contains("nome_archivio")) {
         n->has_stored = true;
@@ -113,24 +114,24 @@ void node_from(const json& j, Node* n, int depth) {
         const json& lay = j.at("disposizione");
         Layout& l = n->layout;
         l.file_size = n->size;
-        l.header_size = lay.at("intestazione").get<uint64_t>();
-        l.alignment = lay.at("allineamento").get<uint64_t>();
+        l.header_size = whole_number(lay.at("intestazione"));
+        l.alignment = whole_number(lay.at("allineamento"));
         const json& names = lay.at("tabella_nomi");
         if (!names.is_null()) {
             l.has_names = true;
-            n->names_pointer = names.at("puntatore").get<uint64_t>();
-            l.names_offset = names.at("offset").get<uint64_t>();
-            l.names_size = names.at("dimensione").get<uint64_t>();
+            n->names_pointer = whole_number(names.at("puntatore"));
+            l.names_offset = whole_number(names.at("offset"));
+            l.names_size = whole_number(names.at("dimensione"));
         }
         n->skeleton_hash = j.value("hash_scheletro", std::string());
         const json& members = j.at("membri");
         n->members.resize(members.size());
         for (size_t i = 0; i < members.size(); i++) {
             node_from(members[i], &n->members[i], depth + 1);
-            l.offsets.push_back(members[i].at("offset").get<uint64_t>());
+            l.offsets.push_back(whole_number(members[i].at("offset")));
             l.sizes.push_back(n->members[i].size);
         }
-        if (l.sizes.size() != lay.at("voci").get<uint64_t>()) throw std::runtime_error("membri e voci non corrispondono");
+        if (l.sizes.size() != whole_number(lay.at("voci"))) throw std::runtime_error("membri e voci non corrispondono");
     }
     if (j.contains("forma")) {
         std::string form = j.at("forma").at("genere").get<std::string>();
@@ -174,11 +175,13 @@ std::string manifest_read(const std::string& text, WorkTree* t) {
     *t = WorkTree();
     try {
         json j = json::parse(text);
-        t->version = j.at("officina").get<int>();
+        t->version = (int)std::min<uint64_t>(whole_number(j.at("officina")), 1000000);
         if (t->version != 1) return "versione del formato non supportata";
         t->origin = name_from(j.at("origine"));
         t->single_file = j.at("origine_file").get<bool>();
-        t->max_width = j.value("larghezza_massima", 0);
+        const uint64_t width = j.contains("larghezza_massima") ? whole_number(j.at("larghezza_massima")) : 0;
+        if (width > 10000) throw std::runtime_error("larghezza_massima oltre 10000");
+        t->max_width = (int)width;
         const json& files = j.at("file");
         t->files.resize(files.size());
         for (size_t i = 0; i < files.size(); i++) {

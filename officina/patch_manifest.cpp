@@ -83,7 +83,8 @@ std::string read_entries(const std::string& text, PatchManifest* m) {
     std::vector<PatchEntry>* entries = &m->files;
     try {
         json j = json::parse(text);
-        if (!j.is_object() || j.value("officina_patch", 0) != 1) return "manifesto della patch di una versione sconosciuta";
+        if (!j.is_object() || !j.contains("officina_patch") || !j["officina_patch"].is_number_unsigned() ||
+            j["officina_patch"].get<uint64_t>() != 1) return "manifesto della patch di una versione sconosciuta";
         const json& files = j.at("file");
         if (!files.is_array() || files.size() > kMaxPatchFiles) return "elenco dei file non valido";
         std::set<std::string> members = {kPatchManifestName, kPatchPageName}, paths;

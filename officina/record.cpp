@@ -70,12 +70,13 @@ std::string record_read(const std::string& text, Record* r) {
     *r = Record();
     try {
         json j = json::parse(text);
-        if (j.at("officina_ricostruzione").get<int>() != kRecordVersion) return "versione non supportata";
+        if (whole_number(j.at("officina_ricostruzione")) != (uint64_t)kRecordVersion) return "versione non supportata";
         r->work = j.at("lavoro").get<std::string>();
         for (const json& f : j.at("file")) {
             RecordEntry e;
-            e.size = f.at("dimensione").get<uint64_t>();
+            e.size = whole_number(f.at("dimensione"));
             e.hash = f.at("hash").get<std::string>();
+            if (!f.at("tempo").is_number_integer()) throw std::runtime_error("numero non valido");
             e.stamp = f.at("tempo").get<long long>();
             e.sources = f.at("fonti").get<std::string>();
             r->files[name_from(f.at("percorso"))] = e;

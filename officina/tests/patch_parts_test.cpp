@@ -109,6 +109,9 @@ TEST(PatchManifest, LiesAreRefused) {
         {"empty_folder_holding_a_file", manifest_with(entry("a/b", "uguale")).substr(0, manifest_with(entry("a/b", "uguale")).size() - 1) + R"(, "cartelle_vuote": ["a"]})", "sia per un file sia"},
         {"empty_folder_that_is_a_file", manifest_with(entry("a", "uguale")).substr(0, manifest_with(entry("a", "uguale")).size() - 1) + R"(, "cartelle_vuote": ["a"]})", "percorso ripetuto"},
         {"missing_sum", R"({"officina_patch": 1, "file": [{"percorso": "a", "azione": "delta"}]})", "illeggibile"},
+        // A version no integer can hold: refused, never converted.
+        {"version_too_large", R"({"officina_patch": 2.2e161, "file": []})", "versione sconosciuta"},
+        {"version_fraction", R"({"officina_patch": 1.5, "file": []})", "versione sconosciuta"},
     };
     for (const Row& r : rows) {
         PatchManifest m;

@@ -154,6 +154,9 @@ TEST_F(RebuildSafetyCli, ManifestLiesAreRefusedBeforeAnythingIsWritten) {
          "font/24.fnt: forma sconosciuta \"video\""},
         {"a number that is a word", [](json& j) { file_entry(j, "font/24.fnt")["dimensione"] = "molti"; },
          "voce 3 (font/24.fnt): "},
+        {"a number no integer holds", [](json& j) { file_entry(j, "font/24.fnt")["dimensione"] = 2.2e161; },
+         "voce 3 (font/24.fnt): numero non valido"},
+        {"a width that is a fraction", [](json& j) { j["larghezza_massima"] = 0.5; }, "numero non valido"},
         {"a hash that is none", [](json& j) { file_entry(j, "font/24.fnt")["hash"] = "../.."; },
          "officina.json: font/24.fnt: hash non valido"},
     };
