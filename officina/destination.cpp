@@ -157,7 +157,8 @@ Earlier destination_earlier(const Destination& d, const std::string& rel, const 
         else e.stamp = stamp;  // the record takes the new time, so the bytes are read once
         if (f != nullptr) fclose(f);
     }
-    e.keep = e.hand.empty() && was.sources == key;
+    e.intact = e.hand.empty();
+    e.keep = e.intact && was.sources == key;
     return e;
 }
 

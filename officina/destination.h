@@ -31,6 +31,7 @@ std::string destination_open(const std::string& dest, const std::string& work, c
 // What an earlier rebuild left for one file: whether it can stay as it is.
 struct Earlier {
     bool keep = false;
+    bool intact = false;  // as the record says it was written
     std::string hand;     // the destination's file was changed, taken away or replaced by a link
     long long stamp = 0;  // its time now, when only that changed
 };

@@ -15,6 +15,7 @@
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
+#include "in_place.h"
 #include "work_limits.h"
 #include "manifest_check.h"
 #include "paths.h"
@@ -29,6 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The bytes a run keeps in memory to write over earlier rebuilds.
+const uint64_t kInPlaceBudget = 256ull << 20;
+
 struct RebuildRun {
     Pool* pool;
     Progress* progress;
@@ -41,9 +45,14 @@ struct RebuildRun {
     std::mutex mu;
     std::vector<std::string> failures;
     std::vector<PlatOutput> staged;  // complete files under their fresh names, put in place when all are
+    std::vector<InPlace> in_place;   // earlier rebuilds to write over, when all files are complete
     void stage(const PlatOutput& o) {
         std::lock_guard<std::mutex> lock(mu);
         staged.push_back(o);
+    }
+    void stage(InPlace&& ip) {
+        std::lock_guard<std::mutex> lock(mu);
+        in_place.push_back(std::move(ip));
     }
     void fail(const std::string& m) {
         std::lock_guard<std::mutex> lock(mu);
@@ -197,6 +206,11 @@ private:
 };
 
 Failure write_node(RebuildRun& r, Sink& s, const Node& n, Prep* p) {
+    if (p->skipped) {
+        s.skip(p->size);
+        r.progress->bytes_done(p->size);
+        return {};
+    }
     StreamHash h;
     s.push(&h);
     Failure err;
@@ -258,6 +272,37 @@ Failure rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::string& d
         return {"", "Impossibile scrivere il file " + dest};
     }
     r.stage(o);
+    return {};
+}
+
+// Where each member of n goes, with the state of its sources: the
+// record's note of what a later run finds in place.
+std::vector<std::string> member_places(const Node& n, const Prep& p, const SourceKeys& k) {
+    std::vector<std::string> out;
+    if (p.source != Prep::kContainer || p.plan.offsets.size() != n.members.size() || k.members.size() != n.members.size())
+        return out;
+    out.reserve(n.members.size());
+    for (size_t i = 0; i < n.members.size(); i++) out.push_back(member_place(k.members[i], p.plan.offsets[i], p.members[i].size));
+    return out;
+}
+
+// What changed in n, kept to be written over its earlier rebuild dest
+// once every file of the run is complete.
+Failure patch_file(RebuildRun& r, const Node& n, Prep* p, const std::string& dest) {
+    InPlace ip;
+    ip.path = dest;
+    ip.node = &n;
+    ip.prep = p;
+    Sink s(&ip.patches);
+    Failure err;
+    try {
+        err = write_node(r, s, n, p);
+    } catch (const std::bad_alloc&) {
+        return {"", "Errore nell'allocazione della memoria"};
+    }
+    if (err.failed()) return err;
+    ip.edited = any_edit(*p);
+    r.stage(std::move(ip));
     return {};
 }
 
@@ -325,8 +370,8 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     // Into an earlier rebuild only what changed since is written again.
     Record record;
     record.work = work_identity(tree);
-    std::vector<char> keep(tree.files.size(), 0);
-    std::vector<std::string> keys(tree.files.size());
+    std::vector<char> keep(tree.files.size(), 0), intact(tree.files.size(), 0), over(tree.files.size(), 0);
+    std::vector<SourceKeys> keys(tree.files.size());
     // The sources' stamps, one look at each file, on all cores; the work
     // folder is searched for unused files meanwhile.
     std::vector<std::string> unused;
@@ -338,8 +383,9 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     long kept = 0;
     for (size_t i = 0; i < tree.files.size(); i++) {
         const std::string& rel = tree.files[i].name;  // the game's path
-        Earlier e = destination_earlier(d, rel, keys[i]);
+        Earlier e = destination_earlier(d, rel, keys[i].whole);
         if (!e.hand.empty()) progress.message("avviso: " + join_path(dest, rel) + " " + e.hand + " dopo l'ultima ricostruzione: è scritto di nuovo");
+        intact[i] = e.intact;
         if (!e.keep) continue;
         keep[i] = 1;
         kept++;
@@ -358,8 +404,9 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         return give_up(r, d);
     }
     for (const Prep& p : preps) print_messages(progress, p, o.verbosity == Verbosity::kQuiet);
-    uint64_t total = 0;
+    uint64_t total = 0, in_place = 0;
     std::vector<std::vector<Failure>> plan_errors(tree.files.size());
+    std::vector<std::vector<std::string>> places(tree.files.size());
     for (size_t i = 0; i < tree.files.size(); i++) {
         if (keep[i]) continue;
         subtree_failures(preps[i], &plan_errors[i]);
@@ -368,6 +415,13 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
             if (e.failed()) plan_errors[i].push_back(e);
         }
         total += preps[i].size;
+        if (!plan_errors[i].empty()) continue;
+        places[i] = member_places(tree.files[i], preps[i], keys[i]);
+        if (!intact[i]) continue;
+        const std::string& rel = tree.files[i].name;
+        uint64_t left = in_place_plan(join_path(dest, rel), tree.files[i], d.record.files[rel], places[i], kInPlaceBudget - in_place, &preps[i]);
+        over[i] = left > 0;
+        in_place += left;
     }
     for (const std::string& f : unused) progress.message("avviso: " + unused_message(f));
     // The folders first, one by one, so that a failed run knows which to take away.
@@ -390,9 +444,10 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         // another name.
         std::string out = join_path(dest, n.name);
         std::vector<Failure> planned = plan_errors[i];
-        pool.run(&files, [&r, &n, p, out, planned, &progress] {
+        bool write_over = over[i] != 0;
+        pool.run(&files, [&r, &n, p, out, planned, write_over, &progress] {
             progress.file_begun(n.path);
-            Failure e = planned.empty() ? rebuild_file(r, n, p, out) : Failure();
+            Failure e = !planned.empty() ? Failure() : write_over ? patch_file(r, n, p, out) : rebuild_file(r, n, p, out);
             if (planned.empty() && !e.failed()) r.rebuilt++;
             else r.failed++;
             if (e.failed()) r.fail(format_failure(n.path, e));
@@ -407,24 +462,37 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     // A file that cannot be replaced is found before any other one is.
     for (const PlatOutput& s : r.staged)
         if (!plat_can_replace(s.dest.c_str())) r.fail("Impossibile sostituire il file " + s.dest + ", che è di sola lettura");
+    bool incomplete = false;
+    if (r.failures.empty()) {
+        bool restored = true;
+        std::string bad = in_place_apply(&r.in_place, &restored);
+        if (!bad.empty()) {
+            r.rebuilt--;
+            failed++;
+            incomplete = !restored;
+            r.fail(bad + (restored ? "" : " (la destinazione è incompleta)"));
+        }
+    }
     if (r.failures.empty()) {
         std::vector<std::string> written;
         for (size_t i = 0; i < tree.files.size(); i++) {
             if (keep[i]) continue;
             RecordEntry& e = record.files[tree.files[i].name];
             e.hash = preps[i].written_hash;
-            e.sources = keys[i];
+            e.sources = keys[i].whole;
+            e.members = places[i];
             written.push_back(tree.files[i].name);
         }
         err = put_in_place(r, d, record, written);
-        if (!err.empty()) r.fail(err + " (la destinazione è incompleta)");
+        incomplete = !err.empty();
+        if (incomplete) r.fail(err + " (la destinazione è incompleta)");
     }
     for (const std::string& f : r.failures) con_printf("errore: %s\n", f.c_str());
     if (o.verbosity != Verbosity::kQuiet || !r.failures.empty())
         con_printf("Officina ricostruisci: %lu file, %ld modificati, %ld ricostruiti, %lu non riusciti\n",
                    (unsigned long)tree.files.size(), r.edited.load(), r.rebuilt.load(), (unsigned long)failed);
     if (!r.failures.empty()) {
-        if (!err.empty()) {
+        if (incomplete) {
             con_printf("Ricostruzione incompleta - Operazione non riuscita\n");
             return 2;
         }

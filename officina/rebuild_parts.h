@@ -28,17 +28,33 @@ struct Prep {
     std::vector<uint64_t> sizes;
     std::vector<Prep> members;
     std::string written_hash;
+    bool skipped = false;  // already in its place in the earlier rebuild: not written
+};
+
+// Bytes for offset at of a file written over in place.
+struct Patch {
+    uint64_t at = 0;
+    std::vector<unsigned char> bytes;
 };
 
 // The rebuilt bytes on their way to the file, hashed for every container
-// and member they belong to.
+// and member they belong to; or, for a file written over in place, kept
+// as patches, leaving out what is skipped as already there.
 class Sink {
 public:
     explicit Sink(FILE* f) : f_(f) {}
+    explicit Sink(std::vector<Patch>* patches) : patches_(patches) {}
     void put(const void* d, size_t n) {
         if (n == 0) return;
-        if (plat_fwrite(d, 1, n, f_) != n) ok_ = false;
+        if (f_ != nullptr) {
+            if (plat_fwrite(d, 1, n, f_) != n) ok_ = false;
+        } else {
+            if (patches_->empty() || patches_->back().at + patches_->back().bytes.size() != at_) patches_->push_back({at_, {}});
+            const unsigned char* b = static_cast<const unsigned char*>(d);
+            patches_->back().bytes.insert(patches_->back().bytes.end(), b, b + n);
+        }
         for (StreamHash* h : hashes_) h->add(d, n);
+        at_ += n;
     }
     void zeros(uint64_t n) {
         static const unsigned char kZero[4096] = {};
@@ -48,12 +64,19 @@ public:
             n -= c;
         }
     }
+    // Passes over n bytes in place already; only a sink of patches can.
+    void skip(uint64_t n) {
+        if (f_ != nullptr) ok_ = false;
+        at_ += n;
+    }
     void push(StreamHash* h) { hashes_.push_back(h); }
     void pop() { hashes_.pop_back(); }
     bool ok() const { return ok_; }
 
 private:
-    FILE* f_;
+    FILE* f_ = nullptr;
+    std::vector<Patch>* patches_ = nullptr;
+    uint64_t at_ = 0;
     bool ok_ = true;
     std::vector<StreamHash*> hashes_;
 };

@@ -10,6 +10,7 @@ const char* const kRecordName = ".officina-ricostruzione.json";
 namespace {
 
 const int kRecordVersion = 1;
+const size_t kPlaceDigits = 32;  // a hash in hex
 
 void add_source(const std::string& work, const std::string& rel, std::string* list) {
     uint64_t size = 0;
@@ -37,10 +38,31 @@ void list_sources(const std::string& work, const Node& n, std::string* list) {
 
 }  // namespace
 
-std::string sources_key(const std::string& work, const Node& n) {
+SourceKeys sources_key(const std::string& work, const Node& n) {
+    SourceKeys k;
     std::string list;
-    list_sources(work, n, &list);
-    return hash_bytes(list.data(), list.size());
+    if (n.kind == NodeKind::kFile) {
+        list_sources(work, n, &list);
+        k.whole = hash_bytes(list.data(), list.size());
+        return k;
+    }
+    // The same list as for any node, made member by member.
+    list = n.hash + '\n';
+    add_source(work, skeleton_store(n.path), &list);
+    k.members.reserve(n.members.size());
+    for (const Node& m : n.members) {
+        std::string own;
+        list_sources(work, m, &own);
+        k.members.push_back(hash_bytes(own.data(), own.size()));
+        list += own;
+    }
+    k.whole = hash_bytes(list.data(), list.size());
+    return k;
+}
+
+std::string member_place(const std::string& key, uint64_t offset, uint64_t size) {
+    std::string s = key + ' ' + std::to_string(offset) + ' ' + std::to_string(size);
+    return hash_bytes(s.data(), s.size());
 }
 
 std::string work_identity(const WorkTree& t) {
@@ -55,12 +77,22 @@ std::string record_write(const Record& r, std::string* text) {
     j["officina_ricostruzione"] = kRecordVersion;
     j["lavoro"] = r.work;
     json files = json::array();
-    for (const auto& f : r.files)
-        files.push_back({{"percorso", name_json(f.first)},
-                         {"dimensione", f.second.size},
-                         {"hash", f.second.hash},
-                         {"tempo", f.second.stamp},
-                         {"fonti", f.second.sources}});
+    for (const auto& f : r.files) {
+        json e = {{"percorso", name_json(f.first)},
+                  {"dimensione", f.second.size},
+                  {"hash", f.second.hash},
+                  {"tempo", f.second.stamp},
+                  {"fonti", f.second.sources}};
+        // The members' places as one string: a key each would make the
+        // record as long to read as the manifest.
+        if (!f.second.members.empty()) {
+            std::string all;
+            all.reserve(f.second.members.size() * kPlaceDigits);
+            for (const std::string& m : f.second.members) all += m;
+            e["membri"] = all;
+        }
+        files.push_back(e);
+    }
     j["file"] = files;
     *text = j.dump(1, '\t') + "\n";
     return "";
@@ -79,6 +111,11 @@ std::string record_read(const std::string& text, Record* r) {
             if (!f.at("tempo").is_number_integer()) throw std::runtime_error("numero non valido");
             e.stamp = f.at("tempo").get<long long>();
             e.sources = f.at("fonti").get<std::string>();
+            if (f.contains("membri")) {
+                const std::string& all = f.at("membri").get_ref<const std::string&>();
+                if (all.size() % kPlaceDigits != 0) throw std::runtime_error("membri non validi");
+                for (size_t at = 0; at < all.size(); at += kPlaceDigits) e.members.push_back(all.substr(at, kPlaceDigits));
+            }
             r->files[name_from(f.at("percorso"))] = e;
         }
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "work_tree.h"
 
@@ -17,7 +18,11 @@ struct RecordEntry {
     std::string hash;     // of the bytes written
     uint64_t size = 0;    // of the file as written
     long long stamp = 0;  // its modification time then
-    std::string sources;  // sources_key of what it was made from
+    std::string sources;  // SourceKeys::whole of what it was made from
+    // A container's members as laid out then, each as member_place (empty
+    // for a plain file, or a record written before they were kept): a
+    // member whose sources and place are unchanged is already there.
+    std::vector<std::string> members;
 };
 
 struct Record {
@@ -37,6 +42,13 @@ std::string work_identity(const WorkTree& t);
 // file (the file, its editable form, the untranslated copies, the
 // skeleton; a container's members): their names, sizes and modification
 // times, hashed.  Two equal keys mean nothing was touched in between.
-std::string sources_key(const std::string& work, const Node& n);
+struct SourceKeys {
+    std::string whole;                 // of everything that goes into the file
+    std::vector<std::string> members;  // of each member's own, for a container
+};
+SourceKeys sources_key(const std::string& work, const Node& n);
+
+// A member's sources key with the offset and size it was written at.
+std::string member_place(const std::string& key, uint64_t offset, uint64_t size);
 
 #endif

@@ -70,6 +70,7 @@ Failure regions_write(KindWriter& w, const Node& n, Prep* p, PatchHeader patch) 
 std::string regions_read_back(FILE* f, uint64_t base, const Node& n, const Prep& p) {
     std::vector<unsigned char> buf(1 << 16);
     for (size_t i = 0; i < n.members.size(); i++) {
+        if (p.members[i].skipped) continue;  // as the earlier rebuild checked it
         uint64_t at = base + p.plan.offsets[i], left = p.sizes[i];
         StreamHash h;
         if (left > 0 && plat_seek64(f, at) != 0) return "non rileggibile";

@@ -68,6 +68,19 @@ int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp
     *stamp = (long long)((unsigned long long)a.ftLastWriteTime.dwHighDateTime << 32 | a.ftLastWriteTime.dwLowDateTime);
     return 0;
 }
+FILE* plat_open_update(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return nullptr;
+    FILE* f = fopen(path, "r+b");
+    BY_HANDLE_FILE_INFORMATION info;
+    if (f != nullptr && (!GetFileInformationByHandle((HANDLE)_get_osfhandle(_fileno(f)), &info) || info.nNumberOfLinks != 1)) {
+        fclose(f);
+        return nullptr;
+    }
+    return f;
+}
 int plat_can_replace(const char* path) {
     DWORD attributes = GetFileAttributesA(path);
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
@@ -184,6 +197,14 @@ int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); 
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
 void plat_hide_folder(const char* /*path*/) {}
 int plat_can_replace(const char* /*path*/) { return 1; }
+FILE* plat_open_update(const char* path) {
+    int fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    FILE* f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 ? fdopen(fd, "r+b") : nullptr;
+    if (f == nullptr) close(fd);
+    return f;
+}
 int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp) {
     struct stat st;
     if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;

@@ -134,6 +134,11 @@ int plat_resolve_link(const char* path, char* out, size_t size);
 // Windows runtime refuses it, where other systems would open it as a file
 // that fails at the first read.  @return the stream, or nullptr.
 FILE* plat_open_input(const char* path);
+// Opens a plain file to be written over in place, for reading and
+// writing and not emptied.  A link, a file with more than one name (the
+// others would change with it) and anything but a plain file are refused.
+// @return the stream, or nullptr.
+FILE* plat_open_update(const char* path);
 
 // ---- outputs put in place when complete -------------------------------------
 // An output is written under a fresh name beside its destination and takes

@@ -1,0 +1,95 @@
+#include "in_place.h"
+
+#include "container_kind.h"
+#include "hash.h"
+#include "platform.h"
+
+namespace {
+
+// Writing over pays when it spares most of the file.
+const uint64_t kShareWritten = 4;  // at most a quarter of the file is written
+
+// The patches over f, each after keeping in *undo what it covers.
+bool write_over(FILE* f, const std::vector<Patch>& patches, std::vector<Patch>* undo) {
+    for (const Patch& pt : patches) {
+        Patch was{pt.at, std::vector<unsigned char>(pt.bytes.size())};
+        if (plat_seek64(f, pt.at) != 0 || fread(was.bytes.data(), 1, was.bytes.size(), f) != was.bytes.size()) return false;
+        undo->push_back(std::move(was));
+        if (plat_seek64(f, pt.at) != 0 || plat_fwrite(pt.bytes.data(), 1, pt.bytes.size(), f) != pt.bytes.size())
+            return false;
+    }
+    return fflush(f) == 0;
+}
+
+// The file back as it was before the patches.  @return whether it is.
+bool put_back(InPlace& ip) {
+    if (ip.undo.empty()) return true;
+    FILE* f = plat_open_update(plat_name_from_utf8(ip.path).c_str());
+    if (f == nullptr) return false;
+    bool ok = true;
+    for (const Patch& pt : ip.undo)
+        ok = ok && plat_seek64(f, pt.at) == 0 && plat_fwrite(pt.bytes.data(), 1, pt.bytes.size(), f) == pt.bytes.size();
+    ok = plat_fclose(f) == 0 && ok;
+    if (ok) ip.undo.clear();
+    return ok;
+}
+
+// The file read back as planned, and its hash.  @return "" or why not.
+std::string check_written(InPlace& ip) {
+    FILE* f = plat_open_input(plat_name_from_utf8(ip.path).c_str());
+    if (f == nullptr) return "verifica non riuscita, non rileggibile";
+    std::string bad = read_back(f, 0, *ip.node, *ip.prep);
+    StreamHash h;
+    std::vector<unsigned char> buf(1 << 20);
+    size_t got = 0;
+    if (bad.empty() && plat_seek64(f, 0) != 0) bad = "non rileggibile";
+    while (bad.empty() && (got = fread(buf.data(), 1, buf.size(), f)) > 0) h.add(buf.data(), got);
+    if (bad.empty() && ferror(f)) bad = "non rileggibile";
+    fclose(f);
+    if (!bad.empty()) return "verifica non riuscita, " + bad;
+    ip.prep->written_hash = h.hex();
+    if (!ip.edited && ip.prep->written_hash != ip.node->hash) return "il file ricostruito senza modifiche differisce dall'originale";
+    return "";
+}
+
+}  // namespace
+
+uint64_t in_place_plan(const std::string& path, const Node& n, const RecordEntry& was,
+                       const std::vector<std::string>& places, uint64_t budget, Prep* p) {
+    const ContainerKind* kind = container_kind(n.kind);
+    if (kind == nullptr || kind->kept_whole || p->source != Prep::kContainer || p->plan.total != was.size ||
+        places.size() != n.members.size() || was.members.size() != places.size() || p->members.size() != places.size())
+        return 0;
+    std::vector<char> there(places.size(), 0);
+    uint64_t in_place = 0;
+    for (size_t i = 0; i < places.size(); i++) {
+        const Prep& m = p->members[i];
+        there[i] = places[i] == was.members[i] && !m.edited && m.source != Prep::kMemory;
+        if (there[i]) in_place += m.size;
+    }
+    uint64_t left = p->plan.total - in_place;
+    if (in_place == 0 || left > p->plan.total / kShareWritten || left > budget) return 0;
+    FILE* f = plat_open_update(plat_name_from_utf8(path).c_str());
+    if (f == nullptr) return 0;
+    fclose(f);
+    for (size_t i = 0; i < places.size(); i++) p->members[i].skipped = there[i] != 0;
+    return left;
+}
+
+std::string in_place_apply(std::vector<InPlace>* all, bool* restored) {
+    std::string err;
+    for (InPlace& ip : *all) {
+        FILE* f = plat_open_update(plat_name_from_utf8(ip.path).c_str());
+        bool ok = f != nullptr && write_over(f, ip.patches, &ip.undo);
+        if (f != nullptr && plat_fclose(f) != 0) ok = false;
+        err = ok ? check_written(ip) : "Impossibile scrivere il file " + ip.path;
+        if (!err.empty()) {
+            if (ok) err = ip.path + ": " + err;
+            break;
+        }
+    }
+    *restored = true;
+    if (err.empty()) return "";
+    for (InPlace& ip : *all) *restored = put_back(ip) && *restored;
+    return err;
+}
