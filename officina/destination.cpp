@@ -148,12 +148,9 @@ Earlier destination_earlier(const Destination& d, const std::string& rel, const 
     else if (size != was.size) e.hand = "è stato cambiato";
     else if (stamp != was.stamp) {
         // Touched: only the bytes tell.
-        StreamHash h;
-        std::vector<unsigned char> buf(1 << 20);
         FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
-        size_t got = 0;
-        while (f != nullptr && (got = fread(buf.data(), 1, buf.size(), f)) > 0) h.add(buf.data(), got);
-        if (f == nullptr || ferror(f) || h.hex() != was.hash) e.hand = "è stato cambiato";
+        std::string hash;
+        if (f == nullptr || !hash_rest(f, &hash) || hash != was.hash) e.hand = "è stato cambiato";
         else e.stamp = stamp;  // the record takes the new time, so the bytes are read once
         if (f != nullptr) fclose(f);
     }

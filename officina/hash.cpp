@@ -1,5 +1,8 @@
 #include "hash.h"
 
+#include <future>
+#include <vector>
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
@@ -27,3 +30,19 @@ StreamHash::StreamHash() : s_(new State) { XXH3_128bits_reset(&s_->st); }
 StreamHash::~StreamHash() = default;
 void StreamHash::add(const void* data, size_t n) { XXH3_128bits_update(&s_->st, data, n); }
 std::string StreamHash::hex() const { return to_hex(XXH3_128bits_digest(&s_->st)); }
+
+bool hash_rest(FILE* f, std::string* hex) {
+    const size_t kPiece = 4 << 20;
+    std::vector<unsigned char> now(kPiece), next(kPiece);
+    StreamHash h;
+    size_t got = fread(now.data(), 1, now.size(), f);
+    while (got > 0) {
+        std::future<size_t> ahead = std::async(std::launch::async, [f, &next] { return fread(next.data(), 1, next.size(), f); });
+        h.add(now.data(), got);
+        got = ahead.get();
+        now.swap(next);
+    }
+    if (ferror(f)) return false;
+    *hex = h.hex();
+    return true;
+}

@@ -3,6 +3,7 @@
 #define OFFICINA_HASH_H
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -22,5 +23,9 @@ private:
     struct State;
     std::unique_ptr<State> s_;
 };
+
+// The hash of f from where it stands to its end, the next piece read while
+// this one is hashed.  @return false when a read fails.
+bool hash_rest(FILE* f, std::string* hex);
 
 #endif

@@ -39,15 +39,9 @@ std::string check_written(InPlace& ip) {
     FILE* f = plat_open_input(plat_name_from_utf8(ip.path).c_str());
     if (f == nullptr) return "verifica non riuscita, non rileggibile";
     std::string bad = read_back(f, 0, *ip.node, *ip.prep);
-    StreamHash h;
-    std::vector<unsigned char> buf(1 << 20);
-    size_t got = 0;
-    if (bad.empty() && plat_seek64(f, 0) != 0) bad = "non rileggibile";
-    while (bad.empty() && (got = fread(buf.data(), 1, buf.size(), f)) > 0) h.add(buf.data(), got);
-    if (bad.empty() && ferror(f)) bad = "non rileggibile";
+    if (bad.empty() && (plat_seek64(f, 0) != 0 || !hash_rest(f, &ip.prep->written_hash))) bad = "non rileggibile";
     fclose(f);
     if (!bad.empty()) return "verifica non riuscita, " + bad;
-    ip.prep->written_hash = h.hex();
     if (!ip.edited && ip.prep->written_hash != ip.node->hash) return "il file ricostruito senza modifiche differisce dall'originale";
     return "";
 }

@@ -10,7 +10,7 @@ const char* const kRecordName = ".officina-ricostruzione.json";
 namespace {
 
 const int kRecordVersion = 1;
-const size_t kPlaceDigits = 32;  // a hash in hex
+const size_t kPlaceDigits = 16;  // 64 bits of a hash, in hex: the record stays short to read
 
 void add_source(const std::string& work, const std::string& rel, std::string* list) {
     uint64_t size = 0;
@@ -62,7 +62,7 @@ SourceKeys sources_key(const std::string& work, const Node& n) {
 
 std::string member_place(const std::string& key, uint64_t offset, uint64_t size) {
     std::string s = key + ' ' + std::to_string(offset) + ' ' + std::to_string(size);
-    return hash_bytes(s.data(), s.size());
+    return hash_bytes(s.data(), s.size()).substr(0, kPlaceDigits);
 }
 
 std::string work_identity(const WorkTree& t) {
