@@ -1,6 +1,5 @@
 #include "hash.h"
 
-#include <future>
 #include <vector>
 
 #define XXH_INLINE_ALL
@@ -32,16 +31,10 @@ void StreamHash::add(const void* data, size_t n) { XXH3_128bits_update(&s_->st, 
 std::string StreamHash::hex() const { return to_hex(XXH3_128bits_digest(&s_->st)); }
 
 bool hash_rest(FILE* f, std::string* hex) {
-    const size_t kPiece = 4 << 20;
-    std::vector<unsigned char> now(kPiece), next(kPiece);
+    std::vector<unsigned char> buf(1 << 20);  // small enough to stay in the cache for the hash
     StreamHash h;
-    size_t got = fread(now.data(), 1, now.size(), f);
-    while (got > 0) {
-        std::future<size_t> ahead = std::async(std::launch::async, [f, &next] { return fread(next.data(), 1, next.size(), f); });
-        h.add(now.data(), got);
-        got = ahead.get();
-        now.swap(next);
-    }
+    size_t got;
+    while ((got = fread(buf.data(), 1, buf.size(), f)) > 0) h.add(buf.data(), got);
     if (ferror(f)) return false;
     *hex = h.hex();
     return true;

@@ -24,8 +24,8 @@ private:
     std::unique_ptr<State> s_;
 };
 
-// The hash of f from where it stands to its end, the next piece read while
-// this one is hashed.  @return false when a read fails.
+// The hash of f from where it stands to its end.  @return false when a
+// read fails.
 bool hash_rest(FILE* f, std::string* hex);
 
 #endif
