@@ -1,5 +1,9 @@
 #include "hash.h"
 
+#include <algorithm>
+
+#include "platform.h"
+
 #include <vector>
 
 #define XXH_INLINE_ALL
@@ -29,6 +33,41 @@ StreamHash::StreamHash() : s_(new State) { XXH3_128bits_reset(&s_->st); }
 StreamHash::~StreamHash() = default;
 void StreamHash::add(const void* data, size_t n) { XXH3_128bits_update(&s_->st, data, n); }
 std::string StreamHash::hex() const { return to_hex(XXH3_128bits_digest(&s_->st)); }
+void StreamHash::reset() { XXH3_128bits_reset(&s_->st); }
+
+void BlockHash::add(const void* data, size_t n) {
+    const unsigned char* d = static_cast<const unsigned char*>(data);
+    while (n > 0) {
+        size_t c = (size_t)std::min<uint64_t>(n, kBlock - in_block_);
+        h_.add(d, c);
+        d += c;
+        n -= c;
+        in_block_ += c;
+        if (in_block_ == kBlock) {
+            done_.push_back(h_.hex());
+            h_.reset();
+            in_block_ = 0;
+        }
+    }
+}
+
+std::vector<std::string> BlockHash::finish() {
+    if (in_block_ > 0) done_.push_back(h_.hex());
+    h_.reset();
+    in_block_ = 0;
+    return std::move(done_);
+}
+
+bool hash_blocks(FILE* f, uint64_t first, std::vector<std::string>* out) {
+    if (plat_seek64(f, first * BlockHash::kBlock) != 0) return false;
+    std::vector<unsigned char> buf(BlockHash::kBlock);
+    for (std::string& h : *out) {
+        size_t got = fread(buf.data(), 1, buf.size(), f);
+        if (got == 0) return false;
+        h = hash_bytes(buf.data(), got);
+    }
+    return !ferror(f);
+}
 
 bool hash_rest(FILE* f, std::string* hex) {
     std::vector<unsigned char> buf(1 << 20);  // small enough to stay in the cache for the hash

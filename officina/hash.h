@@ -3,9 +3,11 @@
 #define OFFICINA_HASH_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 std::string hash_bytes(const void* data, size_t n);
 
@@ -18,11 +20,31 @@ public:
     StreamHash& operator=(const StreamHash&) = delete;
     void add(const void* data, size_t n);
     std::string hex() const;
+    void reset();
 
 private:
     struct State;
     std::unique_ptr<State> s_;
 };
+
+// The hashes of every block of a stream: a file a later run writes over
+// in a few places is hashed again only in the blocks it touched.
+class BlockHash {
+public:
+    static const uint64_t kBlock = 1 << 20;
+    void add(const void* data, size_t n);
+    // The blocks' hashes, the last one's as far as it goes.
+    std::vector<std::string> finish();
+
+private:
+    StreamHash h_;
+    uint64_t in_block_ = 0;
+    std::vector<std::string> done_;
+};
+
+// The hashes of f's blocks from block first on, as many as *out holds.
+// @return false when a read fails or the file is shorter.
+bool hash_blocks(FILE* f, uint64_t first, std::vector<std::string>* out);
 
 // The hash of f from where it stands to its end.  @return false when a
 // read fails.

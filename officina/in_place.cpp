@@ -39,7 +39,17 @@ std::string check_written(InPlace& ip) {
     FILE* f = plat_open_input(plat_name_from_utf8(ip.path).c_str());
     if (f == nullptr) return "verifica non riuscita, non rileggibile";
     std::string bad = read_back(f, 0, *ip.node, *ip.prep);
-    if (bad.empty() && (plat_seek64(f, 0) != 0 || !hash_rest(f, &ip.prep->written_hash))) bad = "non rileggibile";
+    // Only the blocks written over are hashed again, unless the file
+    // must come out as the original: then it is read whole.
+    std::vector<std::string>& blocks = ip.prep->blocks;
+    for (const Patch& pt : ip.patches) {
+        uint64_t first = pt.at / BlockHash::kBlock, end = (pt.at + pt.bytes.size() + BlockHash::kBlock - 1) / BlockHash::kBlock;
+        std::vector<std::string> again(end > blocks.size() ? 0 : end - first);
+        if (bad.empty() && (again.empty() || !hash_blocks(f, first, &again))) bad = "non rileggibile";
+        for (size_t k = 0; bad.empty() && k < again.size(); k++) blocks[first + k] = again[k];
+    }
+    ip.prep->written_hash.clear();
+    if (bad.empty() && !ip.edited && (plat_seek64(f, 0) != 0 || !hash_rest(f, &ip.prep->written_hash))) bad = "non rileggibile";
     fclose(f);
     if (!bad.empty()) return "verifica non riuscita, " + bad;
     if (!ip.edited && ip.prep->written_hash != ip.node->hash) return "il file ricostruito senza modifiche differisce dall'originale";
@@ -52,6 +62,7 @@ uint64_t in_place_plan(const std::string& path, const Node& n, const RecordEntry
                        const std::vector<std::string>& places, uint64_t budget, Prep* p) {
     const ContainerKind* kind = container_kind(n.kind);
     if (kind == nullptr || kind->kept_whole || p->source != Prep::kContainer || p->plan.total != was.size ||
+        was.blocks.size() != (was.size + BlockHash::kBlock - 1) / BlockHash::kBlock ||
         places.size() != n.members.size() || was.members.size() != places.size() || p->members.size() != places.size())
         return 0;
     std::vector<char> there(places.size(), 0);

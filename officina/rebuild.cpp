@@ -247,6 +247,8 @@ Failure rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::string& d
     PlatOutput o;
     if (plat_stage_open(&o, plat_name_from_utf8(dest).c_str()) == nullptr) return {"", "Impossibile creare il file " + dest};
     Sink s(o.f);
+    BlockHash blocks;
+    s.hash_blocks(&blocks);
     try {
         err = write_node(r, s, n, p);
     } catch (const std::bad_alloc&) {
@@ -257,6 +259,7 @@ Failure rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::string& d
     if (!err.failed() && (!s.ok() || fflush(o.f) != 0)) err = {"", "Impossibile scrivere il file " + dest};
     if (!err.failed() && !any_edit(*p) && p->written_hash != n.hash)
         err = {"", dest + ": il file ricostruito senza modifiche differisce dall'originale"};
+    p->blocks = blocks.finish();
     if (!err.failed() && p->source == Prep::kContainer) {
         FILE* back = plat_open_input(o.fresh.c_str());
         std::string bad = back == nullptr ? "non rileggibile" : read_back(back, 0, n, *p);
@@ -422,6 +425,8 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         uint64_t left = in_place_plan(join_path(dest, rel), tree.files[i], d.record.files[rel], places[i], kInPlaceBudget - in_place, &preps[i]);
         over[i] = left > 0;
         in_place += left;
+        // The blocks' hashes of the file as it is; those written over are taken again.
+        if (over[i]) preps[i].blocks = d.record.files[rel].blocks;
     }
     for (const std::string& f : unused) progress.message("avviso: " + unused_message(f));
     // The folders first, one by one, so that a failed run knows which to take away.
@@ -479,6 +484,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
             if (keep[i]) continue;
             RecordEntry& e = record.files[tree.files[i].name];
             e.hash = preps[i].written_hash;
+            e.blocks = preps[i].blocks;
             e.sources = keys[i].whole;
             e.members = places[i];
             written.push_back(tree.files[i].name);

@@ -28,6 +28,7 @@ struct Prep {
     std::vector<uint64_t> sizes;
     std::vector<Prep> members;
     std::string written_hash;
+    std::vector<std::string> blocks;  // the file's, as BlockHash: for the record
     bool skipped = false;  // already in its place in the earlier rebuild: not written
 };
 
@@ -54,6 +55,7 @@ public:
             patches_->back().bytes.insert(patches_->back().bytes.end(), b, b + n);
         }
         for (StreamHash* h : hashes_) h->add(d, n);
+        if (blocks_ != nullptr) blocks_->add(d, n);
         at_ += n;
     }
     void zeros(uint64_t n) {
@@ -70,6 +72,8 @@ public:
         at_ += n;
     }
     void push(StreamHash* h) { hashes_.push_back(h); }
+    // The file's blocks hashed too, for the record.
+    void hash_blocks(BlockHash* b) { blocks_ = b; }
     void pop() { hashes_.pop_back(); }
     bool ok() const { return ok_; }
 
@@ -79,6 +83,7 @@ private:
     uint64_t at_ = 0;
     bool ok_ = true;
     std::vector<StreamHash*> hashes_;
+    BlockHash* blocks_ = nullptr;
 };
 
 // The run, as a container kind's writer sees it.

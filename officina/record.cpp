@@ -11,6 +11,25 @@ namespace {
 
 const int kRecordVersion = 1;
 const size_t kPlaceDigits = 16;  // 64 bits of a hash, in hex: the record stays short to read
+const size_t kHashDigits = 32;
+
+// Keys of one length run together in one string: one JSON string each
+// would make the record as long to read as the manifest.
+std::string join_keys(const std::vector<std::string>& keys) {
+    std::string all;
+    all.reserve(keys.size() * keys[0].size());
+    for (const std::string& k : keys) all += k;
+    return all;
+}
+
+std::vector<std::string> split_keys(const json& j, size_t digits) {
+    const std::string& all = j.get_ref<const std::string&>();
+    if (all.size() % digits != 0) throw std::runtime_error("chiavi non valide");
+    std::vector<std::string> out;
+    out.reserve(all.size() / digits);
+    for (size_t at = 0; at < all.size(); at += digits) out.push_back(all.substr(at, digits));
+    return out;
+}
 
 void add_source(const std::string& work, const std::string& rel, std::string* list) {
     uint64_t size = 0;
@@ -83,14 +102,8 @@ std::string record_write(const Record& r, std::string* text) {
                   {"hash", f.second.hash},
                   {"tempo", f.second.stamp},
                   {"fonti", f.second.sources}};
-        // The members' places as one string: a key each would make the
-        // record as long to read as the manifest.
-        if (!f.second.members.empty()) {
-            std::string all;
-            all.reserve(f.second.members.size() * kPlaceDigits);
-            for (const std::string& m : f.second.members) all += m;
-            e["membri"] = all;
-        }
+        if (!f.second.blocks.empty()) e["blocchi"] = join_keys(f.second.blocks);
+        if (!f.second.members.empty()) e["membri"] = join_keys(f.second.members);
         files.push_back(e);
     }
     j["file"] = files;
@@ -111,11 +124,10 @@ std::string record_read(const std::string& text, Record* r) {
             if (!f.at("tempo").is_number_integer()) throw std::runtime_error("numero non valido");
             e.stamp = f.at("tempo").get<long long>();
             e.sources = f.at("fonti").get<std::string>();
-            if (f.contains("membri")) {
-                const std::string& all = f.at("membri").get_ref<const std::string&>();
-                if (all.size() % kPlaceDigits != 0) throw std::runtime_error("membri non validi");
-                for (size_t at = 0; at < all.size(); at += kPlaceDigits) e.members.push_back(all.substr(at, kPlaceDigits));
-            }
+            if (f.contains("membri")) e.members = split_keys(f.at("membri"), kPlaceDigits);
+            if (f.contains("blocchi")) e.blocks = split_keys(f.at("blocchi"), kHashDigits);
+            if (!e.blocks.empty() && e.blocks.size() != (e.size + BlockHash::kBlock - 1) / BlockHash::kBlock)
+                throw std::runtime_error("blocchi non validi");
             r->files[name_from(f.at("percorso"))] = e;
         }
     } catch (const std::exception& e) {

@@ -140,6 +140,8 @@ TEST(InPlaceApply, AFailurePutsBackWhatWasWrittenOver) {
         Node nodes[2];
         nodes[1].hash = hash_bytes(bytes.data(), bytes.size());
         Prep preps[2];
+        preps[0].blocks.resize(1);
+        preps[1].blocks.resize(1);
         std::vector<InPlace> all(2);
         for (int i = 0; i < 2; i++) {
             all[i].path = i == 0 ? first : second;
@@ -161,25 +163,39 @@ TEST(InPlaceApply, AFailurePutsBackWhatWasWrittenOver) {
     }
 }
 
-// With nothing failing, every patch is in its file and the hash is the
-// file's.
+// With nothing failing, every patch is in its file and the blocks written
+// over are hashed again; an unedited file is hashed whole.
 TEST(InPlaceApply, PatchesLandAndTheWholeFileIsHashed) {
     vt::ScratchDir dir;
     const std::string path = dir.path("f.bin");
-    vt::write_file(path, std::string(4096, 'a'));
-    Node node;
-    Prep prep;
-    std::vector<InPlace> all(1);
-    all[0].path = path;
-    all[0].node = &node;
-    all[0].prep = &prep;
-    all[0].edited = true;
-    all[0].patches = {{0, {'x', 'y'}}, {4094, {'z', 'z'}}};
-    bool restored = false;
-    EXPECT_EQ(in_place_apply(&all, &restored), "");
-    std::string want = "xy" + std::string(4092, 'a') + "zz";
-    EXPECT_TRUE(vt::read_file(path) == want);
-    EXPECT_EQ(prep.written_hash, hash_bytes(want.data(), want.size()));
+    const uint64_t kBlock = BlockHash::kBlock;
+    std::string was(kBlock * 2 + 100, 'a');
+    vt::write_file(path, was);
+    const std::string old_block = hash_bytes(was.data(), kBlock);
+    for (bool edited : {true, false}) {
+        SCOPED_TRACE(edited ? "edited" : "unedited");
+        std::string want = was;
+        want.replace(kBlock * 2 + 98, 2, "zz");
+        want[0] = 'x';
+        Node node;
+        node.hash = hash_bytes(want.data(), want.size());
+        Prep prep;
+        prep.blocks = {"first", old_block, "third"};
+        std::vector<InPlace> all(1);
+        all[0].path = path;
+        all[0].node = &node;
+        all[0].prep = &prep;
+        all[0].edited = edited;
+        all[0].patches = {{0, {'x'}}, {kBlock * 2 + 98, {'z', 'z'}}};
+        bool restored = false;
+        EXPECT_EQ(in_place_apply(&all, &restored), "");
+        EXPECT_TRUE(vt::read_file(path) == want);
+        const std::vector<std::string> blocks = {hash_bytes(want.data(), kBlock), old_block,
+                                                 hash_bytes(want.data() + kBlock * 2, 100)};
+        EXPECT_EQ(prep.blocks, blocks);
+        EXPECT_EQ(prep.written_hash, edited ? "" : node.hash);
+        vt::write_file(path, was);
+    }
 }
 
 }  // namespace
