@@ -42,11 +42,16 @@ std::string check_written(InPlace& ip) {
     // Only the blocks written over are hashed again, unless the file
     // must come out as the original: then it is read whole.
     std::vector<std::string>& blocks = ip.prep->blocks;
-    for (const Patch& pt : ip.patches) {
-        uint64_t first = pt.at / BlockHash::kBlock, end = (pt.at + pt.bytes.size() + BlockHash::kBlock - 1) / BlockHash::kBlock;
-        std::vector<std::string> again(end > blocks.size() ? 0 : end - first);
-        if (bad.empty() && (again.empty() || !hash_blocks(f, first, &again))) bad = "non rileggibile";
-        for (size_t k = 0; bad.empty() && k < again.size(); k++) blocks[first + k] = again[k];
+    std::vector<char> touched(blocks.size(), 0);
+    for (const Patch& pt : ip.patches)
+        for (uint64_t b = pt.at / BlockHash::kBlock; b * BlockHash::kBlock < pt.at + pt.bytes.size(); b++) {
+            if (b >= touched.size()) bad = "non rileggibile";
+            else touched[b] = 1;
+        }
+    for (size_t b = 0; bad.empty() && b < touched.size(); b++) {
+        std::vector<std::string> again(touched[b]);
+        if (!again.empty() && !hash_blocks(f, b, &again)) bad = "non rileggibile";
+        if (!again.empty()) blocks[b] = again[0];
     }
     ip.prep->written_hash.clear();
     if (bad.empty() && !ip.edited && (plat_seek64(f, 0) != 0 || !hash_rest(f, &ip.prep->written_hash))) bad = "non rileggibile";

@@ -5,6 +5,25 @@
 
 namespace {
 const uint64_t kMaxAlignment = 2048;
+
+// The pieces that lie between two members already in place: the same
+// plan over the same skeleton put the same bytes there before.
+std::vector<char> between_in_place(const Prep& p) {
+    const std::vector<Piece>& pieces = p.plan.pieces;
+    std::vector<char> out(pieces.size(), 0);
+    size_t run_from = 0;  // first piece after the last member in place
+    bool after_in_place = false;
+    for (size_t k = 0; k < pieces.size(); k++) {
+        if (pieces[k].type == Piece::kNames) after_in_place = false;
+        if (pieces[k].type != Piece::kMember) continue;
+        bool in_place = p.members[pieces[k].from].skipped;
+        if (after_in_place && in_place)
+            for (size_t j = run_from; j < k; j++) out[j] = 1;
+        after_in_place = in_place;
+        run_from = k + 1;
+    }
+    return out;
+}
 }  // namespace
 
 std::string regions_check(const Node& n, uint64_t skeleton, std::string (*table)(const Node& n)) {
@@ -48,7 +67,14 @@ Failure regions_write(KindWriter& w, const Node& n, Prep* p, PatchHeader patch) 
     if (patch != nullptr) patch(n, *p, &header, has_names ? &names : nullptr);
     Sink& s = w.sink();
     bool first = true;
-    for (const Piece& pc : p->plan.pieces) {
+    const std::vector<char> unchanged = between_in_place(*p);
+    for (size_t k = 0; k < p->plan.pieces.size(); k++) {
+        const Piece& pc = p->plan.pieces[k];
+        if (unchanged[k]) {
+            s.skip(pc.size);
+            first = false;
+            continue;
+        }
         switch (pc.type) {
         case Piece::kSkeleton:
             if (first) s.put(header.data(), header.size());
