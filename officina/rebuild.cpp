@@ -15,6 +15,7 @@
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
+#include "hidden_copies.h"
 #include "work_limits.h"
 #include "manifest_check.h"
 #include "paths.h"
@@ -50,13 +51,6 @@ struct RebuildRun {
         failures.push_back(m);
     }
 };
-
-// What a translator changed inside the untranslated copies would go into
-// the game unseen, or be lost at the next apri: refused, naming the file
-// that is meant to be edited.
-std::string copy_edited(const std::string& copy, const std::string& form_path) {
-    return copy + ": la copia dell'originale è stata modificata; il file da modificare è " + form_path;
-}
 
 Failure check_copies(const std::string& work, const Node& n, const std::string& form_path) {
     std::vector<unsigned char> b;
