@@ -91,7 +91,7 @@ std::string Checker::container(const Node& n) {
 
 }  // namespace
 
-std::string manifest_check(const WorkTree& t, const std::string& work) {
+std::string manifest_check(const WorkTree& t, const std::string& work, std::vector<CaseTwin>* twins) {
     const std::string where = std::string(kManifestName) + ": ";
     if (t.single_file && t.files.size() != 1) return where + "un'origine di un solo file ha un solo file";
     // Every place a file takes, and every folder above one, by the name
@@ -110,11 +110,12 @@ std::string manifest_check(const WorkTree& t, const std::string& work) {
         // The game's names are as its system holds them: A.BIN and a.bin are
         // two, which only a system that tells them apart can write.
         auto was = game_lower.emplace(lower(n.name), n.name);
-        if (!was.second && plat_same_name(was.first->second.c_str(), n.name.c_str()))
-            return where + n.name +
-                   (was.first->second == n.name ? ": file ripetuto"
-                                                : ": differisce da " + was.first->second +
-                                                      " solo per maiuscole e minuscole, che qui non si distinguono");
+        if (!was.second) {
+            CaseTwin twin = {n.name, was.first->second};
+            if (twin.other == twin.name) return where + n.name + ": file ripetuto";
+            if (plat_same_name(twin.other.c_str(), twin.name.c_str())) return where + case_twin_message(twin);
+            if (twins != nullptr) twins->push_back(twin);
+        }
         game_files.insert(n.name);
         for (size_t s = n.name.find('/'); s != std::string::npos; s = n.name.find('/', s + 1))
             game_folders.insert(n.name.substr(0, s));

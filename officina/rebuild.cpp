@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "case_twins.h"
 #include "checks.h"
 #include "container_kind.h"
 #include "destination.h"
@@ -301,9 +302,11 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     std::string err = read_text(join_path(work, kManifestName), kMaxText, &text);
     if (!err.empty()) err = work + " non è una cartella di lavoro di Officina (manca " + kManifestName + ")";
     if (err.empty()) err = manifest_read(text, &tree);
-    if (err.empty()) err = manifest_check(tree, work);
+    std::vector<CaseTwin> twins;
+    if (err.empty()) err = manifest_check(tree, work, &twins);
     Destination d;
     if (err.empty()) err = destination_open(dest, work, tree, &d);
+    if (err.empty()) err = destination_case_check(&d, twins, plat_folder_ignores_case);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;

@@ -174,7 +174,8 @@ TEST_F(OfficinaSafetyCli, LinkedFoldersAreFollowedAndLoopsRefused) {
 }
 
 // Game files that differ only by letter case, at the top and in one
-// folder: each a file of its own in the work folder, rebuilt to its own name.
+// folder: each a file of its own in the work folder, rebuilt to its own
+// name where the destination tells case apart.
 TEST_F(OfficinaSafetyCli, GameNamesThatDifferByLetterCaseOnly) {
     ot::write_file(p("orig/A.BIN"), member(100, 20));
     ot::write_file(p("orig/probe"), member(10, 21));
@@ -207,6 +208,10 @@ TEST_F(OfficinaSafetyCli, GameNamesThatDifferByLetterCaseOnly) {
     }
     ASSERT_EQ(r.status, 0) << r.out;
     expect_same_tree("orig", "dest", "letter case");
+    // The folders asked again, now there, and nothing of the asking left.
+    r = run({"ricostruisci", "work", "dest", "-q"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_same_tree("orig", "dest", "letter case, again");
 }
 
 // What is neither a file nor a folder inside the game is named, not
