@@ -5,6 +5,7 @@
 
 #include "container_kind.h"
 #include "file_io.h"
+#include "hidden_copies.h"
 #include "immagini.h"
 #include "work_limits.h"
 #include "member_type.h"
@@ -48,7 +49,7 @@ Failure plan(const Node& n, Prep* p) {
 Failure write(KindWriter& w, const Node& n, Prep* p) {
     std::vector<unsigned char> orig, out;
     std::string err = read_whole(join_path(w.work(), skeleton_store(n.path)), kMaxFileSize, &orig);
-    if (err.empty() && hash_bytes(orig.data(), orig.size()) != n.hash) err = "L'originale di " + n.path + " è danneggiato";
+    if (err.empty() && hash_bytes(orig.data(), orig.size()) != n.hash) err = skeleton_edited(n.path);
     if (!err.empty()) return {"", err};
     std::vector<std::vector<uint8_t>> textures(n.members.size());
     for (size_t i = 0; i < n.members.size(); i++) {

@@ -7,7 +7,7 @@
 #include "container_kind.h"
 #include "editable_form.h"
 #include "file_io.h"
-#include "hash.h"
+#include "hidden_copies.h"
 #include "work_limits.h"
 #include "names.h"
 #include "paths.h"
@@ -38,10 +38,13 @@ class Checker {
 public:
     explicit Checker(const std::string& work) : work_(work) {}
     std::string node(const Node& n, int depth);
+    // Set when the fault found is a hidden copy edited by hand, not the manifest's.
+    const std::string& edited_copy() const { return edited_copy_; }
 
 private:
     std::string container(const Node& n);
     std::string work_;
+    std::string edited_copy_;
     long nodes_ = 0;
 };
 
@@ -76,31 +79,19 @@ std::string Checker::node(const Node& n, int depth) {
 // and against the skeleton on disk: the kind's to say.
 std::string Checker::container(const Node& n) {
     uint64_t skeleton = file_size_of(join_path(work_, skeleton_store(n.path)));
-    return container_kind(n.kind)->check(n, skeleton);
+    std::string e = container_kind(n.kind)->check(n, skeleton);
+    // A skeleton made longer or shorter by hand is named as the edit it is.
+    bool edited = false;
+    if (!e.empty()) {
+        std::string copy = hidden_copy_check(work_, n, &edited);
+        if (edited) edited_copy_ = copy;
+    }
+    return e;
 }
 
 }  // namespace
 
-std::string hidden_copy_check(const std::string& work, const Node& n) {
-    struct Copy {
-        const std::string& hash;
-        std::string store, instead;
-    } copies[] = {
-        {n.skeleton_hash, skeleton_store(n.path), "i file da modificare sono in " + n.path + "/"},
-        {n.palette_hash, palette_store(n.path), "il file da modificare è " + n.path + form_suffix(n.form)},
-    };
-    for (const Copy& c : copies) {
-        if (c.hash.empty()) continue;
-        std::vector<unsigned char> b;
-        std::string err = read_whole(join_path(work, c.store), kMaxFileSize, &b);
-        if (!err.empty()) return err;
-        if (hash_bytes(b.data(), b.size()) != c.hash)
-            return c.store + ": la copia dell'originale è stata modificata; " + c.instead;
-    }
-    return "";
-}
-
-std::string manifest_check(const WorkTree& t, const std::string& work) {
+std::string manifest_check(const WorkTree& t, const std::string& work, std::vector<CaseTwin>* twins) {
     const std::string where = std::string(kManifestName) + ": ";
     if (t.single_file && t.files.size() != 1) return where + "un'origine di un solo file ha un solo file";
     // Every place a file takes, and every folder above one, by the name
@@ -119,16 +110,17 @@ std::string manifest_check(const WorkTree& t, const std::string& work) {
         // The game's names are as its system holds them: A.BIN and a.bin are
         // two, which only a system that tells them apart can write.
         auto was = game_lower.emplace(lower(n.name), n.name);
-        if (!was.second && plat_same_name(was.first->second.c_str(), n.name.c_str()))
-            return where + n.name +
-                   (was.first->second == n.name ? ": file ripetuto"
-                                                : ": differisce da " + was.first->second +
-                                                      " solo per maiuscole e minuscole, che qui non si distinguono");
+        if (!was.second) {
+            CaseTwin twin = {n.name, was.first->second};
+            if (twin.other == twin.name) return where + n.name + ": file ripetuto";
+            if (plat_same_name(twin.other.c_str(), twin.name.c_str())) return where + case_twin_message(twin);
+            if (twins != nullptr) twins->push_back(twin);
+        }
         game_files.insert(n.name);
         for (size_t s = n.name.find('/'); s != std::string::npos; s = n.name.find('/', s + 1))
             game_folders.insert(n.name.substr(0, s));
         std::string e = check.node(n, 0);
-        if (!e.empty()) return where + e;
+        if (!e.empty()) return check.edited_copy().empty() ? where + e : check.edited_copy();
     }
     for (const Node& n : t.files)
         if (folders.count(lower(n.path)) != 0 || game_folders.count(n.name) != 0)

@@ -5,20 +5,19 @@
 #define OFFICINA_MANIFEST_CHECK_H
 
 #include <string>
+#include <vector>
 
+#include "case_twins.h"
 #include "work_tree.h"
 
 // Checks the tree read from work's manifest: paths relative, inside the
 // work folder and of safe parts, no two files in one place; every
 // container's numbers consistent with one another, with the bounds of the
-// workbench and with the skeleton kept in the work folder.
-// @return "" or an Italian message naming the manifest entry.
-std::string manifest_check(const WorkTree& t, const std::string& work);
-
-// The hidden copies of n alone (an archive's skeleton, a texture's palette)
-// against the hashes the manifest keeps for them: a hand edit there would
-// go into the game unseen, or be lost.  @return "" or the message naming
-// the copy and the file that is meant to be edited.
-std::string hidden_copy_check(const std::string& work, const Node& n);
+// workbench and with the skeleton kept in the work folder.  Game names
+// that differ only by letter case are refused where this system ignores
+// case, and otherwise, when twins is given, listed there for the
+// destination to be asked.  @return "" or an Italian message naming the
+// manifest entry (or the hidden copy edited by hand).
+std::string manifest_check(const WorkTree& t, const std::string& work, std::vector<CaseTwin>* twins = nullptr);
 
 #endif

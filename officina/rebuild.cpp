@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "case_twins.h"
 #include "checks.h"
 #include "container_kind.h"
 #include "destination.h"
@@ -15,6 +16,7 @@
 #include "file_io.h"
 #include "forms.h"
 #include "hash.h"
+#include "hidden_copies.h"
 #include "in_place.h"
 #include "work_limits.h"
 #include "manifest_check.h"
@@ -59,13 +61,6 @@ struct RebuildRun {
         failures.push_back(m);
     }
 };
-
-// What a translator changed inside the untranslated copies would go into
-// the game unseen, or be lost at the next apri: refused, naming the file
-// that is meant to be edited.
-std::string copy_edited(const std::string& copy, const std::string& form_path) {
-    return copy + ": la copia dell'originale è stata modificata; il file da modificare è " + form_path;
-}
 
 Failure check_copies(const std::string& work, const Node& n, const std::string& form_path) {
     std::vector<unsigned char> b;
@@ -355,9 +350,11 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     std::string err = read_text(join_path(work, kManifestName), kMaxText, &text);
     if (!err.empty()) err = work + " non è una cartella di lavoro di Officina (manca " + kManifestName + ")";
     if (err.empty()) err = manifest_read(text, &tree);
-    if (err.empty()) err = manifest_check(tree, work);
+    std::vector<CaseTwin> twins;
+    if (err.empty()) err = manifest_check(tree, work, &twins);
     Destination d;
     if (err.empty()) err = destination_open(dest, work, tree, &d);
+    if (err.empty()) err = destination_case_check(&d, twins, plat_folder_ignores_case);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;

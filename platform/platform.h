@@ -190,6 +190,14 @@ int plat_can_replace(const char* path);
 // Nonzero when two whole names spell one place on this file system
 // (letter case is ignored where the file system ignores it).
 int plat_same_name(const char* a, const char* b);
+// Whether the existing folder at path ignores letter case, found out
+// there: a fresh file made with a name in small letters is looked up
+// under the name in capitals.  For a program about to write names that
+// differ only by case onto a drive the system cannot tell about.  The
+// probe ".case-part.XXXXXX" is removed again.  @return 1 when the folder
+// ignores case, 0 when it tells case apart, -1 when no file can be made
+// there to find out.
+int plat_folder_ignores_case(const char* path);
 // Marks a folder hidden where the system keeps such a mark (Windows); a
 // system whose hidden names begin with a dot needs nothing.
 void plat_hide_folder(const char* path);

@@ -174,7 +174,8 @@ TEST_F(OfficinaSafetyCli, LinkedFoldersAreFollowedAndLoopsRefused) {
 }
 
 // Game files that differ only by letter case, at the top and in one
-// folder: each a file of its own in the work folder, rebuilt to its own name.
+// folder: each a file of its own in the work folder, rebuilt to its own
+// name where the destination tells case apart.
 TEST_F(OfficinaSafetyCli, GameNamesThatDifferByLetterCaseOnly) {
     ot::write_file(p("orig/A.BIN"), member(100, 20));
     ot::write_file(p("orig/probe"), member(10, 21));
@@ -207,6 +208,10 @@ TEST_F(OfficinaSafetyCli, GameNamesThatDifferByLetterCaseOnly) {
     }
     ASSERT_EQ(r.status, 0) << r.out;
     expect_same_tree("orig", "dest", "letter case");
+    // The folders asked again, now there, and nothing of the asking left.
+    r = run({"ricostruisci", "work", "dest", "-q"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_same_tree("orig", "dest", "letter case, again");
 }
 
 // What is neither a file nor a folder inside the game is named, not
@@ -235,8 +240,9 @@ TEST_F(OfficinaSafetyCli, BrokenLinksAndFifosAreNamed) {
 
 // A hand edit of a hidden copy is told by the manifest's hashes, also
 // when the archive has other edits that would hide it, and refused,
-// naming the file to edit; a manifest from before those hashes still
-// rebuilds.
+// naming the copy and the file to edit, whether the edit keeps the copy's
+// length or not; a texture pack, kept whole as its own skeleton, is told
+// so also by a manifest from before those hashes, which still rebuilds.
 TEST_F(OfficinaSafetyCli, EditsInsideTheHiddenCopiesAreRefused) {
     Bytes idx = ot::random_bytes(64, 27);
     for (auto& b : idx) b &= 15;
@@ -247,29 +253,50 @@ TEST_F(OfficinaSafetyCli, EditsInsideTheHiddenCopiesAreRefused) {
                                                  {"one.bin", "two.bin"}));
     ot::write_file(p("orig/gfx/sky.pvr"), tex);
     ot::write_file(p("orig/gfx/sky.pvp"), pal);
+    ot::write_file(p("orig/gfx/set.pvm"), ot::make_pvmh({"sun", "moon"}, {vt::make_vq_texture(ot::random_bytes(6144, 31)),
+                                                                          vt::make_vq_texture(ot::random_bytes(6144, 32))}));
     ASSERT_EQ(run({"apri", "orig", "work", "-q"}).status, 0);
     ot::write_file(p("work/a.afs/one.bin"), member(120, 30));  // an edit beside the copy's
+    ASSERT_TRUE(exists("work/gfx/set.pvm/sun.pvrt.pvr.png"));   // what a translator of the pack edits
     const std::string skel = "work/.officina/scheletri/a.afs.scheletro";
     const std::string tav = "work/.officina/tavolozze/gfx/sky.pvr.pvpl";
-    ASSERT_TRUE(fs::exists(p(skel)) && fs::exists(p(tav)));
+    const std::string pack = "work/.officina/scheletri/gfx/set.pvm.scheletro";
+    const std::string skel_edited =
+        ".officina/scheletri/a.afs.scheletro: la copia dell'originale è stata modificata; i file da modificare sono in a.afs/";
+    const std::string pack_edited = ".officina/scheletri/gfx/set.pvm.scheletro: la copia dell'originale è stata modificata; "
+                                    "i file da modificare sono in gfx/set.pvm/";
+    // A byte changed is found as the file is read; a byte added, already by
+    // the manifest's check of the lengths.
+    const std::string longer = " - Operazione non riuscita";
     struct Case {
-        std::string copy, message;
+        std::string copy;
+        bool append;
+        std::string message;
     } cases[] = {
-        {skel, "errore: a.afs: .officina/scheletri/a.afs.scheletro: la copia dell'originale è stata modificata; i file da "
-               "modificare sono in a.afs/"},
-        {tav, "errore: gfx/sky.pvr: .officina/tavolozze/gfx/sky.pvr.pvpl: la copia dell'originale è stata modificata; il "
-              "file da modificare è gfx/sky.pvr.png"},
+        {skel, false, "errore: a.afs: " + skel_edited},
+        {tav, false, "errore: gfx/sky.pvr: .officina/tavolozze/gfx/sky.pvr.pvpl: la copia dell'originale è stata modificata; "
+                     "il file da modificare è gfx/sky.pvr.png"},
+        {pack, false, "errore: gfx/set.pvm: " + pack_edited},
+        {skel, true, skel_edited + longer},
+        {pack, true, pack_edited + longer},
     };
-    for (const Case& c : cases) {
-        Bytes before = ot::read_file(p(c.copy));
-        Bytes edited = before;
-        edited[edited.size() - 1] ^= 1;
-        ot::write_file(p(c.copy), edited);
-        vt::RunResult r = run({"ricostruisci", "work", "dest-" + std::to_string(&c - cases)});
-        EXPECT_EQ(r.status, 2) << c.copy;
-        EXPECT_TRUE(has(r.out, c.message)) << r.out;
-        ot::write_file(p(c.copy), before);
-    }
+    int run_number = 0;
+    auto try_cases = [&](const std::vector<Case>& list) {
+        for (const Case& c : list) {
+            Bytes before = ot::read_file(p(c.copy));
+            Bytes edited = before;
+            if (c.append) edited.push_back(0);
+            else edited[edited.size() - 1] ^= 1;
+            ot::write_file(p(c.copy), edited);
+            const std::string dest = "dest-" + std::to_string(run_number++);
+            vt::RunResult r = run({"ricostruisci", "work", dest});
+            EXPECT_EQ(r.status, 2) << c.copy;
+            EXPECT_TRUE(has(r.out, c.message)) << r.out;
+            EXPECT_FALSE(exists(dest)) << c.copy;
+            ot::write_file(p(c.copy), before);
+        }
+    };
+    try_cases({std::begin(cases), std::end(cases)});
     // Older work folders have no such hashes: they keep working.
     nlohmann::json m = nlohmann::json::parse(text("work/officina.json"));
     ASSERT_TRUE(m["file"][0].contains("hash_scheletro")) << m.dump();
@@ -280,6 +307,7 @@ TEST_F(OfficinaSafetyCli, EditsInsideTheHiddenCopiesAreRefused) {
     put("work/officina.json", m.dump(1));
     vt::RunResult r = run({"ricostruisci", "work", "dest", "-q"});
     EXPECT_EQ(r.status, 0) << r.out;
+    try_cases({cases[2], cases[4]});
 }
 
 // Files the translator left in the work folder that no game file takes, a

@@ -164,6 +164,21 @@ TEST(Identity, OneFolderWhateverTheName) {
     EXPECT_EQ(plat_file_identity(d.path("nothing").c_str(), &none), -1);
 }
 
+// A folder answers whether it ignores letter case as its drive behaves
+// (told here by another spelling of a file in it), and the probe leaves
+// nothing behind; a folder that is not there cannot be asked.
+TEST(Identity, FolderSaysWhetherItIgnoresLetterCase) {
+    vt::ScratchDir d;
+    vt::write_file(d.path("kept"), "x");
+    const int expected = vt::file_exists(d.path("KEPT")) ? 1 : 0;
+#ifdef _WIN32
+    EXPECT_EQ(expected, 1);
+#endif
+    EXPECT_EQ(plat_folder_ignores_case(d.dir().c_str()), expected);
+    EXPECT_EQ(d.list(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(plat_folder_ignores_case(d.path("missing").c_str()), -1);
+}
+
 TEST(Strings, OptionWordsCompareWithoutCase) {
     EXPECT_EQ(plat_strcmpi("-E", "-e"), 0);
     EXPECT_EQ(plat_strcmpi("-eF", "-Ef"), 0);
