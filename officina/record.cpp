@@ -1,5 +1,7 @@
 #include "record.h"
 
+#include <cstdio>
+
 #include "editable_form.h"
 #include "file_io.h"
 #include "hash.h"
@@ -35,11 +37,17 @@ void add_source(const std::string& work, const std::string& rel, std::string* li
     uint64_t size = 0;
     long long stamp = 0;
     bool there = file_stamp(join_path(work, rel), &size, &stamp);
-    *list += rel + '\n' + (there ? std::to_string(size) + ' ' + std::to_string(stamp) : "-") + '\n';
+    // Thousands of these per archive: appended in place, not built from
+    // pieces.
+    list->append(rel).push_back('\n');
+    char line[48];
+    int n = snprintf(line, sizeof line, "%llu %lld\n", (unsigned long long)size, stamp);
+    if (there) list->append(line, (size_t)n);
+    else list->append("-\n");
 }
 
 void list_sources(const std::string& work, const Node& n, std::string* list) {
-    *list += n.hash + '\n';
+    list->append(n.hash).push_back('\n');
     if (n.kind != NodeKind::kFile) {
         add_source(work, skeleton_store(n.path), list);
         for (const Node& m : n.members) list_sources(work, m, list);
@@ -69,8 +77,9 @@ SourceKeys sources_key(const std::string& work, const Node& n) {
     list = n.hash + '\n';
     add_source(work, skeleton_store(n.path), &list);
     k.members.reserve(n.members.size());
+    std::string own;
     for (const Node& m : n.members) {
-        std::string own;
+        own.clear();
         list_sources(work, m, &own);
         k.members.push_back(hash_bytes(own.data(), own.size()));
         list += own;
