@@ -225,7 +225,8 @@ TEST(UnusedFiles, NamedSortedAtAnyDepth) {
     }
     put("fuori/f.bin");
     want.push_back("fuori/f.bin");
-    fs::create_directory_symlink(dir.path("fuori"), dir.path("c1/link"));
+    std::error_code ec;  // a system without folder links checks the rest
+    fs::create_directory_symlink(dir.path("fuori"), dir.path("c1/link"), ec);
     fs::create_directories(dir.path("vuota/piu/giu"));
     std::sort(want.begin(), want.end());
     EXPECT_EQ(unused_files(dir.dir(), t), std::vector<std::string>(want.begin(), want.end()));
