@@ -28,18 +28,22 @@ std::string make_folders(const std::string& path) {
     return "";
 }
 
-std::string read_whole(const std::string& path, uint64_t max, std::vector<unsigned char>* out) {
+namespace {
+
+// Reads straight into a buffer of the file's length: growing it chunk by
+// chunk would copy every byte again at each doubling and fault in fresh
+// pages for each copy.  Bytes is a std::vector<unsigned char> or a
+// std::string, so that a text is read where it is kept, never copied.
+template <class Bytes>
+std::string read_into(const std::string& path, uint64_t max, Bytes* out) {
     out->clear();
     FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
     if (f == nullptr) return "Impossibile aprire il file " + path;
     std::string err;
-    // Read straight into a buffer of the file's length: growing it chunk by
-    // chunk would copy every byte again at each doubling and fault in fresh
-    // pages for each copy.
     long long length = plat_file_length(f);
     if (length > 0 && (uint64_t)length <= max) {
         out->resize((size_t)length);
-        out->resize(fread(out->data(), 1, out->size(), f));
+        out->resize(fread(&(*out)[0], 1, out->size(), f));
     }
     unsigned char buf[65536];
     size_t got;
@@ -56,12 +60,11 @@ std::string read_whole(const std::string& path, uint64_t max, std::vector<unsign
     return err;
 }
 
-std::string read_text(const std::string& path, uint64_t max, std::string* out) {
-    std::vector<unsigned char> bytes;
-    std::string err = read_whole(path, max, &bytes);
-    out->assign(bytes.begin(), bytes.end());
-    return err;
-}
+}  // namespace
+
+std::string read_whole(const std::string& path, uint64_t max, std::vector<unsigned char>* out) { return read_into(path, max, out); }
+
+std::string read_text(const std::string& path, uint64_t max, std::string* out) { return read_into(path, max, out); }
 
 std::string write_whole(const std::string& path, const void* data, size_t n) {
     std::string err = make_folders(parent_of(path));

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "container_kind.h"
 #include "editable_form.h"
 #include "json_names.h"
+#include "json_split.h"
 #include "names.h"
+#include "parallel.h"
 
 const char* const kManifestName = "officina.json";
 const char* const kHiddenDir = ".officina";
@@ -171,30 +174,48 @@ std::string manifest_write(const WorkTree& t, std::string* out) {
     return "";
 }
 
-std::string manifest_read(const std::string& text, WorkTree* t) {
+std::string manifest_read(const std::string& text, WorkTree* t, unsigned threads) {
     *t = WorkTree();
+    // Below some hundred kB a thread costs more than it saves.
+    if (threads == 0) threads = text.size() < (256u << 10) ? 1 : all_cores();
+    std::vector<std::string> failures;
+    bool listed = false;
+    auto begin = [&](size_t n) {
+        t->files.assign(n, Node());
+        failures.assign(n, std::string());
+        listed = true;
+    };
+    // Nearly all of a big manifest is its entries: each is parsed and taken
+    // apart on a thread of its own; what fails is told below, in order.
+    auto take = [&](size_t i, const json& entry) {
+        try {
+            node_from(entry, &t->files[i], 0);
+        } catch (const std::exception& e) {
+            // The entry named as the manifest spells it, when it can be read at all.
+            std::string what = e.what();
+            const std::string& path = t->files[i].path;
+            if (path.empty() || what.compare(0, path.size(), path) != 0)
+                what = "voce " + std::to_string(i + 1) + (path.empty() ? "" : " (" + path + ")") + ": " + what;
+            failures[i] = what;
+        }
+    };
     try {
-        json j = json::parse(text);
+        json j = parse_split(text, "file", threads, begin, take);
         t->version = (int)std::min<uint64_t>(whole_number(j.at("officina")), 1000000);
-        if (t->version != 1) return "versione del formato non supportata";
+        if (t->version != 1) {
+            t->files.clear();
+            return "versione del formato non supportata";
+        }
         t->origin = name_from(j.at("origine"));
         t->single_file = j.at("origine_file").get<bool>();
         const uint64_t width = j.contains("larghezza_massima") ? whole_number(j.at("larghezza_massima")) : 0;
         if (width > 10000) throw std::runtime_error("larghezza_massima oltre 10000");
         t->max_width = (int)width;
-        const json& files = j.at("file");
-        t->files.resize(files.size());
-        for (size_t i = 0; i < files.size(); i++) {
-            try {
-                node_from(files[i], &t->files[i], 0);
-            } catch (const std::exception& e) {
-                // The entry named as the manifest spells it, when it can be read at all.
-                std::string what = e.what();
-                if (t->files[i].path.empty() || what.compare(0, t->files[i].path.size(), t->files[i].path) != 0)
-                    what = "voce " + std::to_string(i + 1) + (t->files[i].path.empty() ? "" : " (" + t->files[i].path + ")") + ": " + what;
-                throw std::runtime_error(what);
-            }
-        }
+        (void)j.at("file");
+        if (!listed) throw std::runtime_error("\"file\" non è un elenco");
+        // The first failure in the manifest's order, however the threads ran.
+        for (const std::string& f : failures)
+            if (!f.empty()) throw std::runtime_error(f);
         if (j.contains("cartelle_vuote"))
             for (const json& f : j.at("cartelle_vuote")) t->empty_folders.push_back(name_from(f));
     } catch (const std::exception& e) {

@@ -64,6 +64,8 @@ std::string palette_store(const std::string& path);   // .officina/tavolozze/<pa
 // The manifest of t as JSON text in *json.  @return "": building the text
 // cannot fail; writing it out is the caller's checked write.
 std::string manifest_write(const WorkTree& t, std::string* json);
-std::string manifest_read(const std::string& json, WorkTree* t);
+// Reads a manifest on up to threads threads (0: all cores); the outcome and
+// the message do not depend on them.  @return "" or an Italian message.
+std::string manifest_read(const std::string& json, WorkTree* t, unsigned threads = 0);
 
 #endif

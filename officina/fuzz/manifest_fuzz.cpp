@@ -1,7 +1,10 @@
 // A work folder of the sample game, made once, whose manifest each input
 // changes (numbers, names and words in its entries, entries taken away or
 // repeated, bytes of the text), then ricostruisci: no crash, no sanitizer
-// report, and nothing written anywhere but the destination.
+// report, and nothing written anywhere but the destination.  Every text,
+// and the input itself as a text, also reads in parts on threads as
+// json::parse reads it whole, and the manifest reads alike on one thread
+// and on several.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -16,6 +19,8 @@
 
 #include "game_tree.h"
 #include "run.h"
+#include "tests/split_check.h"
+#include "work_tree.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -151,6 +156,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Setup& s = *g_setup;
     std::string text = mutated(data, size, s);
+    for (const std::string& t : {text, std::string(reinterpret_cast<const char*>(data), size)}) {
+        const std::string differs = split_differs(t, 3);
+        if (!differs.empty()) {
+            fprintf(stderr, "parts and whole differ: %s\n", differs.c_str());
+            abort();
+        }
+    }
+    WorkTree one, many;
+    const std::string read_one = manifest_read(text, &one, 1), read_many = manifest_read(text, &many, 4);
+    std::string text_one, text_many;
+    if (read_one.empty()) manifest_write(one, &text_one);
+    if (read_many.empty()) manifest_write(many, &text_many);
+    if (read_one != read_many || text_one != text_many) {
+        fprintf(stderr, "one thread: %s\nfour: %s\n", read_one.c_str(), read_many.c_str());
+        abort();
+    }
     FILE* f = fopen((s.work / "officina.json").c_str(), "wb");
     if (f == nullptr || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) abort();
     std::map<std::string, std::string> before = stamps_of(s.root, s.dest);

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "split_check.h"
+#include "unused.h"
+#include "work_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHash = "0123456789abcdef0123456789abcdef";
+
+Node leaf(const std::string& folder, int i) {
+    Node n;
+    n.name = "m" + std::to_string(i) + ".bin";
+    n.path = folder + "/" + n.name;
+    n.size = 100 + (uint64_t)i;
+    n.hash = kHash;
+    return n;
+}
+
+// A game of many entries, most of them archives, with what a manifest can
+// hold: names of no UTF-8, notes with quotes, brackets and backslashes,
+// members with stored names and dates, editable forms.
+WorkTree many_entries(int count) {
+    WorkTree t;
+    t.origin = "C:\\giochi\\v2 [copia]";
+    t.max_width = 30;
+    t.empty_folders = {"vuota", "a/{b}"};
+    for (int i = 0; i < count; i++) {
+        Node n = leaf("d" + std::to_string(i % 3), i);
+        if (i == 5) n.path = n.name = "nome\xff\xfe.bin";
+        if (i % 7 == 0) n.note = "nota \"citata\" [x] {y}, \\fine\\";
+        if (i % 5 == 3) {
+            n.form = FormKind::kScript;
+            n.form_hash = kHash;
+        }
+        if (i % 3 == 0) {
+            n.kind = NodeKind::kAfs;
+            n.layout.header_size = 2048;
+            n.layout.alignment = 2048;
+            n.layout.has_names = true;
+            n.layout.names_offset = 4096;
+            n.layout.names_size = 48;
+            n.names_pointer = 8 * 20;
+            n.skeleton_hash = kHash;
+            for (int k = 0; k < 20; k++) {
+                Node m = leaf(n.path, k);
+                m.has_stored = true;
+                m.stored_name = "M" + std::to_string(k) + ".BIN";
+                m.date = {2001, 2, 3, 4, 5, (uint16_t)k};
+                if (k % 4 == 1) {
+                    m.form = FormKind::kTexture;
+                    m.has_palette = true;
+                    m.form_hash = m.palette_hash = kHash;
+                }
+                n.layout.offsets.push_back(2048 * (uint64_t)(k + 1));
+                n.layout.sizes.push_back(m.size);
+                n.members.push_back(m);
+            }
+        }
+        t.files.push_back(n);
+    }
+    return t;
+}
+
+std::string text_of(const WorkTree& t) {
+    std::string s;
+    manifest_write(t, &s);
+    return s;
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    size_t at = s.find(from);
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+// The n-th entry's text (1 for the first) in a manifest written by
+// manifest_write: its entries are the lines that open with two tabs and "{".
+size_t entry_at(const std::string& s, int n) {
+    size_t at = s.find("\"file\"");
+    for (int k = 0; k < n; k++) at = s.find("\n\t\t{", at + 1);
+    return at + 1;
+}
+
+// Read on one thread and on several, the entries cut apart or the key
+// spelled with an escape so that the text is read whole: the same tree.
+TEST(ManifestRead, EntriesOnThreadsReadAsTheWhole) {
+    const std::string text = text_of(many_entries(60));
+    const std::string whole = replaced(text, "\"file\"", "\"fil\\u0065\"");
+    ASSERT_NE(whole, text);
+    for (const std::string& s : {text, whole}) {
+        for (unsigned threads : {1u, 2u, 7u, 0u}) {
+            WorkTree t;
+            ASSERT_EQ(manifest_read(s, &t, threads), "") << threads;
+            EXPECT_EQ(text_of(t), text) << threads;
+        }
+    }
+}
+
+// Broken manifests, the broken entries late in the array: the message does
+// not depend on the threads, a text that is no JSON is refused with the
+// parser's message for the whole text, and of several broken entries the
+// first is named.
+TEST(ManifestRead, BrokenEntriesNamedAlikeOnAnyThreads) {
+    const std::string text = text_of(many_entries(40));
+    auto in_entry = [&](int n, const std::string& from, const std::string& to) {
+        std::string s = text;
+        const size_t at = s.find(from, entry_at(s, n));
+        s.replace(at, from.size(), to);
+        return s;
+    };
+    auto json_message = [](const std::string& s) {
+        try {
+            if (json::parse(s).is_discarded()) return std::string("discarded");
+        } catch (const std::exception& e) {
+            return std::string("manifesto illeggibile: ") + e.what();
+        }
+        return std::string("accepted");
+    };
+    const std::string no_quote = in_entry(37, "\"hash\"", "\"hash");
+    const std::string two_broken = in_entry(38, "\"genere\": \"file\"", "\"genere\": \"zip\"");
+    struct Case {
+        const char* what;
+        std::string text, message;
+    } cases[] = {
+        {"a quote missing", no_quote, json_message(no_quote)},
+        {"a comma too many", in_entry(39, "}", "},"), json_message(in_entry(39, "}", "},"))},
+        {"a key missing", in_entry(38, "\"hash\"", "\"has\""),
+         "manifesto illeggibile: voce 38 (d1/m37.bin): [json.exception.out_of_range.403] key 'hash' not found"},
+        {"a kind unknown", two_broken, "manifesto illeggibile: d1/m37.bin: genere sconosciuto \"zip\""},
+        {"two entries broken",
+         replaced(two_broken, "\"dimensione\": 138", "\"dimensione\": -1"),
+         "manifesto illeggibile: d1/m37.bin: genere sconosciuto \"zip\""},
+        {"a broken entry and no JSON after it", replaced(two_broken, "\"cartelle_vuote\"", "\"cartelle_vuote"),
+         json_message(replaced(two_broken, "\"cartelle_vuote\"", "\"cartelle_vuote"))},
+        {"a broken entry in a newer version", replaced(two_broken, "\"officina\": 1", "\"officina\": 2"),
+         "versione del formato non supportata"},
+        {"no list of files", replaced(text.substr(0, entry_at(text, 1) - 1), "\"file\": [", "\"file\": null") + "\n}",
+         "manifesto illeggibile: \"file\" non è un elenco"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.text, text) << c.what;
+        EXPECT_NE(c.message, "accepted") << c.what;
+        for (unsigned threads : {1u, 3u, 8u}) {
+            WorkTree t;
+            EXPECT_EQ(manifest_read(c.text, &t, threads), c.message) << c.what << ", " << threads << " threads";
+        }
+    }
+}
+
+// The parse in parts gives json::parse's value or refusal on texts whose
+// shape could mislead a scan: strings holding brackets, quotes and
+// backslashes, keys of the same meaning, a byte order mark, elements that
+// are not objects, text past the end.
+TEST(ManifestRead, PartsParseAsTheWhole) {
+    const std::string bom = "\xef\xbb\xbf";
+    const char nul[] = "{\"file\":[{\"a\":\"\0\"}]}";
+    const std::vector<std::string> texts = {
+        R"({"file":[]})",
+        R"( {"file" : [ ] } )",
+        R"({"a":"[{\"file\":[1]}","file":[{"x":"]\\"},{"y":"\\\"]"}],"b":[{"file":2}]})",
+        R"({"file":[{"a":1}],"file":[{"b":2}]})",
+        R"({"file":[{"a":1}],"fil\u0065":[]})",
+        R"({"x":{"file":[{"a":1}]},"file":[{"b":[[{}]]}]})",
+        bom + R"({"file":[{"a":1},{"b":2}]})",
+        R"({"file":[)" + bom + R"({"a":1}]})",
+        R"({"file":[{"a":1},)" + bom + R"({"b":2}]})",
+        R"({"file":[1,{"a":1}]})",
+        R"({"file":[{"a":1}]}{"file":[]})",
+        R"({"file":[{"a":1},]})",
+        R"({"file":[{"a":1} {"b":2}]})",
+        R"({"file":[{"a":1}}]})",
+        R"({"file":[{"a":1}]]})",
+        R"({"file":[{"a":"1}]})",
+        R"({"file":[{"a":1}],})",
+        R"({"file":[{"a":1})",
+        R"({"file":[{"a":1}]} x)",
+        R"({"file":{"a":[{"b":1}]}})",
+        R"([{"file":[{"a":1}]}])",
+        R"({"file":[{"a":"\u00e8\ud83d\ude00"},{"b":"\x"}]})",
+        std::string(nul, sizeof nul - 1),
+    };
+    for (const std::string& s : texts)
+        for (unsigned threads : {1u, 4u}) EXPECT_EQ(split_differs(s, threads), "") << s;
+}
+
+// The files a work folder holds beside the tree's, sorted, however deep
+// and however many folders: the manifest, the hidden folder and the
+// glossary are the workbench's own only at the top; a link to a folder is
+// not entered.
+TEST(UnusedFiles, NamedSortedAtAnyDepth) {
+    vt::ScratchDir dir;
+    WorkTree t;
+    std::vector<std::string> want;
+    auto put = [&](const std::string& rel) {
+        fs::create_directories(fs::path(dir.path(rel)).parent_path());
+        vt::write_file(dir.path(rel), "x");
+    };
+    for (int f = 0; f < 24; f++) {
+        const std::string folder = "c" + std::to_string(f) + "/sub" + std::to_string(f % 2);
+        for (int k = 0; k < 5; k++) {
+            Node n = leaf(folder, k);
+            if (k == 2) n.form = FormKind::kScript;
+            put(n.path + (k == 2 ? ".txt" : ""));
+            t.files.push_back(n);
+        }
+        if (f % 5 == 0) {
+            put(folder + "/copia di m1.bin");
+            want.push_back(folder + "/copia di m1.bin");
+            put(folder + "/m2.bin");  // the form is the text
+            want.push_back(folder + "/m2.bin");
+        }
+    }
+    for (const char* own : {"officina.json", ".officina/originali/c0/sub0/m0.bin", "glossario.csv"}) put(own);
+    for (const std::string rel : {"c3/officina.json", "c3/.officina/x", "nota.txt"}) {
+        put(rel);
+        want.push_back(rel);
+    }
+    put("fuori/f.bin");
+    want.push_back("fuori/f.bin");
+    std::error_code ec;  // a system without folder links checks the rest
+    fs::create_directory_symlink(dir.path("fuori"), dir.path("c1/link"), ec);
+    fs::create_directories(dir.path("vuota/piu/giu"));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(unused_files(dir.dir(), t), std::vector<std::string>(want.begin(), want.end()));
+}
+
+}  // namespace
