@@ -115,6 +115,7 @@ int default_threads() {
 int main(int argc, char** argv) {
     con_use_utf8();
     plat_expand_args(&argc, &argv);
+    plat_grow_heap_in_large_steps();
     if (argc < 2) {
         if (plat_console_is_own()) print_drops();
         print_usage();

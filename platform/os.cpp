@@ -81,6 +81,7 @@ FILE* plat_open_update(const char* path) {
     }
     return f;
 }
+void plat_grow_heap_in_large_steps() {}
 int plat_can_replace(const char* path) {
     DWORD attributes = GetFileAttributesA(path);
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
@@ -163,6 +164,9 @@ long long plat_file_length(FILE* f) {
 #else
 
 #include <dirent.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -197,6 +201,11 @@ int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); 
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
 void plat_hide_folder(const char* /*path*/) {}
 int plat_can_replace(const char* /*path*/) { return 1; }
+void plat_grow_heap_in_large_steps() {
+#ifdef __GLIBC__
+    mallopt(M_TOP_PAD, 32 << 20);
+#endif
+}
 FILE* plat_open_update(const char* path) {
     int fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;

@@ -251,4 +251,12 @@ int plat_strcmpi(const char* a, const char* b);
 // takes time linear in the name's length times the pattern's.
 void plat_expand_args(int* argc, char*** argv);
 
+// ---- memory --------------------------------------------------------------------
+// Lets the heap of every thread grow in large steps: a program that builds
+// a tree of tens of thousands of nodes on many threads at once would
+// otherwise spend much of its time asking the system for a few pages more
+// and waiting for the other threads to have asked.  Where the allocator
+// already does so, nothing.
+void plat_grow_heap_in_large_steps();
+
 #endif
