@@ -1,22 +1,31 @@
-// A large JSON document read on several threads: the elements of one array
-// of its top object, which hold nearly all of its bytes, each on a thread of
-// its own.
+// A large JSON document read in parts: the elements of one array of an
+// object, which hold nearly all of its bytes, each on its own, so that
+// they can be read on several threads.
 #ifndef OFFICINA_JSON_SPLIT_H
 #define OFFICINA_JSON_SPLIT_H
 
-#include <functional>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "json_names.h"
 
-// Parses text as json::parse(text) does, or throws what it throws, but
-// gives the elements of the array under key in the top object to
-// take(i, element) instead, on up to threads threads, once begin(n) has
-// said how many there are; the document comes back with that array empty.
-// begin may be called again (and every element taken again) when the parts
-// alone do not settle the text; neither is called when the text holds no
-// such array.  take must not throw.
-json parse_split(const std::string& text, const char* key, unsigned threads, const std::function<void(size_t)>& begin,
-                 const std::function<void(size_t, const json&)>& take);
+struct ArrayCut {
+    size_t open = 0, close = 0;                        // the array's brackets
+    std::vector<std::pair<size_t, size_t>> elements;  // [begin, end) of each, spaces around included
+};
+
+// Finds in the object text[from, to) the array that is the value of key
+// (spelt without escapes, once, among the object's own keys).  @return
+// false when the text has no such shape; it may still be valid JSON.
+bool cut_array(const std::string& text, size_t from, size_t to, const char* key, ArrayCut* cut);
+
+// The object text[from, to) with that array empty.
+std::string without_elements(const std::string& text, size_t from, size_t to, const ArrayCut& cut);
+
+// Parses one element of a cut as an object.  @return false when it is not
+// one JSON object (the whole text is then not valid JSON, or not as cut).
+bool parse_element(const std::string& text, std::pair<size_t, size_t> element, json* out);
 
 #endif

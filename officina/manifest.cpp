@@ -1,7 +1,9 @@
 #include "work_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,7 +94,8 @@ json node_json(const Node& n, const uint64_t* offset) {
     return j;
 }
 
-void node_from(const json& j, Node* n, int depth) {
+// A node's fields before a container's members.
+void node_head(const json& j, Node* n, int depth) {
     if (depth > 64) throw std::runtime_error("annidamento eccessivo");
     n->name = name_from(j.at("nome"));
     n->path = name_from(j.at("percorso"));
@@ -127,15 +130,24 @@ void node_from(const json& j, Node* n, int depth) {
             l.names_size = whole_number(names.at("dimensione"));
         }
         n->skeleton_hash = j.value("hash_scheletro", std::string());
-        const json& members = j.at("membri");
-        n->members.resize(members.size());
-        for (size_t i = 0; i < members.size(); i++) {
-            node_from(members[i], &n->members[i], depth + 1);
-            l.offsets.push_back(whole_number(members[i].at("offset")));
-            l.sizes.push_back(n->members[i].size);
-        }
-        if (l.sizes.size() != whole_number(lay.at("voci"))) throw std::runtime_error("membri e voci non corrispondono");
     }
+}
+
+void node_from(const json& j, Node* n, int depth);
+
+// Member m of a container, and the offset the container's table gives it.
+void member_from(const json& m, Node* n, uint64_t* offset, int depth) {
+    node_from(m, n, depth);
+    *offset = whole_number(m.at("offset"));
+}
+
+// The container's members against its table's count.
+void count_members(const json& j, size_t n) {
+    if (n != whole_number(j.at("disposizione").at("voci"))) throw std::runtime_error("membri e voci non corrispondono");
+}
+
+// A node's fields after a container's members.
+void node_tail(const json& j, Node* n) {
     if (j.contains("forma")) {
         std::string form = j.at("forma").at("genere").get<std::string>();
         const EditableForm* f = form_named(form);
@@ -147,6 +159,194 @@ void node_from(const json& j, Node* n, int depth) {
         n->palette_hash = j.at("forma").value("hash_tavolozza", std::string());
     }
     if (j.contains("nota")) n->note = j.at("nota").get<std::string>();
+}
+
+void node_from(const json& j, Node* n, int depth) {
+    node_head(j, n, depth);
+    if (n->kind != NodeKind::kFile) {
+        const json& members = j.at("membri");
+        n->members.resize(members.size());
+        for (size_t i = 0; i < members.size(); i++) {
+            uint64_t offset = 0;
+            member_from(members[i], &n->members[i], &offset, depth + 1);
+            n->layout.offsets.push_back(offset);
+            n->layout.sizes.push_back(n->members[i].size);
+        }
+        count_members(j, n->members.size());
+    }
+    node_tail(j, n);
+}
+
+// "voce N (path): ..." for what failed in entry i, named as the manifest
+// spells it when it could be read that far.
+std::string entry_failure(size_t i, const std::string& path, const std::string& what) {
+    if (!path.empty() && what.compare(0, path.size(), path) == 0) return what;
+    return "voce " + std::to_string(i + 1) + (path.empty() ? "" : " (" + path + ")") + ": " + what;
+}
+
+// The manifest's fields around its entries, in the order a failure is
+// told; entries(j) takes the entries.  Throws what fails.
+void read_top(const json& j, WorkTree* t, const std::function<void()>& entries) {
+    t->version = (int)std::min<uint64_t>(whole_number(j.at("officina")), 1000000);
+    if (t->version != 1) return;
+    t->origin = name_from(j.at("origine"));
+    t->single_file = j.at("origine_file").get<bool>();
+    const uint64_t width = j.contains("larghezza_massima") ? whole_number(j.at("larghezza_massima")) : 0;
+    if (width > 10000) throw std::runtime_error("larghezza_massima oltre 10000");
+    t->max_width = (int)width;
+    if (!j.at("file").is_array()) throw std::runtime_error("\"file\" non è un elenco");
+    entries();
+    if (j.contains("cartelle_vuote"))
+        for (const json& f : j.at("cartelle_vuote")) t->empty_folders.push_back(name_from(f));
+}
+
+// The manifest read as one JSON document, entry after entry.
+void read_whole(const std::string& text, WorkTree* t) {
+    json j = json::parse(text);
+    read_top(j, t, [&] {
+        const json& files = j.at("file");
+        t->files.resize(files.size());
+        for (size_t i = 0; i < files.size(); i++) {
+            try {
+                node_from(files[i], &t->files[i], 0);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(entry_failure(i, t->files[i].path, e.what()));
+            }
+        }
+    });
+}
+
+// One entry of a manifest read in parts: the entry without its members,
+// and its members in runs, each on a thread.
+struct EntryParts {
+    bool cut = false;  // the members read apart from the entry
+    ArrayCut members;
+    std::vector<uint64_t> offsets;
+    std::vector<std::string> member_failures;
+    std::string head_failure, count_failure, tail_failure;
+};
+
+// A run of members of one entry, or (first == last) the entry itself.
+struct Piece {
+    size_t entry, first, last;
+};
+
+const size_t kMembersAPiece = 64;
+
+// The entry without its members, or whole when they were not cut.
+// @return false when it is no JSON object.
+bool read_entry(const std::string& text, std::pair<size_t, size_t> at, EntryParts* e, Node* n) {
+    json j;
+    if (!e->cut) {
+        if (!parse_element(text, at, &j)) return false;
+        try {
+            node_from(j, n, 0);
+        } catch (const std::exception& x) {
+            e->head_failure = x.what();
+        }
+        return true;
+    }
+    j = json::parse(without_elements(text, at.first, at.second, e->members), nullptr, false);
+    if (!j.is_object()) return false;
+    try {
+        node_head(j, n, 0);
+    } catch (const std::exception& x) {
+        e->head_failure = x.what();
+        return true;
+    }
+    // Each is told only when nothing before it failed: see first_failure.
+    try {
+        if (n->kind != NodeKind::kFile) count_members(j, e->members.elements.size());
+    } catch (const std::exception& x) {
+        e->count_failure = x.what();
+    }
+    try {
+        node_tail(j, n);
+    } catch (const std::exception& x) {
+        e->tail_failure = x.what();
+    }
+    return true;
+}
+
+// The first failure of entry e, as reading it whole would meet it.
+std::string first_failure(const EntryParts& e, const Node& n) {
+    if (!e.head_failure.empty()) return e.head_failure;
+    if (n.kind != NodeKind::kFile && e.cut)
+        for (const std::string& f : e.member_failures)
+            if (!f.empty()) return f;
+    if (!e.count_failure.empty()) return e.count_failure;
+    return e.tail_failure;
+}
+
+// The manifest read with its entries, and each big entry's members, cut
+// apart (json_split.h says why the parts mean what the whole does) and
+// read on threads.  @return false when the text is not as cut: the caller
+// reads it whole, which refuses it with the message of one JSON parse.
+bool read_in_parts(const std::string& text, WorkTree* t, unsigned threads) {
+    ArrayCut top;
+    if (!cut_array(text, 0, text.size(), "file", &top)) return false;
+    const size_t n = top.elements.size();
+    t->files.assign(n, Node());
+    std::vector<EntryParts> parts(n);
+    for_each_index(n, threads, [&](size_t k) {
+        EntryParts& e = parts[k];
+        e.cut = cut_array(text, top.elements[k].first, top.elements[k].second, "membri", &e.members) &&
+                e.members.elements.size() > kMembersAPiece;
+    });
+    std::vector<Piece> pieces;
+    for (size_t k = 0; k < n; k++) {
+        pieces.push_back({k, 0, 0});
+        if (!parts[k].cut) continue;
+        const size_t count = parts[k].members.elements.size();
+        t->files[k].members.resize(count);
+        parts[k].offsets.resize(count);
+        parts[k].member_failures.resize(count);
+        for (size_t m = 0; m < count; m += kMembersAPiece) pieces.push_back({k, m, std::min(count, m + kMembersAPiece)});
+    }
+    std::atomic<bool> odd{false};
+    for_each_index(pieces.size(), threads, [&](size_t w) {
+        const Piece& pc = pieces[w];
+        EntryParts& e = parts[pc.entry];
+        Node& node = t->files[pc.entry];
+        try {
+            if (pc.first == pc.last) {
+                if (!read_entry(text, top.elements[pc.entry], &e, &node)) odd = true;
+                return;
+            }
+            for (size_t m = pc.first; m < pc.last && !odd; m++) {
+                json j;
+                if (!parse_element(text, e.members.elements[m], &j)) {
+                    odd = true;
+                    return;
+                }
+                try {
+                    member_from(j, &node.members[m], &e.offsets[m], 1);
+                } catch (const std::exception& x) {
+                    e.member_failures[m] = x.what();
+                }
+            }
+        } catch (const std::exception&) {
+            odd = true;  // memory ran out: reading it whole says so
+        }
+    });
+    if (odd) return false;
+    json rest = json::parse(without_elements(text, 0, text.size(), top), nullptr, false);
+    const auto at = rest.is_object() ? rest.find("file") : rest.end();
+    if (at == rest.end() || !at->is_array() || !at->empty()) return false;
+    read_top(rest, t, [&] {
+        for (size_t k = 0; k < n; k++) {
+            Node& node = t->files[k];
+            std::string failed = first_failure(parts[k], node);
+            if (!failed.empty()) throw std::runtime_error(entry_failure(k, node.path, failed));
+            if (node.kind == NodeKind::kFile) node.members.clear();
+            if (!parts[k].cut || node.kind == NodeKind::kFile) continue;
+            for (size_t m = 0; m < node.members.size(); m++) {
+                node.layout.offsets.push_back(parts[k].offsets[m]);
+                node.layout.sizes.push_back(node.members[m].size);
+            }
+        }
+    });
+    return true;
 }
 
 }  // namespace
@@ -178,46 +378,15 @@ std::string manifest_read(const std::string& text, WorkTree* t, unsigned threads
     *t = WorkTree();
     // Below some hundred kB a thread costs more than it saves.
     if (threads == 0) threads = text.size() < (256u << 10) ? 1 : all_cores();
-    std::vector<std::string> failures;
-    bool listed = false;
-    auto begin = [&](size_t n) {
-        t->files.assign(n, Node());
-        failures.assign(n, std::string());
-        listed = true;
-    };
-    // Nearly all of a big manifest is its entries: each is parsed and taken
-    // apart on a thread of its own; what fails is told below, in order.
-    auto take = [&](size_t i, const json& entry) {
-        try {
-            node_from(entry, &t->files[i], 0);
-        } catch (const std::exception& e) {
-            // The entry named as the manifest spells it, when it can be read at all.
-            std::string what = e.what();
-            const std::string& path = t->files[i].path;
-            if (path.empty() || what.compare(0, path.size(), path) != 0)
-                what = "voce " + std::to_string(i + 1) + (path.empty() ? "" : " (" + path + ")") + ": " + what;
-            failures[i] = what;
-        }
-    };
     try {
-        json j = parse_split(text, "file", threads, begin, take);
-        t->version = (int)std::min<uint64_t>(whole_number(j.at("officina")), 1000000);
+        if (threads == 1 || !read_in_parts(text, t, threads)) {
+            *t = WorkTree();
+            read_whole(text, t);
+        }
         if (t->version != 1) {
             t->files.clear();
             return "versione del formato non supportata";
         }
-        t->origin = name_from(j.at("origine"));
-        t->single_file = j.at("origine_file").get<bool>();
-        const uint64_t width = j.contains("larghezza_massima") ? whole_number(j.at("larghezza_massima")) : 0;
-        if (width > 10000) throw std::runtime_error("larghezza_massima oltre 10000");
-        t->max_width = (int)width;
-        (void)j.at("file");
-        if (!listed) throw std::runtime_error("\"file\" non è un elenco");
-        // The first failure in the manifest's order, however the threads ran.
-        for (const std::string& f : failures)
-            if (!f.empty()) throw std::runtime_error(f);
-        if (j.contains("cartelle_vuote"))
-            for (const json& f : j.at("cartelle_vuote")) t->empty_folders.push_back(name_from(f));
     } catch (const std::exception& e) {
         return std::string("manifesto illeggibile: ") + e.what();
     }

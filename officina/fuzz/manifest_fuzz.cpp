@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Setup& s = *g_setup;
     std::string text = mutated(data, size, s);
     for (const std::string& t : {text, std::string(reinterpret_cast<const char*>(data), size)}) {
-        const std::string differs = split_differs(t, 3);
+        const std::string differs = split_differs(t);
         if (!differs.empty()) {
             fprintf(stderr, "parts and whole differ: %s\n", differs.c_str());
             abort();

@@ -188,7 +188,7 @@ TEST(ManifestRead, PartsParseAsTheWhole) {
         std::string(nul, sizeof nul - 1),
     };
     for (const std::string& s : texts)
-        for (unsigned threads : {1u, 4u}) EXPECT_EQ(split_differs(s, threads), "") << s;
+        EXPECT_EQ(split_differs(s), "") << s;
 }
 
 // The files a work folder holds beside the tree's, sorted, however deep

@@ -1,5 +1,6 @@
-// The manifest's parse in parts against one json::parse of the whole text,
-// for the unit tests and the manifest's fuzz target.
+// The manifest's JSON read in parts (json_split.h), the way manifest_read
+// cuts it, against one json::parse of the whole text, for the unit tests
+// and the manifest's fuzz target.
 #ifndef OFFICINA_SPLIT_CHECK_H
 #define OFFICINA_SPLIT_CHECK_H
 
@@ -8,29 +9,40 @@
 
 #include "json_split.h"
 
-// "" when parse_split on threads threads gives what json::parse(text) does
-// (the same value once its elements are put back, or the same exception),
-// else both outcomes.
-inline std::string split_differs(const std::string& text, unsigned threads) {
-    std::string whole = "accepted", parts = "accepted";
-    json a, b;
-    try {
-        a = json::parse(text);
-    } catch (const std::exception& e) {
-        whole = e.what();
+namespace split_check {
+
+// The object text[at] read as its rest and the elements of its array
+// under key, put back together; each element cut in turn under inner_key
+// when inner_key is not null.  @return false when a part does not parse:
+// the reader then reads the whole text.
+inline bool read_parts(const std::string& text, std::pair<size_t, size_t> at, const char* key, const char* inner_key,
+                       json* out) {
+    ArrayCut cut;
+    if (!cut_array(text, at.first, at.second, key, &cut)) return parse_element(text, at, out);
+    *out = json::parse(without_elements(text, at.first, at.second, cut), nullptr, false);
+    if (!out->is_object() || !out->contains(key) || !(*out)[key].is_array() || !(*out)[key].empty()) return false;
+    for (const auto& e : cut.elements) {
+        json element;
+        bool ok = inner_key != nullptr ? read_parts(text, e, inner_key, nullptr, &element) : parse_element(text, e, &element);
+        if (!ok) return false;
+        (*out)[key].push_back(std::move(element));
     }
-    try {
-        std::vector<json> elements;
-        b = parse_split(
-            text, "file", threads, [&](size_t n) { elements.assign(n, json()); },
-            [&](size_t i, const json& e) { elements[i] = e; });
-        if (b.is_object() && b.contains("file") && b["file"].is_array())
-            for (json& e : elements) b["file"].push_back(std::move(e));
-    } catch (const std::exception& e) {
-        parts = e.what();
-    }
-    if (whole != parts) return "whole: " + whole + "; parts: " + parts;
-    if (whole == "accepted" && a.dump() != b.dump()) return "whole: " + a.dump() + "; parts: " + b.dump();
+    return true;
+}
+
+}  // namespace split_check
+
+// "" when the parts, wherever they all parse, give the value json::parse
+// gives for the whole text; else what differs.
+inline std::string split_differs(const std::string& text) {
+    json parts;
+    ArrayCut top;
+    if (!cut_array(text, 0, text.size(), "file", &top) ||
+        !split_check::read_parts(text, {0, text.size()}, "file", "membri", &parts))
+        return "";
+    json whole = json::parse(text, nullptr, false);
+    if (whole.is_discarded()) return "the parts read what the whole refuses: " + parts.dump();
+    if (whole.dump() != parts.dump()) return "whole: " + whole.dump() + "; parts: " + parts.dump();
     return "";
 }
 
