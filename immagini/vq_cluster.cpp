@@ -218,47 +218,69 @@ std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vec
 
 // Groups merged pairwise, the cheapest merge first (the pair whose merging
 // adds the least error), down to m; *into says for every group the one it
-// ended in (0 … m-1).  The squared distances of all pairs are kept, so
-// that after a merge only the new group's are computed again.  Rows run to
-// a multiple of eight, and a merged-away group, the padding and a group
-// itself are infinitely far: the search for a row's nearest group goes
-// over the whole row eight at a time, without asking which are left.
+// ended in (0 … m-1).  The centres are kept component by component, in rows
+// that run to a multiple of eight, so that one group's costs to all others
+// are computed eight at a time; a merged-away group, the padding and a group
+// itself are infinitely far, so the search goes over the whole row without
+// asking which are left.  No table of all pairs: at 512 groups it would
+// take a megabyte, whose fresh pages and strided updates cost more than
+// computing a row again.  A component in which all groups are alike (alpha
+// in an opaque texture) adds nothing to any distance and is left out.
 std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> weight, uint32_t m,
                                 std::vector<uint32_t>* into) {
     size_t n = centre.size(), row_len = (n + 7) / 8 * 8;
-    std::vector<float> dist(n * row_len, INFINITY);
-    for (size_t i = 0; i < n; i++)
-        for (size_t j = i + 1; j < n; j++) dist[i * row_len + j] = distance(centre[i], centre[j]);
-    const size_t tile = 64;  // the lower half copied tile by tile, kind to the cache
-    for (size_t bi = 0; bi < n; bi += tile)
-        for (size_t bj = bi; bj < n; bj += tile)
-            for (size_t i = bi; i < std::min(n, bi + tile); i++)
-                for (size_t j = std::max(bj, i + 1); j < std::min(n, bj + tile); j++)
-                    dist[j * row_len + i] = dist[i * row_len + j];
+    std::vector<int> dims;
+    for (int d = 0; d < kVqDims; d++)
+        if (std::any_of(centre.begin(), centre.end(), [&](const VqVec& c) { return c[d] != centre[0][d]; }))
+            dims.push_back(d);
+    const size_t used = dims.size();
+    std::vector<float> comp(used * row_len, 0), w(row_len, 1.0f), gone(row_len, INFINITY), costs(row_len);
+    auto place = [&](uint32_t i) {
+        for (size_t k = 0; k < used; k++) comp[k * row_len + i] = centre[i][dims[k]];
+        w[i] = (float)weight[i];
+    };
     std::vector<uint32_t> alive(n), nn(n, 0), parent(n);
-    std::vector<float> nd(n, FLT_MAX), w(row_len, 1.0f), costs(row_len);
-    for (uint32_t i = 0; i < n; i++) alive[i] = parent[i] = i, w[i] = (float)weight[i];
-    auto cost = [&](uint32_t a, uint32_t b) { return w[a] * w[b] / (w[a] + w[b]) * dist[a * row_len + b]; };
-    // The least cost in eight lanes, then the first group that has it: the
-    // lowest index among equals.
-    auto nearest = [&](uint32_t i) {
-        const float* row = &dist[i * row_len];
+    std::vector<float> nd(n, FLT_MAX);
+    for (uint32_t i = 0; i < n; i++) alive[i] = parent[i] = i, gone[i] = 0, place(i);
+    // The costs of merging i with the groups from `from` on (a multiple of
+    // eight) into costs; returns the least of them.
+    auto costs_from = [&](uint32_t i, size_t from) {
+        float ci[kVqDims];
+        for (size_t k = 0; k < used; k++) ci[k] = comp[k * row_len + i];
         const float wi = w[i];
+        gone[i] = INFINITY;
         float least[8] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
-        for (size_t j = 0; j < row_len; j += 8) {
-            float wj[8], dj[8], c[8];
-            std::copy(&w[j], &w[j] + 8, wj);
-            std::copy(row + j, row + j + 8, dj);
-            for (int l = 0; l < 8; l++) c[l] = wi * wj[l] / (wi + wj[l]) * dj[l];
+        for (size_t j = from; j < row_len; j += 8) {
+            float dj[8] = {0, 0, 0, 0, 0, 0, 0, 0}, c[8];
+            for (size_t k = 0; k < used; k++) {
+                const float* x = &comp[k * row_len + j];
+                for (int l = 0; l < 8; l++) dj[l] += (x[l] - ci[k]) * (x[l] - ci[k]);
+            }
+            for (int l = 0; l < 8; l++) c[l] = wi * w[j + l] / (wi + w[j + l]) * dj[l] + gone[j + l];
             for (int l = 0; l < 8; l++) least[l] = c[l] < least[l] ? c[l] : least[l];
             std::copy(c, c + 8, &costs[j]);
         }
+        gone[i] = 0;
         float best = least[0];
         for (int l = 1; l < 8; l++) best = least[l] < best ? least[l] : best;
+        return best;
+    };
+    // i's cheapest merge: the lowest index among equals.
+    auto nearest = [&](uint32_t i) {
+        float best = costs_from(i, 0);
         nd[i] = best;
         if (best < FLT_MAX) nn[i] = (uint32_t)(std::find(costs.begin(), costs.end(), best) - costs.begin());
     };
-    for (uint32_t i = 0; i < n; i++) nearest(i);
+    // All pairs once: row i from i + 1 on serves both i and the later
+    // groups, which see their candidates in increasing order too.
+    for (uint32_t i = 0; i < n; i++) {
+        costs_from(i, (i + 1) / 8 * 8);
+        for (uint32_t j = i + 1; j < n; j++) {
+            float c = costs[j];
+            if (c < nd[i]) nd[i] = c, nn[i] = j;
+            if (c < nd[j]) nd[j] = c, nn[j] = i;
+        }
+    }
     // Merging never brings two groups closer than the nearer of the two it
     // merged was (the cost is reducible), so a group whose nearest one was
     // merged keeps its old cost as a lower bound and is searched again only
@@ -276,30 +298,21 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
         }
         uint32_t b = nn[a];
         if (b < a) std::swap(a, b);
-        double sum = weight[a] + weight[b], fa = weight[a] / sum, fb = weight[b] / sum;
+        double sum = weight[a] + weight[b];
         for (int d = 0; d < kVqDims; d++)
             centre[a][d] = (float)((centre[a][d] * weight[a] + centre[b][d] * weight[b]) / sum);
-        weight[a] = sum, w[a] = (float)sum;
-        parent[b] = a;
+        weight[a] = sum;
+        place(a);
+        parent[b] = a, gone[b] = INFINITY;
         alive.erase(std::find(alive.begin(), alive.end(), b));
-        // The merged centre's squared distances from those of the two it
-        // was made of, without going back to the sixteen components.
-        double ab = fa * fb * dist[a * row_len + b];
-        dist[a * row_len + b] = INFINITY;
-        for (uint32_t k : alive)
-            if (k != a) {
-                dist[a * row_len + k] = dist[k * row_len + a] =
-                    (float)std::max(0.0, fa * dist[a * row_len + k] + fb * dist[b * row_len + k] - ab);
-                dist[k * row_len + b] = INFINITY;
-            }
-        nearest(a);
+        nearest(a);  // costs now holds every group's cost of merging with a
         stale[a] = false;
         for (uint32_t k : alive) {
             if (k == a) continue;
             if (nn[k] == a || nn[k] == b) {
                 stale[k] = true;
             } else if (!stale[k]) {
-                float c = cost(k, a);
+                float c = costs[k];
                 if (c < nd[k] || (c == nd[k] && a < nn[k])) nd[k] = c, nn[k] = a;
             }
         }

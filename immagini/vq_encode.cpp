@@ -127,7 +127,7 @@ struct Distinct {
 
 Distinct distinct_blocks(const std::vector<VqBlock>& blocks) {
     Distinct d;
-    std::unordered_map<uint64_t, uint32_t> seen;
+    std::unordered_map<uint64_t, uint32_t> seen(blocks.size());
     d.which.resize(blocks.size());
     for (size_t i = 0; i < blocks.size(); i++) {
         auto it = seen.emplace(key(blocks[i]), (uint32_t)d.blocks.size());
@@ -150,8 +150,6 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
         *indices = all.which;
         return;
     }
-    std::vector<VqVec> points;
-    for (const VqBlock& b : all.blocks) points.push_back(to_vec(f, b));
 
     // Distinct blocks come in order of first appearance, so the top level's
     // are the first top_distinct of them.  When they fit, each is an entry
@@ -167,7 +165,9 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
     size_t exact = top_distinct <= entries ? top_distinct : 0;
     size_t served_end = exact > 0 ? all.blocks.size() : top_distinct;
     for (size_t d = 0; d < exact; d++) (*codebook)[d] = all.blocks[d];
-    std::vector<VqVec> served(points.begin() + exact, points.begin() + served_end);
+    std::vector<VqVec> served;
+    served.reserve(served_end - exact);
+    for (size_t d = exact; d < served_end; d++) served.push_back(to_vec(f, all.blocks[d]));
     const std::vector<float>& counts = exact > 0 ? all.counts : top_counts;
     std::vector<float> weights(counts.begin() + exact, counts.begin() + served_end);
     std::vector<uint32_t> owner, pick;
@@ -180,6 +180,9 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
     if (exact > 0 || served_end < all.blocks.size()) {
         std::vector<VqVec> shown;
         for (size_t c = 0; c < exact + book.size(); c++) shown.push_back(to_vec(f, (*codebook)[c]));
+        std::vector<VqVec> points;
+        points.reserve(all.blocks.size());
+        for (const VqBlock& b : all.blocks) points.push_back(to_vec(f, b));
         pick.assign(all.blocks.size(), 0);
         vq_assign(shown, points, &pick, threads);
     }
