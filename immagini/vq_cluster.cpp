@@ -1,10 +1,8 @@
 #include "vq_cluster.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -12,46 +10,42 @@ using Sum = std::array<double, kVqDims>;
 
 // Sums in four lanes, one for each channel, added up at the end: the
 // compiler keeps the lanes in one vector register instead of adding sixteen
-// numbers one after the other.
+// numbers one after the other.  The four texels are written out, so that
+// no loop is left around the vector operations.
 inline float dot(const VqVec& a, const VqVec& b) {
-    float lane[4] = {0, 0, 0, 0};
-    for (int k = 0; k < kVqDims; k += 4)
-        for (int j = 0; j < 4; j++) lane[j] += a[k + j] * b[k + j];
+    float lane[4];
+    for (int j = 0; j < 4; j++) lane[j] = a[j] * b[j] + a[4 + j] * b[4 + j] + a[8 + j] * b[8 + j] + a[12 + j] * b[12 + j];
     return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+}
+
+inline float square(float x) {
+    return x * x;
 }
 
 // Defined here, ahead of its callers, so that they inline it.
 inline float distance(const VqVec& a, const VqVec& b) {
-    float lane[4] = {0, 0, 0, 0};
-    for (int k = 0; k < kVqDims; k += 4)
-        for (int j = 0; j < 4; j++) lane[j] += (a[k + j] - b[k + j]) * (a[k + j] - b[k + j]);
+    float lane[4];
+    for (int j = 0; j < 4; j++)
+        lane[j] = square(a[j] - b[j]) + square(a[4 + j] - b[4 + j]) + square(a[8 + j] - b[8 + j]) +
+                  square(a[12 + j] - b[12 + j]);
     return (lane[0] + lane[1]) + (lane[2] + lane[3]);
 }
 
-// f(begin, end) over [0, n) in pieces of a fixed size, on up to `threads`
-// threads; the pieces do not depend on the number of threads, so neither
+// s += t·v, written out as the lanes above.
+inline void add_scaled(VqVec* s, float t, const VqVec& v) {
+    for (int j = 0; j < 4; j++) {
+        (*s)[j] += t * v[j], (*s)[4 + j] += t * v[4 + j];
+        (*s)[8 + j] += t * v[8 + j], (*s)[12 + j] += t * v[12 + j];
+    }
+}
+
+// f(begin, end) over [0, n) in pieces of a fixed size, shared out among
+// the team: the pieces do not depend on the number of threads, so neither
 // does anything computed piece by piece.
 template <typename F>
-void in_pieces(size_t n, int threads, F f) {
-    const size_t piece = 2048;
-    size_t pieces = (n + piece - 1) / piece;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t p; (p = next++) < pieces;) f(p * piece, std::min(n, (p + 1) * piece));
-    };
-    std::vector<std::thread> helpers;
-    // Threads cost more than they save on fewer pieces, all the more on a
-    // loaded machine where they wait for a core.
-    size_t want = pieces < 32 ? 1 : std::min<size_t>(threads > 1 ? (size_t)threads : 1, pieces);
-    for (size_t t = 1; t < want; t++) {
-        try {
-            helpers.emplace_back(work);
-        } catch (...) {
-            break;  // fewer threads: the calling one does the rest
-        }
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
+void in_pieces(size_t n, WorkTeam& team, F f) {
+    const size_t piece = 256;
+    team.run((n + piece - 1) / piece, [&](size_t p) { f(p * piece, std::min(n, (p + 1) * piece)); });
 }
 
 // The principal axis of weighted points around their mean, by a few
@@ -68,7 +62,7 @@ VqVec principal_axis(const VqVec* const* pts, const float* w, size_t n, const Vq
         for (size_t i = 0; i < n; i++) {
             float t = (dot(*pts[i], axis) - mean_key) * w[i];
             t_sum += t;
-            for (int d = 0; d < kVqDims; d++) sums[d] += t * (*pts[i])[d];
+            add_scaled(&sums, t, *pts[i]);
         }
         Sum next;
         for (int d = 0; d < kVqDims; d++) next[d] = sums[d];
@@ -129,12 +123,14 @@ double half_errors(const Stats& left, const Group& whole) {
     return -(ll / left.weight + rr / (whole.weight - left.weight));
 }
 
+// Splits groups of the points in place in order; one for each thread, as
+// the groups it splits are ranges no other thread touches.
 struct Splitter {
     const std::vector<VqVec>& points;
     const std::vector<float>& weights;
-    std::vector<uint32_t> order;
+    std::vector<uint32_t>& order;
+    const std::vector<double>& square;  // every point's squared length
     std::vector<const VqVec*> pts;
-    std::vector<double> square;  // every point's squared length
     std::vector<float> w, key;
     std::vector<uint16_t> bin;
     std::vector<Stats> stats;
@@ -189,30 +185,103 @@ struct Splitter {
     }
 };
 
+// Splits worked out ahead of their turn: node 0 is the root; split[i] is
+// the index of node i's first half (the second follows it), kUnsplit while
+// not tried, kWhole when no axis tells its points apart.  A split depends on
+// the group alone, so whether it was made ahead or in its turn, and on which
+// thread, changes nothing.
+struct SplitTree {
+    std::vector<Group> node;
+    std::vector<int> split;
+};
+constexpr int kUnsplit = -1, kWhole = -2;
+
+SplitTree one_node(const Group& g) {
+    return SplitTree{{g}, {kUnsplit}};
+}
+
+int split_node(Splitter& s, SplitTree* t, size_t i) {
+    if (t->split[i] == kUnsplit) {
+        Group l, r;
+        t->split[i] = s.split(t->node[i], &l, &r) ? (int)t->node.size() : kWhole;
+        if (t->split[i] != kWhole) {
+            t->node.push_back(l), t->node.push_back(r);
+            t->split.push_back(kUnsplit), t->split.push_back(kUnsplit);
+        }
+    }
+    return t->split[i];
+}
+
+// Leaves of split trees, split until there are `count` of them or none can
+// be split: always the one with the largest error next (the first of
+// equals).
+struct Frontier {
+    std::vector<SplitTree>& trees;
+    std::vector<std::pair<size_t, size_t>> leaf;  // tree, node
+    std::vector<double> error;
+
+    void grow(Splitter& s, size_t count) {
+        while (leaf.size() < count) {
+            size_t worst = std::max_element(error.begin(), error.end()) - error.begin();
+            if (error[worst] <= 0) break;
+            SplitTree& t = trees[leaf[worst].first];
+            int c = split_node(s, &t, leaf[worst].second);
+            if (c == kWhole) {
+                error[worst] = 0;
+                continue;
+            }
+            leaf[worst].second = c, error[worst] = t.node[c].error();
+            leaf.push_back({leaf[worst].first, c + 1}), error.push_back(t.node[c + 1].error());
+        }
+    }
+};
+
 // Groups of points split until there are `count` of them or none can be
-// split: always the one with the largest error next.
+// split: always the one with the largest error next.  After the first few
+// splits, each group's own splits are worked out ahead on the team's
+// threads, as many as its share of the error suggests it will need; the
+// splits in their turn then mostly find them made.
 std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vector<float>& weights, size_t count,
-                                std::vector<uint32_t>* order) {
-    Splitter s{points, weights, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+                                WorkTeam& team, std::vector<uint32_t>* order) {
+    std::vector<double> square;
+    order->clear();
     for (uint32_t i = 0; i < points.size(); i++) {
         double sq = 0;
         for (float v : points[i]) sq += (double)v * v;
-        s.order.push_back(i), s.square.push_back(sq);
+        order->push_back(i), square.push_back(sq);
     }
-    std::vector<Group> groups = {s.whole(0, points.size())};
-    std::vector<double> errors = {groups[0].error()};
-    while (groups.size() < count) {
-        size_t worst = std::max_element(errors.begin(), errors.end()) - errors.begin();
-        if (errors[worst] <= 0) break;
-        Group l, r;
-        if (!s.split(groups[worst], &l, &r)) {
-            errors[worst] = 0;  // points that no axis tells apart
-            continue;
-        }
-        groups[worst] = l, errors[worst] = l.error();
-        groups.push_back(r), errors.push_back(r.error());
+    auto splitter = [&] { return Splitter{points, weights, *order, square, {}, {}, {}, {}, {}, {}, {}}; };
+    Splitter s = splitter();
+    std::vector<SplitTree> trees = {one_node(s.whole(0, points.size()))};
+    Frontier f{trees, {{0, 0}}, {trees[0].node[0].error()}};
+    f.grow(s, std::min<size_t>(count, 8));
+    // Each leaf the root of a tree of its own, grown ahead.
+    std::vector<SplitTree> ahead;
+    std::vector<size_t> want;
+    double total = 0;
+    for (double e : f.error) total += e;
+    std::vector<std::pair<double, size_t>> work;  // the largest first, to end together
+    for (size_t i = 0; i < f.leaf.size(); i++) {
+        const Group& g = trees[f.leaf[i].first].node[f.leaf[i].second];
+        ahead.push_back(one_node(g));
+        want.push_back(total > 0 ? (size_t)(1.1 * (double)count * f.error[i] / total) + 2 : 1);
+        work.push_back({-(double)(g.end - g.begin) * std::log2((double)want[i] + 1), i});
     }
-    *order = s.order;
+    std::sort(work.begin(), work.end());
+    team.run(ahead.size(), [&](size_t p) {
+        size_t i = work[p].second;
+        Splitter own = splitter();
+        std::vector<SplitTree> one = {std::move(ahead[i])};
+        one[0].node.reserve(2 * want[i]), one[0].split.reserve(2 * want[i]);
+        Frontier g{one, {{0, 0}}, {one[0].node[0].error()}};
+        g.grow(own, want[i]);
+        ahead[i] = std::move(one[0]);
+    });
+    for (size_t i = 0; i < f.leaf.size(); i++) f.leaf[i] = {i, 0};
+    trees = std::move(ahead);
+    f.grow(s, count);
+    std::vector<Group> groups;
+    for (const auto& l : f.leaf) groups.push_back(trees[l.first].node[l.second]);
     return groups;
 }
 
@@ -447,7 +516,7 @@ private:
 // first stays below the second (or below half the distance from its centre
 // to the nearest other) the point cannot change centre and is not searched.
 void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, std::vector<VqVec>* centres,
-           std::vector<uint32_t>* owner, int threads) {
+           std::vector<uint32_t>* owner, WorkTeam& team) {
     size_t n = points.size(), m = centres->size();
     std::vector<float> upper(n, 0), lower(n, 0);
     std::vector<uint8_t> moved(n, 0);
@@ -491,7 +560,7 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
             index.nearest((*centres)[c], c, &self, &other);
             half[c] = other == FLT_MAX ? FLT_MAX : std::sqrt(other) / 2;
         }
-        in_pieces(n, threads, [&](size_t begin, size_t end) {
+        in_pieces(n, team, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; i++) {
                 uint32_t a = (*owner)[i];
                 moved[i] = 0;
@@ -521,11 +590,11 @@ float vq_distance(const VqVec& a, const VqVec& b) {
 }
 
 void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& points, std::vector<uint32_t>* owner,
-               int threads) {
+               WorkTeam& team) {
     if (centres.empty()) return;
     CentreIndex index(centres);
     uint32_t m = (uint32_t)centres.size();
-    in_pieces(points.size(), threads, [&](size_t begin, size_t end) {
+    in_pieces(points.size(), team, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; i++) {
             float d;
             (*owner)[i] = index.nearest(points[i], (*owner)[i] < m ? (*owner)[i] : 0, &d, nullptr);
@@ -534,7 +603,7 @@ void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& poin
 }
 
 std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vector<float>& weights, uint32_t m,
-                              int threads, std::vector<uint32_t>* owner) {
+                              WorkTeam& team, std::vector<uint32_t>* owner) {
     owner->assign(points.size(), 0);
     if (m == 0) return {};
     if (points.size() <= m) {
@@ -544,7 +613,7 @@ std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vecto
     // A few times m groups first, merged down to m: the merging sees every
     // pair, the splitting alone only halves.
     std::vector<uint32_t> order;
-    std::vector<Group> groups = split_groups(points, weights, (size_t)m * 2, &order);
+    std::vector<Group> groups = split_groups(points, weights, (size_t)m * 2, team, &order);
     std::vector<VqVec> centre;
     std::vector<double> weight;
     for (const Group& g : groups) centre.push_back(g.mean()), weight.push_back(g.weight);
@@ -552,6 +621,6 @@ std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vecto
     std::vector<VqVec> centres = merge_groups(centre, weight, m, &into);
     for (size_t g = 0; g < groups.size(); g++)
         for (size_t i = groups[g].begin; i < groups[g].end; i++) (*owner)[order[i]] = into[g];
-    lloyd(points, weights, &centres, owner, threads);
+    lloyd(points, weights, &centres, owner, team);
     return centres;
 }

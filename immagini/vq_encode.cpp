@@ -91,7 +91,7 @@ VqBlock to_block(ColourFormat f, const Levels& levels, const VqVec& v) {
 // kept.  owner: each point's centre; *pick: which of the blocks each point
 // is nearest.
 std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& points, const std::vector<float>& weights,
-                                      std::vector<VqVec> centres, std::vector<uint32_t> owner, int threads,
+                                      std::vector<VqVec> centres, std::vector<uint32_t> owner, WorkTeam& team,
                                       std::vector<uint32_t>* pick) {
     if (centres.empty()) return {};
     Levels levels(f);
@@ -101,7 +101,7 @@ std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& 
         std::vector<VqBlock> book;
         std::vector<VqVec> shown;
         for (const VqVec& c : centres) book.push_back(to_block(f, levels, c)), shown.push_back(to_vec(f, book.back()));
-        vq_assign(shown, points, &owner, threads);
+        vq_assign(shown, points, &owner, team);
         double error = 0;
         std::vector<std::array<double, kVqDims>> sum(centres.size(), std::array<double, kVqDims>{});
         std::vector<double> weight(centres.size(), 0);
@@ -150,6 +150,9 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
         *indices = all.which;
         return;
     }
+    // Started here, the helpers are awake by the time the first stage that
+    // shares out its work begins; a small texture does not need many.
+    WorkTeam team(std::min(threads, 1 + (int)(all.blocks.size() / 512)));
 
     // Distinct blocks come in order of first appearance, so the top level's
     // are the first top_distinct of them.  When they fit, each is an entry
@@ -171,8 +174,8 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
     const std::vector<float>& counts = exact > 0 ? all.counts : top_counts;
     std::vector<float> weights(counts.begin() + exact, counts.begin() + served_end);
     std::vector<uint32_t> owner, pick;
-    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), threads, &owner);
-    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, owner, threads, &pick);
+    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), team, &owner);
+    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, owner, team, &pick);
     std::copy(book.begin(), book.end(), codebook->begin() + exact);
 
     // When the codebook was made for all the blocks, each already has its
@@ -184,7 +187,7 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
         points.reserve(all.blocks.size());
         for (const VqBlock& b : all.blocks) points.push_back(to_vec(f, b));
         pick.assign(all.blocks.size(), 0);
-        vq_assign(shown, points, &pick, threads);
+        vq_assign(shown, points, &pick, team);
     }
     for (size_t d = 0; d < exact; d++) pick[d] = (uint32_t)d;
     for (size_t i = 0; i < blocks.size(); i++) (*indices)[i] = pick[all.which[i]];
