@@ -287,82 +287,83 @@ std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vec
 
 // Groups merged pairwise, the cheapest merge first (the pair whose merging
 // adds the least error), down to m; *into says for every group the one it
-// ended in (0 … m-1).  The centres are kept component by component, in rows
-// that run to a multiple of eight, so that one group's costs to all others
-// are computed eight at a time; a merged-away group, the padding and a group
-// itself are infinitely far, so the search goes over the whole row without
-// asking which are left.  No table of all pairs: at 512 groups it would
-// take a megabyte, whose fresh pages and strided updates cost more than
-// computing a row again.  A component in which all groups are alike (alpha
-// in an opaque texture) adds nothing to any distance and is left out.
-std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> weight, uint32_t m,
+// ended in (0 … m-1).  The centres of the groups left are kept component by
+// component, side by side in the first places of rows that run to a
+// multiple of eight, so that one group's costs to all the others are
+// computed eight at a time; a group merged away gives its place to the
+// last one.  No table of all pairs: at 512 groups it would take a megabyte,
+// whose fresh pages and strided updates cost more than computing a row
+// again.  A component in which all groups are alike (alpha in an opaque
+// texture) adds nothing to any distance and is left out.
+std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> weight, uint32_t m, WorkTeam& team,
                                 std::vector<uint32_t>* into) {
-    size_t n = centre.size(), row_len = (n + 7) / 8 * 8;
+    size_t n = centre.size(), row_len = (n + 7) / 8 * 8, left = n;
     std::vector<int> dims;
     for (int d = 0; d < kVqDims; d++)
         if (std::any_of(centre.begin(), centre.end(), [&](const VqVec& c) { return c[d] != centre[0][d]; }))
             dims.push_back(d);
     const size_t used = dims.size();
+    // Places beyond those left are infinitely far.
     std::vector<float> comp(used * row_len, 0), w(row_len, 1.0f), gone(row_len, INFINITY), costs(row_len);
-    auto place = [&](uint32_t i) {
-        for (size_t k = 0; k < used; k++) comp[k * row_len + i] = centre[i][dims[k]];
-        w[i] = (float)weight[i];
-    };
-    std::vector<uint32_t> alive(n), nn(n, 0), parent(n);
+    std::vector<uint32_t> group(n), place(n), nn(n, 0), parent(n);  // group at a place, place of a group
     std::vector<float> nd(n, FLT_MAX);
-    for (uint32_t i = 0; i < n; i++) alive[i] = parent[i] = i, gone[i] = 0, place(i);
-    // The costs of merging i with the groups from `from` on (a multiple of
-    // eight) into costs; returns the least of them.
-    auto costs_from = [&](uint32_t i, size_t from) {
+    auto put = [&](uint32_t i, size_t at) {
+        for (size_t k = 0; k < used; k++) comp[k * row_len + at] = centre[i][dims[k]];
+        w[at] = (float)weight[i], gone[at] = 0, group[at] = i, place[i] = (uint32_t)at;
+    };
+    for (uint32_t i = 0; i < n; i++) parent[i] = i, put(i, i);
+    // The costs of merging i with the group at every place into out, the
+    // least of them in eight lanes into nd[i], and the lowest group that has
+    // it into nn[i].
+    auto nearest = [&](uint32_t i, float* out) {
         float ci[kVqDims];
-        for (size_t k = 0; k < used; k++) ci[k] = comp[k * row_len + i];
-        const float wi = w[i];
-        gone[i] = INFINITY;
+        for (size_t k = 0; k < used; k++) ci[k] = comp[k * row_len + place[i]];
+        const float wi = w[place[i]];
+        const size_t end = (left + 7) / 8 * 8;
         float least[8] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
-        for (size_t j = from; j < row_len; j += 8) {
+        for (size_t j = 0; j < end; j += 8) {
             float dj[8] = {0, 0, 0, 0, 0, 0, 0, 0}, c[8];
             for (size_t k = 0; k < used; k++) {
                 const float* x = &comp[k * row_len + j];
                 for (int l = 0; l < 8; l++) dj[l] += (x[l] - ci[k]) * (x[l] - ci[k]);
             }
             for (int l = 0; l < 8; l++) c[l] = wi * w[j + l] / (wi + w[j + l]) * dj[l] + gone[j + l];
-            for (int l = 0; l < 8; l++) least[l] = c[l] < least[l] ? c[l] : least[l];
-            std::copy(c, c + 8, &costs[j]);
+            std::copy(c, c + 8, out + j);
         }
-        gone[i] = 0;
+        out[place[i]] = INFINITY;
+        for (size_t j = 0; j < end; j += 8)
+            for (int l = 0; l < 8; l++) least[l] = out[j + l] < least[l] ? out[j + l] : least[l];
         float best = least[0];
         for (int l = 1; l < 8; l++) best = least[l] < best ? least[l] : best;
-        return best;
-    };
-    // i's cheapest merge: the lowest index among equals.
-    auto nearest = [&](uint32_t i) {
-        float best = costs_from(i, 0);
         nd[i] = best;
-        if (best < FLT_MAX) nn[i] = (uint32_t)(std::find(costs.begin(), costs.end(), best) - costs.begin());
+        if (best == FLT_MAX) return;
+        size_t at = std::find(out, out + left, best) - out;
+        nn[i] = group[at];
+        if (std::count(out + at + 1, out + left, best) > 0)
+            for (size_t j = at + 1; j < left; j++)
+                if (out[j] == best) nn[i] = std::min(nn[i], group[j]);
     };
-    // All pairs once: row i from i + 1 on serves both i and the later
-    // groups, which see their candidates in increasing order too.
-    for (uint32_t i = 0; i < n; i++) {
-        costs_from(i, (i + 1) / 8 * 8);
-        for (uint32_t j = i + 1; j < n; j++) {
-            float c = costs[j];
-            if (c < nd[i]) nd[i] = c, nn[i] = j;
-            if (c < nd[j]) nd[j] = c, nn[j] = i;
-        }
-    }
+    // Every group's row, a few rows to a piece.
+    const size_t rows = 32;
+    team.run((n + rows - 1) / rows, [&](size_t p) {
+        std::vector<float> out(row_len);
+        for (size_t i = p * rows; i < std::min(n, (p + 1) * rows); i++) nearest((uint32_t)i, out.data());
+    });
     // Merging never brings two groups closer than the nearer of the two it
     // merged was (the cost is reducible), so a group whose nearest one was
     // merged keeps its old cost as a lower bound and is searched again only
     // when it comes up as the cheapest.
     std::vector<bool> stale(n, false);
-    while (alive.size() > m) {
-        uint32_t a = alive[0];
+    while (left > m) {
+        uint32_t a;
         for (;;) {
-            a = alive[0];
-            for (uint32_t i : alive)
-                if (nd[i] < nd[a]) a = i;
+            a = group[0];
+            for (size_t j = 1; j < left; j++) {
+                uint32_t i = group[j];
+                if (nd[i] < nd[a] || (nd[i] == nd[a] && i < a)) a = i;
+            }
             if (!stale[a]) break;
-            nearest(a);
+            nearest(a, costs.data());
             stale[a] = false;
         }
         uint32_t b = nn[a];
@@ -371,24 +372,28 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
         for (int d = 0; d < kVqDims; d++)
             centre[a][d] = (float)((centre[a][d] * weight[a] + centre[b][d] * weight[b]) / sum);
         weight[a] = sum;
-        place(a);
-        parent[b] = a, gone[b] = INFINITY;
-        alive.erase(std::find(alive.begin(), alive.end(), b));
-        nearest(a);  // costs now holds every group's cost of merging with a
+        put(a, place[a]);
+        parent[b] = a;
+        uint32_t last = group[--left];
+        if (last != b) put(last, place[b]);
+        gone[left] = INFINITY;
+        nearest(a, costs.data());  // every group's cost of merging with a
         stale[a] = false;
-        for (uint32_t k : alive) {
+        for (size_t j = 0; j < left; j++) {
+            uint32_t k = group[j];
             if (k == a) continue;
             if (nn[k] == a || nn[k] == b) {
                 stale[k] = true;
             } else if (!stale[k]) {
-                float c = costs[k];
+                float c = costs[j];
                 if (c < nd[k] || (c == nd[k] && a < nn[k])) nd[k] = c, nn[k] = a;
             }
         }
     }
     std::vector<VqVec> out;
     std::vector<uint32_t> slot(n, 0);
-    for (uint32_t i : alive) slot[i] = (uint32_t)out.size(), out.push_back(centre[i]);
+    for (uint32_t i = 0; i < n; i++)
+        if (parent[i] == i) slot[i] = (uint32_t)out.size(), out.push_back(centre[i]);
     into->resize(n);
     for (size_t i = 0; i < n; i++) {
         size_t r = i;
@@ -618,7 +623,7 @@ std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vecto
     std::vector<double> weight;
     for (const Group& g : groups) centre.push_back(g.mean()), weight.push_back(g.weight);
     std::vector<uint32_t> into;
-    std::vector<VqVec> centres = merge_groups(centre, weight, m, &into);
+    std::vector<VqVec> centres = merge_groups(centre, weight, m, team, &into);
     for (size_t g = 0; g < groups.size(); g++)
         for (size_t i = groups[g].begin; i < groups[g].end; i++) (*owner)[order[i]] = into[g];
     lloyd(points, weights, &centres, owner, team);

@@ -1,12 +1,24 @@
 #include "work_team.h"
 
+// The first helper starts the others: starting a thread takes tens of
+// microseconds, which the calling thread spends on its own work instead.
 WorkTeam::WorkTeam(int threads) {
-    for (int t = 1; t < threads; t++) {
-        try {
-            threads_.emplace_back([this] { helper(); });
-        } catch (...) {
-            break;  // fewer helpers: the calling thread does the rest
-        }
+    if (threads < 2) return;
+    try {
+        first_ = std::thread([this, threads] {
+            std::vector<std::thread> others;
+            for (int t = 2; t < threads; t++) {
+                try {
+                    others.emplace_back([this] { helper(); });
+                } catch (...) {
+                    break;  // fewer helpers: the others do the rest
+                }
+            }
+            helper();
+            for (std::thread& t : others) t.join();
+        });
+    } catch (...) {
+        // no helper: the calling thread does everything
     }
 }
 
@@ -16,7 +28,7 @@ WorkTeam::~WorkTeam() {
         stop_ = true;
     }
     cv_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    if (first_.joinable()) first_.join();
 }
 
 void WorkTeam::take(const std::function<void(size_t)>& f, size_t pieces) {
@@ -24,7 +36,7 @@ void WorkTeam::take(const std::function<void(size_t)>& f, size_t pieces) {
 }
 
 void WorkTeam::run(size_t pieces, const std::function<void(size_t)>& f) {
-    if (threads_.empty() || pieces < 2) {
+    if (!first_.joinable() || pieces < 2) {
         for (size_t p = 0; p < pieces; p++) f(p);
         return;
     }

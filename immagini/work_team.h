@@ -39,7 +39,7 @@ private:
     int busy_ = 0;  // helpers inside the current job
     bool stop_ = false;
     std::atomic<size_t> next_{0};
-    std::vector<std::thread> threads_;
+    std::thread first_;
 };
 
 #endif
