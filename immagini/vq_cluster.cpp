@@ -39,12 +39,13 @@ inline void add_scaled(VqVec* s, float t, const VqVec& v) {
     }
 }
 
+const size_t kSquaresPerPiece = 128;
+
 // f(begin, end) over [0, n) in pieces of a fixed size, shared out among
 // the team: the pieces do not depend on the number of threads, so neither
 // does anything computed piece by piece.
 template <typename F>
-void in_pieces(size_t n, WorkTeam& team, F f) {
-    const size_t piece = 256;
+void in_pieces(size_t n, size_t piece, WorkTeam& team, F f) {
     team.run((n + piece - 1) / piece, [&](size_t p) { f(p * piece, std::min(n, (p + 1) * piece)); });
 }
 
@@ -560,12 +561,14 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
             if (c != far) next_shift = std::max(next_shift, shift[c]);
         CentreIndex index(*centres);
         std::vector<float> half(m);
-        for (uint32_t c = 0; c < m; c++) {
-            float self, other;
-            index.nearest((*centres)[c], c, &self, &other);
-            half[c] = other == FLT_MAX ? FLT_MAX : std::sqrt(other) / 2;
-        }
-        in_pieces(n, team, [&](size_t begin, size_t end) {
+        in_pieces(m, 32, team, [&](size_t begin, size_t end) {
+            for (size_t c = begin; c < end; c++) {
+                float self, other;
+                index.nearest((*centres)[c], (uint32_t)c, &self, &other);
+                half[c] = other == FLT_MAX ? FLT_MAX : std::sqrt(other) / 2;
+            }
+        });
+        in_pieces(n, kSquaresPerPiece, team, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; i++) {
                 uint32_t a = (*owner)[i];
                 moved[i] = 0;
@@ -599,7 +602,7 @@ void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& poin
     if (centres.empty()) return;
     CentreIndex index(centres);
     uint32_t m = (uint32_t)centres.size();
-    in_pieces(points.size(), team, [&](size_t begin, size_t end) {
+    in_pieces(points.size(), kSquaresPerPiece, team, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; i++) {
             float d;
             (*owner)[i] = index.nearest(points[i], (*owner)[i] < m ? (*owner)[i] : 0, &d, nullptr);

@@ -1,5 +1,7 @@
 #include "work_team.h"
 
+#include <chrono>
+
 // The first helper starts the others: starting a thread takes tens of
 // microseconds, which the calling thread spends on its own work instead.
 WorkTeam::WorkTeam(int threads) {
@@ -42,8 +44,9 @@ void WorkTeam::run(size_t pieces, const std::function<void(size_t)>& f) {
     }
     {
         std::lock_guard<std::mutex> lock(mu_);
-        job_ = &f, pieces_ = pieces, round_++;
+        job_ = &f, pieces_ = pieces;
         next_ = 0;
+        round_++;
     }
     cv_.notify_all();
     take(f, pieces);
@@ -58,6 +61,13 @@ void WorkTeam::helper() {
     unsigned long long seen = 0;
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
+        // Awake a short while first: the next stage often comes within a
+        // fraction of a millisecond, about what waking a sleeping thread
+        // takes.
+        lock.unlock();
+        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+        while (round_ == seen && !stop_ && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        lock.lock();
         cv_.wait(lock, [&] { return stop_ || (job_ != nullptr && round_ != seen); });
         if (stop_) return;
         seen = round_;

@@ -35,9 +35,9 @@ private:
     std::condition_variable cv_;
     const std::function<void(size_t)>* job_ = nullptr;
     size_t pieces_ = 0;
-    unsigned long long round_ = 0;
-    int busy_ = 0;  // helpers inside the current job
-    bool stop_ = false;
+    std::atomic<unsigned long long> round_{0};  // jobs posted
+    int busy_ = 0;                               // helpers inside the current job
+    std::atomic<bool> stop_{false};
     std::atomic<size_t> next_{0};
     std::thread first_;
 };
