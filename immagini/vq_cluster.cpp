@@ -307,10 +307,13 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
     // Places beyond those left are infinitely far.
     std::vector<float> comp(used * row_len, 0), w(row_len, 1.0f), gone(row_len, INFINITY), costs(row_len);
     std::vector<uint32_t> group(n), place(n), nn(n, 0), parent(n);  // group at a place, place of a group
-    std::vector<float> nd(n, FLT_MAX);
+    // The cheapest merge of every group, also by place (infinite beyond
+    // those left), so that the search for the cheapest of all goes eight at
+    // a time.
+    std::vector<float> nd(n, FLT_MAX), nd_at(row_len, INFINITY);
     auto put = [&](uint32_t i, size_t at) {
         for (size_t k = 0; k < used; k++) comp[k * row_len + at] = centre[i][dims[k]];
-        w[at] = (float)weight[i], gone[at] = 0, group[at] = i, place[i] = (uint32_t)at;
+        w[at] = (float)weight[i], gone[at] = 0, group[at] = i, place[i] = (uint32_t)at, nd_at[at] = nd[i];
     };
     for (uint32_t i = 0; i < n; i++) parent[i] = i, put(i, i);
     // The costs of merging i with the group at every place into out, the
@@ -336,7 +339,7 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
             for (int l = 0; l < 8; l++) least[l] = out[j + l] < least[l] ? out[j + l] : least[l];
         float best = least[0];
         for (int l = 1; l < 8; l++) best = least[l] < best ? least[l] : best;
-        nd[i] = best;
+        nd[i] = nd_at[place[i]] = best;
         if (best == FLT_MAX) return;
         size_t at = std::find(out, out + left, best) - out;
         nn[i] = group[at];
@@ -354,18 +357,24 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
     // merged was (the cost is reducible), so a group whose nearest one was
     // merged keeps its old cost as a lower bound and is searched again only
     // when it comes up as the cheapest.
-    std::vector<bool> stale(n, false);
+    std::vector<uint8_t> stale(n, 0);
     while (left > m) {
         uint32_t a;
         for (;;) {
-            a = group[0];
-            for (size_t j = 1; j < left; j++) {
-                uint32_t i = group[j];
-                if (nd[i] < nd[a] || (nd[i] == nd[a] && i < a)) a = i;
-            }
+            float least[8] = {INFINITY, INFINITY, INFINITY, INFINITY, INFINITY, INFINITY, INFINITY, INFINITY};
+            for (size_t j = 0; j < row_len; j += 8)
+                for (int l = 0; l < 8; l++) least[l] = nd_at[j + l] < least[l] ? nd_at[j + l] : least[l];
+            float best = least[0];
+            for (int l = 1; l < 8; l++) best = least[l] < best ? least[l] : best;
+            const float* from = nd_at.data();
+            size_t at = std::find(from, from + left, best) - from;
+            a = group[at];
+            if (std::count(from + at + 1, from + left, best) > 0)  // the lowest group among equals
+                for (size_t j = at + 1; j < left; j++)
+                    if (from[j] == best) a = std::min(a, group[j]);
             if (!stale[a]) break;
             nearest(a, costs.data());
-            stale[a] = false;
+            stale[a] = 0;
         }
         uint32_t b = nn[a];
         if (b < a) std::swap(a, b);
@@ -377,17 +386,17 @@ std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> w
         parent[b] = a;
         uint32_t last = group[--left];
         if (last != b) put(last, place[b]);
-        gone[left] = INFINITY;
+        gone[left] = nd_at[left] = INFINITY;
         nearest(a, costs.data());  // every group's cost of merging with a
-        stale[a] = false;
+        stale[a] = 0;
         for (size_t j = 0; j < left; j++) {
             uint32_t k = group[j];
             if (k == a) continue;
             if (nn[k] == a || nn[k] == b) {
-                stale[k] = true;
+                stale[k] = 1;
             } else if (!stale[k]) {
                 float c = costs[j];
-                if (c < nd[k] || (c == nd[k] && a < nn[k])) nd[k] = c, nn[k] = a;
+                if (c < nd[k] || (c == nd[k] && a < nn[k])) nd[k] = nd_at[j] = c, nn[k] = a;
             }
         }
     }
