@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <unordered_map>
 
 #include "pixel_codec.h"
 #include "texture_levels.h"
@@ -125,14 +124,26 @@ struct Distinct {
     std::vector<uint32_t> which;  // for every input block, its distinct one
 };
 
+// The blocks seen so far in a table at least twice as large as the blocks,
+// each at the place its key's hash gives or the next free one: one array,
+// where a node for each block would take a fresh allocation.
 Distinct distinct_blocks(const std::vector<VqBlock>& blocks) {
     Distinct d;
-    std::unordered_map<uint64_t, uint32_t> seen(blocks.size());
+    int bits = 4;
+    while (((size_t)1 << bits) < 2 * blocks.size()) bits++;
+    const size_t mask = ((size_t)1 << bits) - 1;
+    std::vector<uint64_t> keys(mask + 1);
+    std::vector<uint32_t> seen(mask + 1, UINT32_MAX);
     d.which.resize(blocks.size());
     for (size_t i = 0; i < blocks.size(); i++) {
-        auto it = seen.emplace(key(blocks[i]), (uint32_t)d.blocks.size());
-        if (it.second) d.blocks.push_back(blocks[i]), d.counts.push_back(0);
-        d.which[i] = it.first->second;
+        uint64_t k = key(blocks[i]);
+        size_t at = (size_t)((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (seen[at] != UINT32_MAX && keys[at] != k) at = (at + 1) & mask;
+        if (seen[at] == UINT32_MAX) {
+            keys[at] = k, seen[at] = (uint32_t)d.blocks.size();
+            d.blocks.push_back(blocks[i]), d.counts.push_back(0);
+        }
+        d.which[i] = seen[at];
         d.counts[d.which[i]] += 1;
     }
     return d;
