@@ -5,18 +5,16 @@
 #ifndef VEST_IMMAGINI_WORK_TEAM_H
 #define VEST_IMMAGINI_WORK_TEAM_H
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 class WorkTeam {
 public:
     // threads counts the calling one: 1 or less runs everything on it.
     explicit WorkTeam(int threads);
+    // Tells the helpers to end, without waiting for them: they hold no
+    // work by then, only their share of the team's state.
     ~WorkTeam();
     WorkTeam(const WorkTeam&) = delete;
     WorkTeam& operator=(const WorkTeam&) = delete;
@@ -27,19 +25,10 @@ public:
     // f must not throw.
     void run(size_t pieces, const std::function<void(size_t)>& f);
 
-private:
-    void helper();
-    void take(const std::function<void(size_t)>& f, size_t pieces);
+    struct State;
 
-    std::mutex mu_;
-    std::condition_variable cv_;
-    const std::function<void(size_t)>* job_ = nullptr;
-    size_t pieces_ = 0;
-    std::atomic<unsigned long long> round_{0};  // jobs posted
-    int busy_ = 0;                               // helpers inside the current job
-    std::atomic<bool> stop_{false};
-    std::atomic<size_t> next_{0};
-    std::thread first_;
+private:
+    std::shared_ptr<State> s_;
 };
 
 #endif
