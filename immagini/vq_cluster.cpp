@@ -1,10 +1,8 @@
 #include "vq_cluster.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -12,46 +10,43 @@ using Sum = std::array<double, kVqDims>;
 
 // Sums in four lanes, one for each channel, added up at the end: the
 // compiler keeps the lanes in one vector register instead of adding sixteen
-// numbers one after the other.
+// numbers one after the other.  The four texels are written out, so that
+// no loop is left around the vector operations.
 inline float dot(const VqVec& a, const VqVec& b) {
-    float lane[4] = {0, 0, 0, 0};
-    for (int k = 0; k < kVqDims; k += 4)
-        for (int j = 0; j < 4; j++) lane[j] += a[k + j] * b[k + j];
+    float lane[4];
+    for (int j = 0; j < 4; j++) lane[j] = a[j] * b[j] + a[4 + j] * b[4 + j] + a[8 + j] * b[8 + j] + a[12 + j] * b[12 + j];
     return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+}
+
+inline float square(float x) {
+    return x * x;
 }
 
 // Defined here, ahead of its callers, so that they inline it.
 inline float distance(const VqVec& a, const VqVec& b) {
-    float lane[4] = {0, 0, 0, 0};
-    for (int k = 0; k < kVqDims; k += 4)
-        for (int j = 0; j < 4; j++) lane[j] += (a[k + j] - b[k + j]) * (a[k + j] - b[k + j]);
+    float lane[4];
+    for (int j = 0; j < 4; j++)
+        lane[j] = square(a[j] - b[j]) + square(a[4 + j] - b[4 + j]) + square(a[8 + j] - b[8 + j]) +
+                  square(a[12 + j] - b[12 + j]);
     return (lane[0] + lane[1]) + (lane[2] + lane[3]);
 }
 
-// f(begin, end) over [0, n) in pieces of a fixed size, on up to `threads`
-// threads; the pieces do not depend on the number of threads, so neither
+// s += t·v, written out as the lanes above.
+inline void add_scaled(VqVec* s, float t, const VqVec& v) {
+    for (int j = 0; j < 4; j++) {
+        (*s)[j] += t * v[j], (*s)[4 + j] += t * v[4 + j];
+        (*s)[8 + j] += t * v[8 + j], (*s)[12 + j] += t * v[12 + j];
+    }
+}
+
+const size_t kSquaresPerPiece = 128;
+
+// f(begin, end) over [0, n) in pieces of a fixed size, shared out among
+// the team: the pieces do not depend on the number of threads, so neither
 // does anything computed piece by piece.
 template <typename F>
-void in_pieces(size_t n, int threads, F f) {
-    const size_t piece = 2048;
-    size_t pieces = (n + piece - 1) / piece;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t p; (p = next++) < pieces;) f(p * piece, std::min(n, (p + 1) * piece));
-    };
-    std::vector<std::thread> helpers;
-    // Threads cost more than they save on fewer pieces, all the more on a
-    // loaded machine where they wait for a core.
-    size_t want = pieces < 32 ? 1 : std::min<size_t>(threads > 1 ? (size_t)threads : 1, pieces);
-    for (size_t t = 1; t < want; t++) {
-        try {
-            helpers.emplace_back(work);
-        } catch (...) {
-            break;  // fewer threads: the calling one does the rest
-        }
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
+void in_pieces(size_t n, size_t piece, WorkTeam& team, F f) {
+    team.run((n + piece - 1) / piece, [&](size_t p) { f(p * piece, std::min(n, (p + 1) * piece)); });
 }
 
 // The principal axis of weighted points around their mean, by a few
@@ -68,7 +63,7 @@ VqVec principal_axis(const VqVec* const* pts, const float* w, size_t n, const Vq
         for (size_t i = 0; i < n; i++) {
             float t = (dot(*pts[i], axis) - mean_key) * w[i];
             t_sum += t;
-            for (int d = 0; d < kVqDims; d++) sums[d] += t * (*pts[i])[d];
+            add_scaled(&sums, t, *pts[i]);
         }
         Sum next;
         for (int d = 0; d < kVqDims; d++) next[d] = sums[d];
@@ -129,12 +124,14 @@ double half_errors(const Stats& left, const Group& whole) {
     return -(ll / left.weight + rr / (whole.weight - left.weight));
 }
 
+// Splits groups of the points in place in order; one for each thread, as
+// the groups it splits are ranges no other thread touches.
 struct Splitter {
     const std::vector<VqVec>& points;
     const std::vector<float>& weights;
-    std::vector<uint32_t> order;
+    std::vector<uint32_t>& order;
+    const std::vector<double>& square;  // every point's squared length
     std::vector<const VqVec*> pts;
-    std::vector<double> square;  // every point's squared length
     std::vector<float> w, key;
     std::vector<uint16_t> bin;
     std::vector<Stats> stats;
@@ -189,124 +186,224 @@ struct Splitter {
     }
 };
 
+// Splits worked out ahead of their turn: node 0 is the root; split[i] is
+// the index of node i's first half (the second follows it), kUnsplit while
+// not tried, kWhole when no axis tells its points apart.  A split depends on
+// the group alone, so whether it was made ahead or in its turn, and on which
+// thread, changes nothing.
+struct SplitTree {
+    std::vector<Group> node;
+    std::vector<int> split;
+};
+constexpr int kUnsplit = -1, kWhole = -2;
+
+SplitTree one_node(const Group& g) {
+    return SplitTree{{g}, {kUnsplit}};
+}
+
+int split_node(Splitter& s, SplitTree* t, size_t i) {
+    if (t->split[i] == kUnsplit) {
+        Group l, r;
+        t->split[i] = s.split(t->node[i], &l, &r) ? (int)t->node.size() : kWhole;
+        if (t->split[i] != kWhole) {
+            t->node.push_back(l), t->node.push_back(r);
+            t->split.push_back(kUnsplit), t->split.push_back(kUnsplit);
+        }
+    }
+    return t->split[i];
+}
+
+// Leaves of split trees, split until there are `count` of them or none can
+// be split: always the one with the largest error next (the first of
+// equals).
+struct Frontier {
+    std::vector<SplitTree>& trees;
+    std::vector<std::pair<size_t, size_t>> leaf;  // tree, node
+    std::vector<double> error;
+
+    void grow(Splitter& s, size_t count) {
+        while (leaf.size() < count) {
+            size_t worst = std::max_element(error.begin(), error.end()) - error.begin();
+            if (error[worst] <= 0) break;
+            SplitTree& t = trees[leaf[worst].first];
+            int c = split_node(s, &t, leaf[worst].second);
+            if (c == kWhole) {
+                error[worst] = 0;
+                continue;
+            }
+            leaf[worst].second = c, error[worst] = t.node[c].error();
+            leaf.push_back({leaf[worst].first, c + 1}), error.push_back(t.node[c + 1].error());
+        }
+    }
+};
+
 // Groups of points split until there are `count` of them or none can be
-// split: always the one with the largest error next.
+// split: always the one with the largest error next.  After the first few
+// splits, each group's own splits are worked out ahead on the team's
+// threads, as many as its share of the error suggests it will need; the
+// splits in their turn then mostly find them made.
 std::vector<Group> split_groups(const std::vector<VqVec>& points, const std::vector<float>& weights, size_t count,
-                                std::vector<uint32_t>* order) {
-    Splitter s{points, weights, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+                                WorkTeam& team, std::vector<uint32_t>* order) {
+    std::vector<double> square;
+    order->clear();
     for (uint32_t i = 0; i < points.size(); i++) {
         double sq = 0;
         for (float v : points[i]) sq += (double)v * v;
-        s.order.push_back(i), s.square.push_back(sq);
+        order->push_back(i), square.push_back(sq);
     }
-    std::vector<Group> groups = {s.whole(0, points.size())};
-    std::vector<double> errors = {groups[0].error()};
-    while (groups.size() < count) {
-        size_t worst = std::max_element(errors.begin(), errors.end()) - errors.begin();
-        if (errors[worst] <= 0) break;
-        Group l, r;
-        if (!s.split(groups[worst], &l, &r)) {
-            errors[worst] = 0;  // points that no axis tells apart
-            continue;
-        }
-        groups[worst] = l, errors[worst] = l.error();
-        groups.push_back(r), errors.push_back(r.error());
+    auto splitter = [&] { return Splitter{points, weights, *order, square, {}, {}, {}, {}, {}, {}, {}}; };
+    Splitter s = splitter();
+    std::vector<SplitTree> trees = {one_node(s.whole(0, points.size()))};
+    Frontier f{trees, {{0, 0}}, {trees[0].node[0].error()}};
+    f.grow(s, std::min<size_t>(count, 8));
+    // Each leaf the root of a tree of its own, grown ahead.
+    std::vector<SplitTree> ahead;
+    std::vector<size_t> want;
+    double total = 0;
+    for (double e : f.error) total += e;
+    std::vector<std::pair<double, size_t>> work;  // the largest first, to end together
+    for (size_t i = 0; i < f.leaf.size(); i++) {
+        const Group& g = trees[f.leaf[i].first].node[f.leaf[i].second];
+        ahead.push_back(one_node(g));
+        want.push_back(total > 0 ? (size_t)(1.1 * (double)count * f.error[i] / total) + 2 : 1);
+        work.push_back({-(double)(g.end - g.begin) * std::log2((double)want[i] + 1), i});
     }
-    *order = s.order;
+    std::sort(work.begin(), work.end());
+    team.run(ahead.size(), [&](size_t p) {
+        size_t i = work[p].second;
+        Splitter own = splitter();
+        std::vector<SplitTree> one = {std::move(ahead[i])};
+        one[0].node.reserve(2 * want[i]), one[0].split.reserve(2 * want[i]);
+        Frontier g{one, {{0, 0}}, {one[0].node[0].error()}};
+        g.grow(own, want[i]);
+        ahead[i] = std::move(one[0]);
+    });
+    for (size_t i = 0; i < f.leaf.size(); i++) f.leaf[i] = {i, 0};
+    trees = std::move(ahead);
+    f.grow(s, count);
+    std::vector<Group> groups;
+    for (const auto& l : f.leaf) groups.push_back(trees[l.first].node[l.second]);
     return groups;
 }
 
 // Groups merged pairwise, the cheapest merge first (the pair whose merging
 // adds the least error), down to m; *into says for every group the one it
-// ended in (0 … m-1).  The squared distances of all pairs are kept, so
-// that after a merge only the new group's are computed again.  Rows run to
-// a multiple of eight, and a merged-away group, the padding and a group
-// itself are infinitely far: the search for a row's nearest group goes
-// over the whole row eight at a time, without asking which are left.
-std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> weight, uint32_t m,
+// ended in (0 … m-1).  The centres of the groups left are kept component by
+// component, side by side in the first places of rows that run to a
+// multiple of eight, so that one group's costs to all the others are
+// computed eight at a time; a group merged away gives its place to the
+// last one.  No table of all pairs: at 512 groups it would take a megabyte,
+// whose fresh pages and strided updates cost more than computing a row
+// again.  A component in which all groups are alike (alpha in an opaque
+// texture) adds nothing to any distance and is left out.
+std::vector<VqVec> merge_groups(std::vector<VqVec> centre, std::vector<double> weight, uint32_t m, WorkTeam& team,
                                 std::vector<uint32_t>* into) {
-    size_t n = centre.size(), row_len = (n + 7) / 8 * 8;
-    std::vector<float> dist(n * row_len, INFINITY);
-    for (size_t i = 0; i < n; i++)
-        for (size_t j = i + 1; j < n; j++) dist[i * row_len + j] = distance(centre[i], centre[j]);
-    const size_t tile = 64;  // the lower half copied tile by tile, kind to the cache
-    for (size_t bi = 0; bi < n; bi += tile)
-        for (size_t bj = bi; bj < n; bj += tile)
-            for (size_t i = bi; i < std::min(n, bi + tile); i++)
-                for (size_t j = std::max(bj, i + 1); j < std::min(n, bj + tile); j++)
-                    dist[j * row_len + i] = dist[i * row_len + j];
-    std::vector<uint32_t> alive(n), nn(n, 0), parent(n);
-    std::vector<float> nd(n, FLT_MAX), w(row_len, 1.0f), costs(row_len);
-    for (uint32_t i = 0; i < n; i++) alive[i] = parent[i] = i, w[i] = (float)weight[i];
-    auto cost = [&](uint32_t a, uint32_t b) { return w[a] * w[b] / (w[a] + w[b]) * dist[a * row_len + b]; };
-    // The least cost in eight lanes, then the first group that has it: the
-    // lowest index among equals.
-    auto nearest = [&](uint32_t i) {
-        const float* row = &dist[i * row_len];
-        const float wi = w[i];
+    size_t n = centre.size(), row_len = (n + 7) / 8 * 8, left = n;
+    std::vector<int> dims;
+    for (int d = 0; d < kVqDims; d++)
+        if (std::any_of(centre.begin(), centre.end(), [&](const VqVec& c) { return c[d] != centre[0][d]; }))
+            dims.push_back(d);
+    const size_t used = dims.size();
+    // Places beyond those left are infinitely far.
+    std::vector<float> comp(used * row_len, 0), w(row_len, 1.0f), gone(row_len, INFINITY), costs(row_len);
+    std::vector<uint32_t> group(n), place(n), nn(n, 0), parent(n);  // group at a place, place of a group
+    // The cheapest merge of every group, also by place (infinite beyond
+    // those left), so that the search for the cheapest of all goes eight at
+    // a time.
+    std::vector<float> nd(n, FLT_MAX), nd_at(row_len, INFINITY);
+    auto put = [&](uint32_t i, size_t at) {
+        for (size_t k = 0; k < used; k++) comp[k * row_len + at] = centre[i][dims[k]];
+        w[at] = (float)weight[i], gone[at] = 0, group[at] = i, place[i] = (uint32_t)at, nd_at[at] = nd[i];
+    };
+    for (uint32_t i = 0; i < n; i++) parent[i] = i, put(i, i);
+    // The costs of merging i with the group at every place into out, the
+    // least of them in eight lanes into nd[i], and the lowest group that has
+    // it into nn[i].
+    auto nearest = [&](uint32_t i, float* out) {
+        float ci[kVqDims];
+        for (size_t k = 0; k < used; k++) ci[k] = comp[k * row_len + place[i]];
+        const float wi = w[place[i]];
+        const size_t end = (left + 7) / 8 * 8;
         float least[8] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
-        for (size_t j = 0; j < row_len; j += 8) {
-            float wj[8], dj[8], c[8];
-            std::copy(&w[j], &w[j] + 8, wj);
-            std::copy(row + j, row + j + 8, dj);
-            for (int l = 0; l < 8; l++) c[l] = wi * wj[l] / (wi + wj[l]) * dj[l];
-            for (int l = 0; l < 8; l++) least[l] = c[l] < least[l] ? c[l] : least[l];
-            std::copy(c, c + 8, &costs[j]);
+        for (size_t j = 0; j < end; j += 8) {
+            float dj[8] = {0, 0, 0, 0, 0, 0, 0, 0}, c[8];
+            for (size_t k = 0; k < used; k++) {
+                const float* x = &comp[k * row_len + j];
+                for (int l = 0; l < 8; l++) dj[l] += (x[l] - ci[k]) * (x[l] - ci[k]);
+            }
+            for (int l = 0; l < 8; l++) c[l] = wi * w[j + l] / (wi + w[j + l]) * dj[l] + gone[j + l];
+            std::copy(c, c + 8, out + j);
         }
+        out[place[i]] = INFINITY;
+        for (size_t j = 0; j < end; j += 8)
+            for (int l = 0; l < 8; l++) least[l] = out[j + l] < least[l] ? out[j + l] : least[l];
         float best = least[0];
         for (int l = 1; l < 8; l++) best = least[l] < best ? least[l] : best;
-        nd[i] = best;
-        if (best < FLT_MAX) nn[i] = (uint32_t)(std::find(costs.begin(), costs.end(), best) - costs.begin());
+        nd[i] = nd_at[place[i]] = best;
+        if (best == FLT_MAX) return;
+        size_t at = std::find(out, out + left, best) - out;
+        nn[i] = group[at];
+        if (std::count(out + at + 1, out + left, best) > 0)
+            for (size_t j = at + 1; j < left; j++)
+                if (out[j] == best) nn[i] = std::min(nn[i], group[j]);
     };
-    for (uint32_t i = 0; i < n; i++) nearest(i);
+    // Every group's row, a few rows to a piece.
+    const size_t rows = 32;
+    team.run((n + rows - 1) / rows, [&](size_t p) {
+        std::vector<float> out(row_len);
+        for (size_t i = p * rows; i < std::min(n, (p + 1) * rows); i++) nearest((uint32_t)i, out.data());
+    });
     // Merging never brings two groups closer than the nearer of the two it
     // merged was (the cost is reducible), so a group whose nearest one was
     // merged keeps its old cost as a lower bound and is searched again only
     // when it comes up as the cheapest.
-    std::vector<bool> stale(n, false);
-    while (alive.size() > m) {
-        uint32_t a = alive[0];
+    std::vector<uint8_t> stale(n, 0);
+    while (left > m) {
+        uint32_t a;
         for (;;) {
-            a = alive[0];
-            for (uint32_t i : alive)
-                if (nd[i] < nd[a]) a = i;
+            float least[8] = {INFINITY, INFINITY, INFINITY, INFINITY, INFINITY, INFINITY, INFINITY, INFINITY};
+            for (size_t j = 0; j < row_len; j += 8)
+                for (int l = 0; l < 8; l++) least[l] = nd_at[j + l] < least[l] ? nd_at[j + l] : least[l];
+            float best = least[0];
+            for (int l = 1; l < 8; l++) best = least[l] < best ? least[l] : best;
+            const float* from = nd_at.data();
+            size_t at = std::find(from, from + left, best) - from;
+            a = group[at];
+            if (std::count(from + at + 1, from + left, best) > 0)  // the lowest group among equals
+                for (size_t j = at + 1; j < left; j++)
+                    if (from[j] == best) a = std::min(a, group[j]);
             if (!stale[a]) break;
-            nearest(a);
-            stale[a] = false;
+            nearest(a, costs.data());
+            stale[a] = 0;
         }
         uint32_t b = nn[a];
         if (b < a) std::swap(a, b);
-        double sum = weight[a] + weight[b], fa = weight[a] / sum, fb = weight[b] / sum;
+        double sum = weight[a] + weight[b];
         for (int d = 0; d < kVqDims; d++)
             centre[a][d] = (float)((centre[a][d] * weight[a] + centre[b][d] * weight[b]) / sum);
-        weight[a] = sum, w[a] = (float)sum;
+        weight[a] = sum;
+        put(a, place[a]);
         parent[b] = a;
-        alive.erase(std::find(alive.begin(), alive.end(), b));
-        // The merged centre's squared distances from those of the two it
-        // was made of, without going back to the sixteen components.
-        double ab = fa * fb * dist[a * row_len + b];
-        dist[a * row_len + b] = INFINITY;
-        for (uint32_t k : alive)
-            if (k != a) {
-                dist[a * row_len + k] = dist[k * row_len + a] =
-                    (float)std::max(0.0, fa * dist[a * row_len + k] + fb * dist[b * row_len + k] - ab);
-                dist[k * row_len + b] = INFINITY;
-            }
-        nearest(a);
-        stale[a] = false;
-        for (uint32_t k : alive) {
+        uint32_t last = group[--left];
+        if (last != b) put(last, place[b]);
+        gone[left] = nd_at[left] = INFINITY;
+        nearest(a, costs.data());  // every group's cost of merging with a
+        stale[a] = 0;
+        for (size_t j = 0; j < left; j++) {
+            uint32_t k = group[j];
             if (k == a) continue;
             if (nn[k] == a || nn[k] == b) {
-                stale[k] = true;
+                stale[k] = 1;
             } else if (!stale[k]) {
-                float c = cost(k, a);
-                if (c < nd[k] || (c == nd[k] && a < nn[k])) nd[k] = c, nn[k] = a;
+                float c = costs[j];
+                if (c < nd[k] || (c == nd[k] && a < nn[k])) nd[k] = nd_at[j] = c, nn[k] = a;
             }
         }
     }
     std::vector<VqVec> out;
     std::vector<uint32_t> slot(n, 0);
-    for (uint32_t i : alive) slot[i] = (uint32_t)out.size(), out.push_back(centre[i]);
+    for (uint32_t i = 0; i < n; i++)
+        if (parent[i] == i) slot[i] = (uint32_t)out.size(), out.push_back(centre[i]);
     into->resize(n);
     for (size_t i = 0; i < n; i++) {
         size_t r = i;
@@ -434,7 +531,7 @@ private:
 // first stays below the second (or below half the distance from its centre
 // to the nearest other) the point cannot change centre and is not searched.
 void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, std::vector<VqVec>* centres,
-           std::vector<uint32_t>* owner, int threads) {
+           std::vector<uint32_t>* owner, WorkTeam& team) {
     size_t n = points.size(), m = centres->size();
     std::vector<float> upper(n, 0), lower(n, 0);
     std::vector<uint8_t> moved(n, 0);
@@ -473,12 +570,14 @@ void lloyd(const std::vector<VqVec>& points, const std::vector<float>& weights, 
             if (c != far) next_shift = std::max(next_shift, shift[c]);
         CentreIndex index(*centres);
         std::vector<float> half(m);
-        for (uint32_t c = 0; c < m; c++) {
-            float self, other;
-            index.nearest((*centres)[c], c, &self, &other);
-            half[c] = other == FLT_MAX ? FLT_MAX : std::sqrt(other) / 2;
-        }
-        in_pieces(n, threads, [&](size_t begin, size_t end) {
+        in_pieces(m, 32, team, [&](size_t begin, size_t end) {
+            for (size_t c = begin; c < end; c++) {
+                float self, other;
+                index.nearest((*centres)[c], (uint32_t)c, &self, &other);
+                half[c] = other == FLT_MAX ? FLT_MAX : std::sqrt(other) / 2;
+            }
+        });
+        in_pieces(n, kSquaresPerPiece, team, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; i++) {
                 uint32_t a = (*owner)[i];
                 moved[i] = 0;
@@ -508,11 +607,11 @@ float vq_distance(const VqVec& a, const VqVec& b) {
 }
 
 void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& points, std::vector<uint32_t>* owner,
-               int threads) {
+               WorkTeam& team) {
     if (centres.empty()) return;
     CentreIndex index(centres);
     uint32_t m = (uint32_t)centres.size();
-    in_pieces(points.size(), threads, [&](size_t begin, size_t end) {
+    in_pieces(points.size(), kSquaresPerPiece, team, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; i++) {
             float d;
             (*owner)[i] = index.nearest(points[i], (*owner)[i] < m ? (*owner)[i] : 0, &d, nullptr);
@@ -521,7 +620,7 @@ void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& poin
 }
 
 std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vector<float>& weights, uint32_t m,
-                              int threads, std::vector<uint32_t>* owner) {
+                              WorkTeam& team, std::vector<uint32_t>* owner) {
     owner->assign(points.size(), 0);
     if (m == 0) return {};
     if (points.size() <= m) {
@@ -531,14 +630,14 @@ std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vecto
     // A few times m groups first, merged down to m: the merging sees every
     // pair, the splitting alone only halves.
     std::vector<uint32_t> order;
-    std::vector<Group> groups = split_groups(points, weights, (size_t)m * 2, &order);
+    std::vector<Group> groups = split_groups(points, weights, (size_t)m * 2, team, &order);
     std::vector<VqVec> centre;
     std::vector<double> weight;
     for (const Group& g : groups) centre.push_back(g.mean()), weight.push_back(g.weight);
     std::vector<uint32_t> into;
-    std::vector<VqVec> centres = merge_groups(centre, weight, m, &into);
+    std::vector<VqVec> centres = merge_groups(centre, weight, m, team, &into);
     for (size_t g = 0; g < groups.size(); g++)
         for (size_t i = groups[g].begin; i < groups[g].end; i++) (*owner)[order[i]] = into[g];
-    lloyd(points, weights, &centres, owner, threads);
+    lloyd(points, weights, &centres, owner, team);
     return centres;
 }

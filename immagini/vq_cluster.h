@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "work_team.h"
+
 constexpr int kVqDims = 16;
 using VqVec = std::array<float, kVqDims>;
 
@@ -19,12 +21,12 @@ float vq_distance(const VqVec& a, const VqVec& b);
 // by pair (the pair whose merging adds the least error first) down to m,
 // then Lloyd iterations.  *owner says for every point its centre.
 std::vector<VqVec> vq_cluster(const std::vector<VqVec>& points, const std::vector<float>& weights, uint32_t m,
-                              int threads, std::vector<uint32_t>* owner);
+                              WorkTeam& team, std::vector<uint32_t>* owner);
 
-// For every point the nearest centre (the lowest index among equals), on up
-// to `threads` threads; owner holds a guess on entry (any index; none
+// For every point the nearest centre (the lowest index among equals), on the
+// team's threads; owner holds a guess on entry (any index; none
 // changes when there are no centres).
 void vq_assign(const std::vector<VqVec>& centres, const std::vector<VqVec>& points, std::vector<uint32_t>* owner,
-               int threads);
+               WorkTeam& team);
 
 #endif

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <unordered_map>
 
 #include "pixel_codec.h"
 #include "texture_levels.h"
@@ -91,7 +90,7 @@ VqBlock to_block(ColourFormat f, const Levels& levels, const VqVec& v) {
 // kept.  owner: each point's centre; *pick: which of the blocks each point
 // is nearest.
 std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& points, const std::vector<float>& weights,
-                                      std::vector<VqVec> centres, std::vector<uint32_t> owner, int threads,
+                                      std::vector<VqVec> centres, std::vector<uint32_t> owner, WorkTeam& team,
                                       std::vector<uint32_t>* pick) {
     if (centres.empty()) return {};
     Levels levels(f);
@@ -101,7 +100,7 @@ std::vector<VqBlock> rounded_codebook(ColourFormat f, const std::vector<VqVec>& 
         std::vector<VqBlock> book;
         std::vector<VqVec> shown;
         for (const VqVec& c : centres) book.push_back(to_block(f, levels, c)), shown.push_back(to_vec(f, book.back()));
-        vq_assign(shown, points, &owner, threads);
+        vq_assign(shown, points, &owner, team);
         double error = 0;
         std::vector<std::array<double, kVqDims>> sum(centres.size(), std::array<double, kVqDims>{});
         std::vector<double> weight(centres.size(), 0);
@@ -125,14 +124,26 @@ struct Distinct {
     std::vector<uint32_t> which;  // for every input block, its distinct one
 };
 
+// The blocks seen so far in a table at least twice as large as the blocks,
+// each at the place its key's hash gives or the next free one: one array,
+// where a node for each block would take a fresh allocation.
 Distinct distinct_blocks(const std::vector<VqBlock>& blocks) {
     Distinct d;
-    std::unordered_map<uint64_t, uint32_t> seen;
+    int bits = 4;
+    while (((size_t)1 << bits) < 2 * blocks.size()) bits++;
+    const size_t mask = ((size_t)1 << bits) - 1;
+    std::vector<uint64_t> keys(mask + 1);
+    std::vector<uint32_t> seen(mask + 1, UINT32_MAX);
     d.which.resize(blocks.size());
     for (size_t i = 0; i < blocks.size(); i++) {
-        auto it = seen.emplace(key(blocks[i]), (uint32_t)d.blocks.size());
-        if (it.second) d.blocks.push_back(blocks[i]), d.counts.push_back(0);
-        d.which[i] = it.first->second;
+        uint64_t k = key(blocks[i]);
+        size_t at = (size_t)((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (seen[at] != UINT32_MAX && keys[at] != k) at = (at + 1) & mask;
+        if (seen[at] == UINT32_MAX) {
+            keys[at] = k, seen[at] = (uint32_t)d.blocks.size();
+            d.blocks.push_back(blocks[i]), d.counts.push_back(0);
+        }
+        d.which[i] = seen[at];
         d.counts[d.which[i]] += 1;
     }
     return d;
@@ -150,8 +161,9 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
         *indices = all.which;
         return;
     }
-    std::vector<VqVec> points;
-    for (const VqBlock& b : all.blocks) points.push_back(to_vec(f, b));
+    // Started here, the helpers are awake by the time the first stage that
+    // shares out its work begins; a small texture does not need many.
+    WorkTeam team(std::min(threads, 1 + (int)(all.blocks.size() / 512)));
 
     // Distinct blocks come in order of first appearance, so the top level's
     // are the first top_distinct of them.  When they fit, each is an entry
@@ -167,12 +179,14 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
     size_t exact = top_distinct <= entries ? top_distinct : 0;
     size_t served_end = exact > 0 ? all.blocks.size() : top_distinct;
     for (size_t d = 0; d < exact; d++) (*codebook)[d] = all.blocks[d];
-    std::vector<VqVec> served(points.begin() + exact, points.begin() + served_end);
+    std::vector<VqVec> served;
+    served.reserve(served_end - exact);
+    for (size_t d = exact; d < served_end; d++) served.push_back(to_vec(f, all.blocks[d]));
     const std::vector<float>& counts = exact > 0 ? all.counts : top_counts;
     std::vector<float> weights(counts.begin() + exact, counts.begin() + served_end);
     std::vector<uint32_t> owner, pick;
-    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), threads, &owner);
-    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, owner, threads, &pick);
+    std::vector<VqVec> centres = vq_cluster(served, weights, (uint32_t)(entries - exact), team, &owner);
+    std::vector<VqBlock> book = rounded_codebook(f, served, weights, centres, owner, team, &pick);
     std::copy(book.begin(), book.end(), codebook->begin() + exact);
 
     // When the codebook was made for all the blocks, each already has its
@@ -180,8 +194,11 @@ void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_bl
     if (exact > 0 || served_end < all.blocks.size()) {
         std::vector<VqVec> shown;
         for (size_t c = 0; c < exact + book.size(); c++) shown.push_back(to_vec(f, (*codebook)[c]));
+        std::vector<VqVec> points;
+        points.reserve(all.blocks.size());
+        for (const VqBlock& b : all.blocks) points.push_back(to_vec(f, b));
         pick.assign(all.blocks.size(), 0);
-        vq_assign(shown, points, &pick, threads);
+        vq_assign(shown, points, &pick, team);
     }
     for (size_t d = 0; d < exact; d++) pick[d] = (uint32_t)d;
     for (size_t i = 0; i < blocks.size(); i++) (*indices)[i] = pick[all.which[i]];

@@ -18,7 +18,8 @@ using VqBlock = std::array<uint32_t, 4>;
 // all fit), and the entries left serve the other blocks; otherwise the
 // codebook is made for the top level alone and the other blocks take
 // their nearest entries.  Deterministic: the same blocks give the same
-// codebook for any number of threads (1 or more; large textures use them).
+// codebook for any number of threads (1 or more; a texture uses one for
+// every 512 different blocks, up to that number).
 void vq_encode(ColourFormat f, const std::vector<VqBlock>& blocks, size_t top_blocks, uint32_t entries, int threads,
                std::vector<VqBlock>* codebook, std::vector<uint32_t>* indices);
 
