@@ -27,7 +27,7 @@ Node leaf(const std::string& folder, int i) {
 // A game of many entries, most of them archives, with what a manifest can
 // hold: names of no UTF-8, notes with quotes, brackets and backslashes,
 // members with stored names and dates, editable forms.
-WorkTree many_entries(int count) {
+WorkTree many_entries(int count, int members = 20) {
     WorkTree t;
     t.origin = "C:\\giochi\\v2 [copia]";
     t.max_width = 30;
@@ -47,9 +47,9 @@ WorkTree many_entries(int count) {
             n.layout.has_names = true;
             n.layout.names_offset = 4096;
             n.layout.names_size = 48;
-            n.names_pointer = 8 * 20;
+            n.names_pointer = 8 * (uint64_t)members;
             n.skeleton_hash = kHash;
-            for (int k = 0; k < 20; k++) {
+            for (int k = 0; k < members; k++) {
                 Node m = leaf(n.path, k);
                 m.has_stored = true;
                 m.stored_name = "M" + std::to_string(k) + ".BIN";
@@ -151,6 +151,59 @@ TEST(ManifestRead, BrokenEntriesNamedAlikeOnAnyThreads) {
         for (unsigned threads : {1u, 3u, 8u}) {
             WorkTree t;
             EXPECT_EQ(manifest_read(c.text, &t, threads), c.message) << c.what << ", " << threads << " threads";
+        }
+    }
+}
+
+// Archives of many members are read with their members in runs on the
+// threads: whatever breaks in an entry or its members (and in which
+// order), the message is the one reading it whole gives.
+TEST(ManifestRead, BrokenMembersNamedAlikeOnAnyThreads) {
+    const std::string text = text_of(many_entries(7, 150));
+    // The archive of entry 7 (d0/m6.bin): its member k's text begins at
+    // its "nome" line.
+    auto member = [&](int k) { return text.find("\"nome\": \"m" + std::to_string(k) + ".bin\"", entry_at(text, 7)); };
+    auto in_member = [&](std::string s, int k, const std::string& from, const std::string& to) {
+        const size_t at = s.find(from, member(k));
+        s.replace(at, from.size(), to);
+        return s;
+    };
+    auto in_entry = [&](std::string s, const std::string& from, const std::string& to) {
+        const size_t at = s.find(from, entry_at(text, 7));
+        s.replace(at, from.size(), to);
+        return s;
+    };
+    const std::string member_90 = in_member(text, 90, "\"hash\"", "\"has\"");
+    const std::string two_members = in_member(member_90, 140, "\"genere\": \"file\"", "\"genere\": \"zip\"");
+    const std::string count_off = in_entry(text, "\"voci\": 150", "\"voci\": 149");
+    const char* const kMember90 = "manifesto illeggibile: voce 7 (d0/m6.bin): [json.exception.out_of_range.403] key 'hash' not found";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;  // null: as one json::parse of the text says
+    } cases[] = {
+        {"a member's key missing", member_90, kMember90},
+        {"two members broken", two_members, kMember90},
+        {"a member broken and the count off", in_entry(member_90, "\"voci\": 150", "\"voci\": 149"), kMember90},
+        {"the count off", count_off, "manifesto illeggibile: voce 7 (d0/m6.bin): membri e voci non corrispondono"},
+        {"the count off and the note no text", in_entry(count_off, "\"hash_scheletro\"", "\"nota\": 5, \"hash_scheletro\""),
+         "manifesto illeggibile: voce 7 (d0/m6.bin): membri e voci non corrispondono"},
+        {"the entry's kind unknown and a member broken", in_entry(member_90, "\"genere\": \"afs\"", "\"genere\": \"zip\""),
+         "manifesto illeggibile: d0/m6.bin: genere sconosciuto \"zip\""},
+        {"a member that is no object", in_member(text, 100, "{", "[1], {"), nullptr},
+        {"a member's quote missing", in_member(text, 120, "\"hash\"", "\"hash"), nullptr},
+        {"an archive made a plain file, its members broken", in_entry(two_members, "\"genere\": \"afs\"", "\"genere\": \"file\""), ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.text, text) << c.what;
+        WorkTree whole;
+        const std::string want = c.message != nullptr ? c.message : manifest_read(c.text, &whole, 1);
+        if (c.message == nullptr) {
+            EXPECT_NE(want.find("manifesto illeggibile: "), std::string::npos) << c.what << ": " << want;
+        }
+        for (unsigned threads : {1u, 3u, 8u}) {
+            WorkTree t;
+            EXPECT_EQ(manifest_read(c.text, &t, threads), want) << c.what << ", " << threads << " threads";
         }
     }
 }
