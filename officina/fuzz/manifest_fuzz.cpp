@@ -125,7 +125,9 @@ std::string mutated(const uint8_t* data, size_t size, const Setup& s) {
         else if (parent.is_array()) parent.push_back(j[at]);
         else parent.erase(at.back());
     }
-    return j.dump(1, '\t');
+    // A string made of bytes of no UTF-8 goes out as the replacement
+    // character: the text's own bytes are mutated above.
+    return j.dump(1, '\t', false, json::error_handler_t::replace);
 }
 
 }  // namespace
