@@ -17,7 +17,7 @@
 struct InPlace {
     std::string path;  // the earlier rebuild's file
     const Node* node = nullptr;
-    Prep* prep = nullptr;  // planned, the members in place skipped
+    Prep* prep = nullptr;  // planned, the members in place skipped, blocks as recorded
     bool edited = false;   // something in it was changed (else it must come out as the original)
     std::vector<Patch> patches;  // everything not skipped
     std::vector<Patch> undo;     // what the patches wrote over
@@ -32,9 +32,10 @@ uint64_t in_place_plan(const std::string& path, const Node& n, const RecordEntry
                        const std::vector<std::string>& places, uint64_t budget, Prep* p);
 
 // Writes every patch of all, then reads each file back as planned and
-// hashes it whole into prep->written_hash.  @return "" or what failed, in
-// the form "FILE: reason"; *restored then tells whether every file was put
-// back as it was.
+// hashes again the blocks written over (prep->blocks; a file that must
+// come out as the original is hashed whole into prep->written_hash, which
+// stays empty otherwise).  @return "" or what failed, in the form "FILE:
+// reason"; *restored then tells whether every file was put back as it was.
 std::string in_place_apply(std::vector<InPlace>* all, bool* restored);
 
 #endif
