@@ -80,7 +80,20 @@ std::string check_game(const fs::path& dest, const WorkTree& t, const std::strin
 
 }  // namespace
 
-std::string destination_open(const std::string& dest, const std::string& work, const WorkTree& t, Destination* d) {
+EarlierRecord destination_record(const std::string& dest) {
+    EarlierRecord e;
+    std::error_code ec;
+    fs::path path = fs::u8path(dest) / kRecordName;
+    e.there = fs::is_regular_file(fs::symlink_status(path, ec));
+    if (!e.there) return e;
+    std::string text;
+    e.error = read_text(path.u8string(), 64ull << 20, &text);
+    if (e.error.empty()) e.error = record_read(text, &e.record);
+    return e;
+}
+
+std::string destination_open(const std::string& dest, const std::string& work, const WorkTree& t, Destination* d,
+                             EarlierRecord* early) {
     *d = Destination();
     d->root = dest;
     std::string err = check_destination(work, dest, t.origin);
@@ -93,12 +106,14 @@ std::string destination_open(const std::string& dest, const std::string& work, c
     fs::file_status st = fs::status(root, ec);
     if (!fs::exists(st)) return "";
     if (!fs::is_directory(st)) return dest + " esiste e non è una cartella";
-    fs::path record_path = root / kRecordName;
-    if (fs::is_regular_file(fs::symlink_status(record_path, ec))) {
-        std::string text;
-        err = read_text(record_path.u8string(), 64ull << 20, &text);
-        if (err.empty()) err = record_read(text, &d->record);
-        if (!err.empty()) return join_path(dest, kRecordName) + ": " + err;
+    EarlierRecord own;
+    if (early == nullptr) {
+        own = destination_record(dest);
+        early = &own;
+    }
+    if (early->there) {
+        if (!early->error.empty()) return join_path(dest, kRecordName) + ": " + early->error;
+        d->record = std::move(early->record);
         if (d->record.work != identity)
             return "La destinazione " + dest + " è la ricostruzione di un'altra cartella di lavoro";
         d->rebuilt_before = true;

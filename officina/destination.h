@@ -21,12 +21,23 @@ struct Destination {
     std::vector<std::string> made_folders;  // made by this run, outer ones first
 };
 
+// The record an earlier rebuild left in dest, read apart from the checks
+// below, so that a run may read it while it reads the manifest.
+struct EarlierRecord {
+    bool there = false;  // a plain file of the record's name is there
+    std::string error;   // why it cannot be read, when it is there
+    Record record;
+};
+EarlierRecord destination_record(const std::string& dest);
+
 // Checks dest before anything is written: refuses the game folder (the
 // same folder however reached, also where the game was moved to), a
 // folder inside the game or holding it, a linked folder in it, a file in
 // it that no rebuild of this work wrote, a non-regular file where a
-// rebuilt one goes.  @return "" or an Italian message naming the file.
-std::string destination_open(const std::string& dest, const std::string& work, const WorkTree& t, Destination* d);
+// rebuilt one goes; the record is early's, taken over, when given.
+// @return "" or an Italian message naming the file.
+std::string destination_open(const std::string& dest, const std::string& work, const WorkTree& t, Destination* d,
+                             EarlierRecord* early = nullptr);
 
 // What an earlier rebuild left for one file: whether it can stay as it is.
 struct Earlier {

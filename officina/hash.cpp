@@ -58,13 +58,23 @@ std::vector<std::string> BlockHash::finish() {
     return std::move(done_);
 }
 
+// Each block is read in pieces: a buffer of a whole block would be fresh
+// memory, page by page, for a run that hashes one or two blocks again.
 bool hash_blocks(FILE* f, uint64_t first, std::vector<std::string>* out) {
     if (plat_seek64(f, first * BlockHash::kBlock) != 0) return false;
-    std::vector<unsigned char> buf(BlockHash::kBlock);
-    for (std::string& h : *out) {
-        size_t got = fread(buf.data(), 1, buf.size(), f);
-        if (got == 0) return false;
-        h = hash_bytes(buf.data(), got);
+    std::vector<unsigned char> buf(1 << 16);
+    StreamHash h;
+    for (std::string& hex : *out) {
+        h.reset();
+        uint64_t in_block = 0;
+        while (in_block < BlockHash::kBlock) {
+            size_t got = fread(buf.data(), 1, buf.size(), f);
+            h.add(buf.data(), got);
+            in_block += got;
+            if (got < buf.size()) break;
+        }
+        if (in_block == 0) return false;
+        hex = h.hex();
     }
     return !ferror(f);
 }

@@ -10,6 +10,7 @@
 #include "hidden_copies.h"
 #include "work_limits.h"
 #include "names.h"
+#include "parallel.h"
 #include "paths.h"
 #include "platform.h"
 #include "record.h"
@@ -38,6 +39,9 @@ class Checker {
 public:
     explicit Checker(const std::string& work) : work_(work) {}
     std::string node(const Node& n, int depth);
+    // Nodes found sound elsewhere, counted as if checked here.
+    void count(long nodes) { nodes_ += nodes; }
+    long nodes() const { return nodes_; }
     // Set when the fault found is a hidden copy edited by hand, not the manifest's.
     const std::string& edited_copy() const { return edited_copy_; }
 
@@ -98,8 +102,22 @@ std::string manifest_check(const WorkTree& t, const std::string& work, std::vect
     // a system that ignores letter case sees.
     std::set<std::string> files, folders, game_files, game_folders;
     std::map<std::string, std::string> game_lower;  // lower case -> the first such name
+    // Each file's own nodes on all cores first; the one that fails, or
+    // takes the count past the bound, is checked again in order below, so
+    // the message is the one a check in order finds.
+    struct Own {
+        std::string failure;
+        long nodes = 0;
+    };
+    std::vector<Own> own(t.files.size());
+    for_each_index(t.files.size(), all_cores(), [&](size_t i) {
+        Checker c(work);
+        own[i].failure = c.node(t.files[i], 0);
+        own[i].nodes = c.nodes();
+    });
     Checker check(work);
-    for (const Node& n : t.files) {
+    for (size_t i = 0; i < t.files.size(); i++) {
+        const Node& n = t.files[i];
         if (!safe_relative_path(n.path) || reserved_top(n.path)) return where + n.path + ": percorso non valido";
         if (!files.insert(lower(n.path)).second) return where + n.path + ": file ripetuto";
         for (size_t s = n.path.find('/'); s != std::string::npos; s = n.path.find('/', s + 1))
@@ -119,6 +137,10 @@ std::string manifest_check(const WorkTree& t, const std::string& work, std::vect
         game_files.insert(n.name);
         for (size_t s = n.name.find('/'); s != std::string::npos; s = n.name.find('/', s + 1))
             game_folders.insert(n.name.substr(0, s));
+        if (own[i].failure.empty() && check.nodes() + own[i].nodes <= kMaxNodes) {
+            check.count(own[i].nodes);
+            continue;
+        }
         std::string e = check.node(n, 0);
         if (!e.empty()) return check.edited_copy().empty() ? where + e : check.edited_copy();
     }

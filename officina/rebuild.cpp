@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "case_twins.h"
 #include "checks.h"
@@ -74,18 +75,27 @@ Failure check_copies(const std::string& work, const Node& n, const std::string& 
     return {};
 }
 
-// Decides where every leaf comes from; edited forms are converted on the
-// pool.
+// Members looked at by one task: a few dozen file checks, worth a task.
+const size_t kMembersPerTask = 128;
+
+// Decides where every leaf comes from, on the pool; edited forms are
+// converted there too.  A container's hidden copies are checked beside
+// its members: settle() then sets back one whose check failed.
 void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
-    if (!n.skeleton_hash.empty() || !n.palette_hash.empty()) {
-        p->failure = {"", hidden_copy_check(r.work, n)};
-        if (p->failure.failed()) return;
-    }
+    const bool copies = !n.skeleton_hash.empty() || !n.palette_hash.empty();
     if (n.kind != NodeKind::kFile) {
         p->source = Prep::kContainer;
         p->members.resize(n.members.size());
-        for (size_t i = 0; i < n.members.size(); i++) prepare(r, g, n.members[i], &p->members[i]);
+        if (copies) r.pool->run(g, [&r, &n, p] { p->failure = {"", hidden_copy_check(r.work, n)}; });
+        for (size_t at = 0; at < n.members.size(); at += kMembersPerTask)
+            r.pool->run(g, [&r, g, &n, p, at] {
+                for (size_t i = at; i < n.members.size() && i < at + kMembersPerTask; i++) prepare(r, g, n.members[i], &p->members[i]);
+            });
         return;
+    }
+    if (copies) {
+        p->failure = {"", hidden_copy_check(r.work, n)};
+        if (p->failure.failed()) return;
     }
     if (n.form == FormKind::kNone) {
         p->source = Prep::kWorkFile;
@@ -131,6 +141,26 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         else if (note.severity == FormNote::kInfo) p->info = format_note(note);
         p->size = p->bytes.size();
     });
+}
+
+long edits_in(const Prep& p) {
+    long n = p.edited ? 1 : 0;
+    for (const Prep& m : p.members) n += edits_in(m);
+    return n;
+}
+
+// A container whose hidden copies were changed by hand goes no further:
+// its members are left as if never looked at, their edits uncounted.
+void settle(RebuildRun& r, Prep* p) {
+    if (p->source != Prep::kContainer) return;
+    if (!p->failure.failed()) {
+        for (Prep& m : p->members) settle(r, &m);
+        return;
+    }
+    r.edited -= edits_in(*p);
+    Failure f = p->failure;
+    *p = Prep();
+    p->failure = f;
 }
 
 void print_messages(Progress& progress, const Prep& p, bool quiet) {
@@ -333,6 +363,66 @@ std::string put_in_place(RebuildRun& r, Destination& d, Record& record, const st
     return "";
 }
 
+// The tree's nodes, made on many threads by the manifest's reader, and
+// the keys of every member, given back on the pool's threads when the run
+// ends: the freeing on one thread alone would take longer than a small
+// rebuild.
+class FreeOnPool {
+public:
+    FreeOnPool(Pool& pool, WorkTree& tree, std::vector<SourceKeys>& keys) : pool_(pool), tree_(tree), keys_(keys) {}
+    ~FreeOnPool() {
+        Pool::Group g;
+        try {
+            for (Node& n : tree_.files) pool_.run(&g, [&n] { std::vector<Node>().swap(n.members); });
+            for (SourceKeys& k : keys_) pool_.run(&g, [&k] { std::vector<std::string>().swap(k.members); });
+        } catch (const std::bad_alloc&) {
+            // What was not handed out is freed with the rest.
+        }
+        pool_.wait(&g);
+    }
+    FreeOnPool(const FreeOnPool&) = delete;
+    FreeOnPool& operator=(const FreeOnPool&) = delete;
+
+private:
+    Pool& pool_;
+    WorkTree& tree_;
+    std::vector<SourceKeys>& keys_;
+};
+
+// The destination's record, read on a thread of its own while the
+// manifest is read; destination_open reads it in its turn when no thread
+// could be had or the memory ran out.
+class RecordReader {
+public:
+    explicit RecordReader(const std::string& dest) {
+        try {
+            thread_ = std::thread([this, dest] {
+                try {
+                    record_ = destination_record(dest);
+                    done_ = true;
+                } catch (const std::bad_alloc&) {
+                }
+            });
+        } catch (const std::exception&) {
+        }
+    }
+    ~RecordReader() {
+        if (thread_.joinable()) thread_.join();
+    }
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+    // @return the record read, or nullptr.
+    EarlierRecord* take() {
+        if (thread_.joinable()) thread_.join();
+        return done_ ? &record_ : nullptr;
+    }
+
+private:
+    std::thread thread_;
+    EarlierRecord record_;
+    bool done_ = false;
+};
+
 // A failed run leaves the destination as it found it.
 int give_up(RebuildRun& r, Destination& d) {
     for (PlatOutput& o : r.staged) plat_output_abandon(&o);
@@ -345,6 +435,7 @@ int give_up(RebuildRun& r, Destination& d) {
 }  // namespace
 
 int run_ricostruisci(const std::string& work, const std::string& dest, const RunOptions& o) {
+    RecordReader early(dest);
     WorkTree tree;
     std::string text;
     std::string err = read_text(join_path(work, kManifestName), kMaxText, &text);
@@ -353,7 +444,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     std::vector<CaseTwin> twins;
     if (err.empty()) err = manifest_check(tree, work, &twins);
     Destination d;
-    if (err.empty()) err = destination_open(dest, work, tree, &d);
+    if (err.empty()) err = destination_open(dest, work, tree, &d, early.take());
     if (err.empty()) err = destination_case_check(&d, twins, plat_folder_ignores_case);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
@@ -372,6 +463,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     record.work = work_identity(tree);
     std::vector<char> keep(tree.files.size(), 0), intact(tree.files.size(), 0), over(tree.files.size(), 0);
     std::vector<SourceKeys> keys(tree.files.size());
+    FreeOnPool freeing(pool, tree, keys);
     // The sources' stamps, one look at each file, on all cores; the work
     // folder is searched for unused files meanwhile.
     std::vector<std::string> unused;
@@ -389,7 +481,9 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         if (!e.keep) continue;
         keep[i] = 1;
         kept++;
-        record.files[rel] = d.record.files[rel];
+        // Moved, not copied: thousands of member places; only the files
+        // written again look at the earlier record below.
+        record.files[rel] = std::move(d.record.files[rel]);
         if (e.stamp != 0) record.files[rel].stamp = e.stamp;
     }
     std::vector<Prep> preps(tree.files.size());
@@ -397,6 +491,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     for (size_t i = 0; i < tree.files.size(); i++)
         if (!keep[i]) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
+    for (Prep& p : preps) settle(r, &p);
     // A conversion cut short by an exception left no usable bytes: write nothing.
     std::vector<std::string> broken = pool.failures();
     if (!broken.empty()) {

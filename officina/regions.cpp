@@ -1,6 +1,7 @@
 #include "regions.h"
 
 #include "file_io.h"
+#include "platform.h"
 #include "work_limits.h"
 
 namespace {
@@ -23,6 +24,58 @@ std::vector<char> between_in_place(const Prep& p) {
         run_from = k + 1;
     }
     return out;
+}
+
+// Bytes [at, at + n) of f.  @return false when f is shorter or unreadable.
+bool read_at(FILE* f, uint64_t at, uint64_t n, std::vector<unsigned char>* out) {
+    out->resize((size_t)n);
+    return plat_seek64(f, at) == 0 && fread(out->data(), 1, out->size(), f) == out->size();
+}
+
+// The pieces of p into the sink, the skeleton's read from skel as they
+// are written: over an earlier rebuild most of them are in place already.
+Failure write_pieces(KindWriter& w, const Node& n, Prep* p, PatchHeader patch, FILE* skel, const std::string& path) {
+    if (plat_file_length(skel) != (long long)skeleton_size(n.layout)) return {"", "Lo scheletro di " + n.path + " è danneggiato"};
+    const std::string unreadable = "Impossibile leggere il file " + path;
+    std::vector<unsigned char> header, names, piece;
+    if (!read_at(skel, 0, n.layout.header_size, &header)) return {"", unreadable};
+    bool has_names = false;
+    for (const Piece& pc : p->plan.pieces)
+        if (pc.type == Piece::kNames) {
+            if (!read_at(skel, pc.from, pc.size, &names)) return {"", unreadable};
+            has_names = true;
+        }
+    if (patch != nullptr) patch(n, *p, &header, has_names ? &names : nullptr);
+    Sink& s = w.sink();
+    bool first = true;
+    const std::vector<char> unchanged = between_in_place(*p);
+    for (size_t k = 0; k < p->plan.pieces.size(); k++) {
+        const Piece& pc = p->plan.pieces[k];
+        if (unchanged[k]) {
+            s.skip(pc.size);
+            first = false;
+            continue;
+        }
+        switch (pc.type) {
+        case Piece::kSkeleton:
+            if (first) {
+                s.put(header.data(), header.size());
+            } else {
+                if (!read_at(skel, pc.from, pc.size, &piece)) return {"", unreadable};
+                s.put(piece.data(), piece.size());
+            }
+            break;
+        case Piece::kZeros: s.zeros(pc.size); break;
+        case Piece::kNames: s.put(names.data(), names.size()); break;
+        case Piece::kMember: {
+            Failure f = w.member(n.members[pc.from], &p->members[pc.from]);
+            if (f.failed()) return f;
+            break;
+        }
+        }
+        first = false;
+    }
+    return {};
 }
 }  // namespace
 
@@ -53,44 +106,12 @@ Failure regions_plan(const Node& n, Prep* p) {
 }
 
 Failure regions_write(KindWriter& w, const Node& n, Prep* p, PatchHeader patch) {
-    std::vector<unsigned char> skel;
-    std::string err = read_whole(join_path(w.work(), skeleton_store(n.path)), kMaxFileSize, &skel);
-    if (err.empty() && skel.size() != skeleton_size(n.layout)) err = "Lo scheletro di " + n.path + " è danneggiato";
-    if (!err.empty()) return {"", err};
-    std::vector<unsigned char> header(skel.begin(), skel.begin() + (long)n.layout.header_size), names;
-    bool has_names = false;
-    for (const Piece& pc : p->plan.pieces)
-        if (pc.type == Piece::kNames) {
-            names.assign(skel.begin() + (long)pc.from, skel.begin() + (long)(pc.from + pc.size));
-            has_names = true;
-        }
-    if (patch != nullptr) patch(n, *p, &header, has_names ? &names : nullptr);
-    Sink& s = w.sink();
-    bool first = true;
-    const std::vector<char> unchanged = between_in_place(*p);
-    for (size_t k = 0; k < p->plan.pieces.size(); k++) {
-        const Piece& pc = p->plan.pieces[k];
-        if (unchanged[k]) {
-            s.skip(pc.size);
-            first = false;
-            continue;
-        }
-        switch (pc.type) {
-        case Piece::kSkeleton:
-            if (first) s.put(header.data(), header.size());
-            else s.put(skel.data() + pc.from, (size_t)pc.size);
-            break;
-        case Piece::kZeros: s.zeros(pc.size); break;
-        case Piece::kNames: s.put(names.data(), names.size()); break;
-        case Piece::kMember: {
-            Failure f = w.member(n.members[pc.from], &p->members[pc.from]);
-            if (f.failed()) return f;
-            break;
-        }
-        }
-        first = false;
-    }
-    return {};
+    const std::string path = join_path(w.work(), skeleton_store(n.path));
+    FILE* skel = plat_open_input(plat_name_from_utf8(path).c_str());
+    if (skel == nullptr) return {"", "Impossibile aprire il file " + path};
+    Failure f = write_pieces(w, n, p, patch, skel, path);
+    fclose(skel);
+    return f;
 }
 
 std::string regions_read_back(FILE* f, uint64_t base, const Node& n, const Prep& p) {

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <string_view>
 #include <unordered_set>
 
 #include "glossary.h"
+#include "file_io.h"
 #include "parallel.h"
-
-namespace fs = std::filesystem;
+#include "platform.h"
 
 namespace {
 
@@ -40,50 +39,42 @@ void expected(const Node& n, Wanted* w) {
 constexpr unsigned kThreads = 8;
 
 struct Listing {
-    std::vector<std::string> unused, folders;
+    std::vector<std::string> files, folders;
 };
 
 // One folder of the work folder (rel "" for the top), without what is
 // below its folders: those come back to be listed in turn.  The entry's
 // own type, which the listing gives, tells a folder; a link to a folder is
 // neither listed nor entered, as the files in it are no part of the tree.
-void list_folder(const fs::path& root, const std::string& rel, const Wanted& w, Listing* out) {
-    std::error_code ec;
-    const fs::path folder = rel.empty() ? root : root / fs::u8path(rel);
-    // Every path below begins with the folder's: cut it off rather than
-    // take each one apart.
-    const std::string prefix = (folder / "").generic_u8string();
+void list_folder(const std::string& root, const std::string& rel, Listing* out) {
     const std::string above = rel.empty() ? "" : rel + "/";
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().generic_u8string();
-        if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
-        else name = it->path().filename().generic_u8string();
-        if (rel.empty() && (name == kManifestName || name == kHiddenDir || name == kGlossaryName)) continue;
-        const bool link = it->is_symlink(ec);
-        if (it->is_directory(ec)) {
-            if (!link) out->folders.push_back(above + name);
+    std::vector<PlatEntry> entries;
+    plat_list_folder(plat_name_from_utf8(join_path(root, rel)).c_str(), &entries);
+    for (const PlatEntry& e : entries) {
+        if (rel.empty() && (e.name == kManifestName || e.name == kHiddenDir || e.name == kGlossaryName)) continue;
+        if (e.folder) {
+            if (!e.link) out->folders.push_back(above + e.name);
             continue;
         }
-        std::string path = above + name;
-        if (w.paths.count(path) == 0) out->unused.push_back(std::move(path));
+        out->files.push_back(above + e.name);
     }
 }
 
 }  // namespace
 
 std::vector<std::string> unused_files(const std::string& work, const WorkTree& t) {
-    Wanted wanted;
-    for (const Node& n : t.files) expected(n, &wanted);
-    const fs::path root = fs::u8path(work);
     // Folder by folder on threads that take the next folder not yet
     // listed; one with none to take waits while others may still find some.
+    // The first thread gathers what the tree accounts for meanwhile.
+    Wanted wanted;
     std::mutex mu;
     std::condition_variable changed;
-    std::vector<std::string> queue{""}, out;
+    std::vector<std::string> queue{""}, found;
     size_t busy = 0;
     const unsigned threads = std::min(all_cores(), kThreads);
-    for_each_index(threads, threads, [&](size_t) {
+    for_each_index(threads, threads, [&](size_t k) {
+        if (k == 0)
+            for (const Node& n : t.files) expected(n, &wanted);
         std::unique_lock<std::mutex> lock(mu);
         while (true) {
             changed.wait(lock, [&] { return !queue.empty() || busy == 0; });
@@ -93,14 +84,17 @@ std::vector<std::string> unused_files(const std::string& work, const WorkTree& t
             busy++;
             lock.unlock();
             Listing l;
-            list_folder(root, rel, wanted, &l);
+            list_folder(work, rel, &l);
             lock.lock();
             busy--;
-            out.insert(out.end(), std::make_move_iterator(l.unused.begin()), std::make_move_iterator(l.unused.end()));
+            found.insert(found.end(), std::make_move_iterator(l.files.begin()), std::make_move_iterator(l.files.end()));
             queue.insert(queue.end(), std::make_move_iterator(l.folders.begin()), std::make_move_iterator(l.folders.end()));
             changed.notify_all();
         }
     });
+    std::vector<std::string> out;
+    for (std::string& f : found)
+        if (wanted.paths.count(f) == 0) out.push_back(std::move(f));
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwctype>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -59,6 +60,19 @@ int plat_replace(const char* tmp, const char* dest) {
     return MoveFileExA(tmp, dest, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 int plat_strcmpi(const char* a, const char* b) { return _strcmpi(a, b); }
+int plat_list_folder(const char* path, std::vector<PlatEntry>* out) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(plat_path(path), ec), end;
+    if (ec) return -1;
+    for (; it != end; it.increment(ec)) {
+        PlatEntry e;
+        e.name = it->path().filename().u8string();
+        e.link = it->is_symlink(ec);
+        e.folder = it->is_directory(ec);
+        out->push_back(std::move(e));
+    }
+    return ec ? -1 : 0;
+}
 int plat_file_stamp(const char* path, unsigned long long* size, long long* stamp) {
     WIN32_FILE_ATTRIBUTE_DATA a;
     if (!GetFileAttributesExW(plat_path(path).c_str(), GetFileExInfoStandard, &a)) return -1;
@@ -199,6 +213,29 @@ int plat_chdir(const char* path) { return chdir(path); }
 int plat_unlink(const char* path) { return unlink(path); }
 int plat_replace(const char* tmp, const char* dest) { return rename(tmp, dest); }
 int plat_strcmpi(const char* a, const char* b) { return strcasecmp(a, b); }
+int plat_list_folder(const char* path, std::vector<PlatEntry>* out) {
+    DIR* d = opendir(path);
+    if (d == nullptr) return -1;
+    while (struct dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        PlatEntry entry;
+        entry.name = e->d_name;
+        unsigned char type = e->d_type;
+        struct stat st;
+        // A file system that does not tell the type in the listing, and a
+        // link, whose end only the file itself tells.
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            std::string full = std::string(path) + "/" + e->d_name;
+            entry.link = lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+            entry.folder = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        } else {
+            entry.folder = type == DT_DIR;
+        }
+        out->push_back(std::move(entry));
+    }
+    closedir(d);
+    return 0;
+}
 void plat_hide_folder(const char* /*path*/) {}
 int plat_can_replace(const char* /*path*/) { return 1; }
 void plat_grow_heap_in_large_steps() {

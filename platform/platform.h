@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "vest/report.h"
 
@@ -198,6 +199,17 @@ int plat_same_name(const char* a, const char* b);
 // ignores case, 0 when it tells case apart, -1 when no file can be made
 // there to find out.
 int plat_folder_ignores_case(const char* path);
+// One entry of a folder's listing.
+struct PlatEntry {
+    std::string name;     // in UTF-8
+    bool folder = false;  // a folder, or a link to one
+    bool link = false;
+};
+// The entries of folder path but "." and "..", as the listing gives them:
+// where the system tells each entry's type there, no file is looked at
+// one by one, which a program listing thousands of files would pay for
+// each.  @return 0, or -1 when the folder cannot be read.
+int plat_list_folder(const char* path, std::vector<PlatEntry>* out);
 // Marks a folder hidden where the system keeps such a mark (Windows); a
 // system whose hidden names begin with a dot needs nothing.
 void plat_hide_folder(const char* path);
