@@ -75,27 +75,18 @@ Failure check_copies(const std::string& work, const Node& n, const std::string& 
     return {};
 }
 
-// Members looked at by one task: a few dozen file checks, worth a task.
-const size_t kMembersPerTask = 128;
-
-// Decides where every leaf comes from, on the pool; edited forms are
-// converted there too.  A container's hidden copies are checked beside
-// its members: settle() then sets back one whose check failed.
+// Decides where every leaf comes from; edited forms are converted on the
+// pool.
 void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
-    const bool copies = !n.skeleton_hash.empty() || !n.palette_hash.empty();
+    if (!n.skeleton_hash.empty() || !n.palette_hash.empty()) {
+        p->failure = {"", hidden_copy_check(r.work, n)};
+        if (p->failure.failed()) return;
+    }
     if (n.kind != NodeKind::kFile) {
         p->source = Prep::kContainer;
         p->members.resize(n.members.size());
-        if (copies) r.pool->run(g, [&r, &n, p] { p->failure = {"", hidden_copy_check(r.work, n)}; });
-        for (size_t at = 0; at < n.members.size(); at += kMembersPerTask)
-            r.pool->run(g, [&r, g, &n, p, at] {
-                for (size_t i = at; i < n.members.size() && i < at + kMembersPerTask; i++) prepare(r, g, n.members[i], &p->members[i]);
-            });
+        for (size_t i = 0; i < n.members.size(); i++) prepare(r, g, n.members[i], &p->members[i]);
         return;
-    }
-    if (copies) {
-        p->failure = {"", hidden_copy_check(r.work, n)};
-        if (p->failure.failed()) return;
     }
     if (n.form == FormKind::kNone) {
         p->source = Prep::kWorkFile;
@@ -141,26 +132,6 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         else if (note.severity == FormNote::kInfo) p->info = format_note(note);
         p->size = p->bytes.size();
     });
-}
-
-long edits_in(const Prep& p) {
-    long n = p.edited ? 1 : 0;
-    for (const Prep& m : p.members) n += edits_in(m);
-    return n;
-}
-
-// A container whose hidden copies were changed by hand goes no further:
-// its members are left as if never looked at, their edits uncounted.
-void settle(RebuildRun& r, Prep* p) {
-    if (p->source != Prep::kContainer) return;
-    if (!p->failure.failed()) {
-        for (Prep& m : p->members) settle(r, &m);
-        return;
-    }
-    r.edited -= edits_in(*p);
-    Failure f = p->failure;
-    *p = Prep();
-    p->failure = f;
 }
 
 void print_messages(Progress& progress, const Prep& p, bool quiet) {
@@ -491,7 +462,6 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     for (size_t i = 0; i < tree.files.size(); i++)
         if (!keep[i]) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
-    for (Prep& p : preps) settle(r, &p);
     // A conversion cut short by an exception left no usable bytes: write nothing.
     std::vector<std::string> broken = pool.failures();
     if (!broken.empty()) {
