@@ -3,6 +3,7 @@
 #include "container_kind.h"
 #include "hash.h"
 #include "platform.h"
+#include "regions.h"
 
 namespace {
 
@@ -65,24 +66,28 @@ std::string check_written(InPlace& ip) {
 
 uint64_t in_place_plan(const std::string& path, const Node& n, const RecordEntry& was,
                        const std::vector<std::string>& places, uint64_t budget, Prep* p) {
+    // The kinds not kept whole are those laid out by regions.h.
+    // The kinds not kept whole are those laid out by regions.h.
     const ContainerKind* kind = container_kind(n.kind);
     if (kind == nullptr || kind->kept_whole || p->source != Prep::kContainer || p->plan.total != was.size ||
         was.blocks.size() != (was.size + BlockHash::kBlock - 1) / BlockHash::kBlock ||
         places.size() != n.members.size() || was.members.size() != places.size() || p->members.size() != places.size())
         return 0;
-    std::vector<char> there(places.size(), 0);
-    uint64_t in_place = 0;
+    bool any = false;
     for (size_t i = 0; i < places.size(); i++) {
-        const Prep& m = p->members[i];
-        there[i] = places[i] == was.members[i] && !m.edited && m.source != Prep::kMemory;
-        if (there[i]) in_place += m.size;
+        Prep& m = p->members[i];
+        m.skipped = places[i] == was.members[i] && !m.edited && m.source != Prep::kMemory;
+        any = any || m.skipped;
     }
-    uint64_t left = p->plan.total - in_place;
-    if (in_place == 0 || left > p->plan.total / kShareWritten || left > budget) return 0;
-    FILE* f = plat_open_update(plat_name_from_utf8(path).c_str());
-    if (f == nullptr) return 0;
+    // What is left to write counts the fill between members in place as in
+    // place too: an archive of small members is mostly fill.
+    const uint64_t left = regions_bytes_written(*p);
+    FILE* f = any && left <= p->plan.total / kShareWritten && left <= budget ? plat_open_update(plat_name_from_utf8(path).c_str()) : nullptr;
+    if (f == nullptr) {
+        for (Prep& m : p->members) m.skipped = false;
+        return 0;
+    }
     fclose(f);
-    for (size_t i = 0; i < places.size(); i++) p->members[i].skipped = there[i] != 0;
     return left;
 }
 

@@ -6,10 +6,9 @@
 
 namespace {
 const uint64_t kMaxAlignment = 2048;
+}  // namespace
 
-// The pieces that lie between two members already in place: the same
-// plan over the same skeleton put the same bytes there before.
-std::vector<char> between_in_place(const Prep& p) {
+std::vector<char> regions_between_in_place(const Prep& p) {
     const std::vector<Piece>& pieces = p.plan.pieces;
     std::vector<char> out(pieces.size(), 0);
     size_t run_from = 0;  // first piece after the last member in place
@@ -25,6 +24,19 @@ std::vector<char> between_in_place(const Prep& p) {
     }
     return out;
 }
+
+uint64_t regions_bytes_written(const Prep& p) {
+    const std::vector<char> between = regions_between_in_place(p);
+    uint64_t n = 0;
+    for (size_t k = 0; k < p.plan.pieces.size(); k++) {
+        const Piece& pc = p.plan.pieces[k];
+        bool in_place = pc.type == Piece::kMember ? p.members[pc.from].skipped : between[k] != 0;
+        if (!in_place) n += pc.size;
+    }
+    return n;
+}
+
+namespace {
 
 // Bytes [at, at + n) of f.  @return false when f is shorter or unreadable.
 bool read_at(FILE* f, uint64_t at, uint64_t n, std::vector<unsigned char>* out) {
@@ -48,7 +60,7 @@ Failure write_pieces(KindWriter& w, const Node& n, Prep* p, PatchHeader patch, F
     if (patch != nullptr) patch(n, *p, &header, has_names ? &names : nullptr);
     Sink& s = w.sink();
     bool first = true;
-    const std::vector<char> unchanged = between_in_place(*p);
+    const std::vector<char> unchanged = regions_between_in_place(*p);
     for (size_t k = 0; k < p->plan.pieces.size(); k++) {
         const Piece& pc = p->plan.pieces[k];
         if (unchanged[k]) {

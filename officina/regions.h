@@ -25,6 +25,13 @@ using PatchHeader = void (*)(const Node& n, const Prep& p, std::vector<unsigned 
                              std::vector<unsigned char>* names);
 Failure regions_write(KindWriter& w, const Node& n, Prep* p, PatchHeader patch);
 
+// Over an earlier rebuild, with the members in place marked skipped: the
+// pieces that lie between two of them, which the same plan over the same
+// skeleton wrote there before; and the bytes of all the other pieces,
+// which a write over it puts.
+std::vector<char> regions_between_in_place(const Prep& p);
+uint64_t regions_bytes_written(const Prep& p);
+
 // Every member's bytes where the plan put them, and the members' own.
 std::string regions_read_back(FILE* f, uint64_t base, const Node& n, const Prep& p);
 

@@ -27,17 +27,18 @@ protected:
     InPlaceCli() : vt::CliFixture("Officina") {}
     std::string p(const std::string& rel) const { return dir.path(rel); }
 
-    // A game of one archive: a script, then forty other members; opened,
-    // and rebuilt once into dest.
-    void open_and_rebuild() {
+    // A game of one archive: a script, then other members (forty of about
+    // 20 kB, or as many of other sizes); opened, and rebuilt once into dest.
+    void open_and_rebuild(uint32_t others = 40, size_t size = 20000) {
         std::vector<Bytes> members{ot::compress(ot::sample_script())};
         std::vector<std::string> names{"m0.dat"};
-        for (uint32_t i = 1; i <= 40; i++) {
-            members.push_back(ot::random_bytes(20000 + i * 97, i));
+        for (uint32_t i = 1; i <= others; i++) {
+            members.push_back(ot::random_bytes(size + i * 97 % 1000, i));
             members.back()[0] = 'x';
             names.push_back("m" + std::to_string(i) + ".bin");
         }
         ot::AfsShape shape;
+        shape.header = (8 + 8 * (others + 2) + 2047) / 2048 * 2048;  // the member table fits
         shape.names = ot::AfsShape::kAfterTable;
         fs::create_directories(p("g/disc"));
         ot::write_file(p("g/") + kArchive, ot::make_afs(members, shape, names));
@@ -96,6 +97,19 @@ TEST_F(InPlaceCli, AnEditThatFitsIsWrittenOverAndOneThatMovesMembersAnew) {
     rebuild_both();
     if (!under_wine()) {
         EXPECT_EQ(inode(archive), moved);
+    }
+}
+
+// An archive of small members is mostly the fill between them, which is
+// in place as well: it is written over too.
+TEST_F(InPlaceCli, AnArchiveOfSmallMembersIsWrittenOverToo) {
+    open_and_rebuild(300, 100);
+    const std::string archive = std::string("dest/") + kArchive;
+    const unsigned long long before = inode(archive);
+    edit("Una riga tradotta. ");
+    rebuild_both();
+    if (!under_wine()) {
+        EXPECT_EQ(inode(archive), before);
     }
 }
 
