@@ -1,10 +1,22 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform.h"
 
 namespace demo {
+
+std::vector<std::string> filesBelow(const std::string& root) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) out.push_back(it->path().lexically_relative(root).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 bool readFile(const std::string& path, Bytes& out) {
     out.clear();

@@ -3,6 +3,7 @@
 #define VEST_DEMO_FILE_IO_H
 
 #include <string>
+#include <vector>
 
 #include "bytes.h"
 
@@ -12,6 +13,8 @@ namespace demo {
 bool readFile(const std::string& path, Bytes& out);
 // @return true when every byte reached the file and it closed cleanly.
 bool writeFile(const std::string& path, const Bytes& data);
+// The regular files below root, relative, sorted.
+std::vector<std::string> filesBelow(const std::string& root);
 
 }  // namespace demo
 

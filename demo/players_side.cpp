@@ -12,16 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The regular files below root, relative, sorted.
-std::vector<std::string> filesBelow(const std::string& root) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) out.push_back(it->path().lexically_relative(root).generic_string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 bool copyGame(const Road& r, const char* to) {
     std::error_code ec;
     fs::copy(r.at(kGame), r.at(to), fs::copy_options::recursive, ec);
@@ -34,7 +24,7 @@ constexpr const char* kChangedFile = "scene/events.afs";
 }  // namespace
 
 bool playersSide(Road& r) {
-    heading("8. The players' side: a patch of the translation, applied to a copy of the game");
+    heading("9. The players' side: a patch of the translation, applied to a copy of the game");
     if (!r.run("Officina", {"patch", kGame, kOut, kPatch})) return false;
     std::vector<std::string> held = filesBelow(r.at(kPatch));
     con_printf("The patch holds:\n");

@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "po_route.h"
 #include "players_side.h"
+#include "second_try.h"
 #include "rebuilt_checks.h"
 #include "road_state.h"
 #include "translations.h"
@@ -133,7 +134,7 @@ bool road(Road& r) {
     std::error_code ec;
     fs::create_directories(r.at(kCheck), ec);
     bool checked = checkRebuiltGame(r);
-    return playersSide(r) && checked;
+    return secondTry(r) && playersSide(r) && checked;
 }
 
 
