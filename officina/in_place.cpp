@@ -10,14 +10,17 @@ namespace {
 // Writing over pays when it spares most of the file.
 const uint64_t kShareWritten = 4;  // at most a quarter of the file is written
 
+bool write_patch(FILE* f, const Patch& pt) {
+    return plat_seek64(f, pt.at) == 0 && plat_fwrite(pt.bytes.data(), 1, pt.bytes.size(), f) == pt.bytes.size();
+}
+
 // The patches over f, each after keeping in *undo what it covers.
 bool write_over(FILE* f, const std::vector<Patch>& patches, std::vector<Patch>* undo) {
     for (const Patch& pt : patches) {
         Patch was{pt.at, std::vector<unsigned char>(pt.bytes.size())};
         if (plat_seek64(f, pt.at) != 0 || fread(was.bytes.data(), 1, was.bytes.size(), f) != was.bytes.size()) return false;
         undo->push_back(std::move(was));
-        if (plat_seek64(f, pt.at) != 0 || plat_fwrite(pt.bytes.data(), 1, pt.bytes.size(), f) != pt.bytes.size())
-            return false;
+        if (!write_patch(f, pt)) return false;
     }
     return fflush(f) == 0;
 }
@@ -28,8 +31,7 @@ bool put_back(InPlace& ip) {
     FILE* f = plat_open_update(plat_name_from_utf8(ip.path).c_str());
     if (f == nullptr) return false;
     bool ok = true;
-    for (const Patch& pt : ip.undo)
-        ok = ok && plat_seek64(f, pt.at) == 0 && plat_fwrite(pt.bytes.data(), 1, pt.bytes.size(), f) == pt.bytes.size();
+    for (const Patch& pt : ip.undo) ok = ok && write_patch(f, pt);
     ok = plat_fclose(f) == 0 && ok;
     if (ok) ip.undo.clear();
     return ok;

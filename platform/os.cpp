@@ -192,12 +192,9 @@ const bool kFoldCase = false;
 bool is_separator(char c) { return c == '/'; }
 
 bool list_directory(const std::string& dir, std::vector<std::string>* names) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return false;
-    while (struct dirent* e = readdir(d)) {
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names->push_back(e->d_name);
-    }
-    closedir(d);
+    std::vector<PlatEntry> entries;
+    if (plat_list_folder(dir.empty() ? "." : dir.c_str(), &entries) != 0) return false;
+    for (PlatEntry& e : entries) names->push_back(std::move(e.name));
     return true;
 }
 }  // namespace

@@ -36,10 +36,7 @@ inline bool read_parts(const std::string& text, std::pair<size_t, size_t> at, co
 // gives for the whole text; else what differs.
 inline std::string split_differs(const std::string& text) {
     json parts;
-    ArrayCut top;
-    if (!cut_array(text, 0, text.size(), "file", &top) ||
-        !split_check::read_parts(text, {0, text.size()}, "file", "membri", &parts))
-        return "";
+    if (!split_check::read_parts(text, {0, text.size()}, "file", "membri", &parts)) return "";
     json whole = json::parse(text, nullptr, false);
     if (whole.is_discarded()) return "the parts read what the whole refuses: " + parts.dump();
     if (whole.dump() != parts.dump()) return "whole: " + whole.dump() + "; parts: " + parts.dump();
