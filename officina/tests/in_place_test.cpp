@@ -73,43 +73,39 @@ protected:
 
 // A short edit fits the script's room: the file is the one written before,
 // with the bytes a new rebuild has; an edit that moves the later members
-// makes a new file, with the same bytes as a new rebuild too.
+// makes a new file, with the same bytes as a new rebuild too.  Alike for an
+// archive of small members, mostly the fill between them, in place as well.
 TEST_F(InPlaceCli, AnEditThatFitsIsWrittenOverAndOneThatMovesMembersAnew) {
-    open_and_rebuild();
-    const std::string archive = std::string("dest/") + kArchive;
-    const unsigned long long before = inode(archive);
-    edit("Una riga tradotta. ");
-    rebuild_both();
-    // The system gives no file numbers under Wine: the bytes tell there.
-    if (!under_wine()) {
-        EXPECT_EQ(inode(archive), before);
-    }
-    std::string noise;
-    for (uint32_t i = 0; i < 400; i++) noise += "Parola" + std::to_string(i * 7919 % 1000) + " ";
-    edit(noise);
-    rebuild_both();
-    if (!under_wine()) {
-        EXPECT_NE(inode(archive), before);
-    }
-    // And back in place after that, from the new file's record.
-    const unsigned long long moved = inode(archive);
-    edit("Ancora. ");
-    rebuild_both();
-    if (!under_wine()) {
-        EXPECT_EQ(inode(archive), moved);
-    }
-}
-
-// An archive of small members is mostly the fill between them, which is
-// in place as well: it is written over too.
-TEST_F(InPlaceCli, AnArchiveOfSmallMembersIsWrittenOverToo) {
-    open_and_rebuild(300, 100);
-    const std::string archive = std::string("dest/") + kArchive;
-    const unsigned long long before = inode(archive);
-    edit("Una riga tradotta. ");
-    rebuild_both();
-    if (!under_wine()) {
-        EXPECT_EQ(inode(archive), before);
+    struct Shape {
+        uint32_t others;
+        size_t size;
+    };
+    for (const Shape& shape : {Shape{40, 20000}, Shape{300, 100}}) {
+        SCOPED_TRACE(std::to_string(shape.others) + " members of about " + std::to_string(shape.size) + " bytes");
+        start_over();
+        open_and_rebuild(shape.others, shape.size);
+        const std::string archive = std::string("dest/") + kArchive;
+        const unsigned long long before = inode(archive);
+        edit("Una riga tradotta. ");
+        rebuild_both();
+        // The system gives no file numbers under Wine: the bytes tell there.
+        if (!under_wine()) {
+            EXPECT_EQ(inode(archive), before);
+        }
+        std::string noise;
+        for (uint32_t i = 0; i < 400; i++) noise += "Parola" + std::to_string(i * 7919 % 1000) + " ";
+        edit(noise);
+        rebuild_both();
+        if (!under_wine()) {
+            EXPECT_NE(inode(archive), before);
+        }
+        // And back in place after that, from the new file's record.
+        const unsigned long long moved = inode(archive);
+        edit("Ancora. ");
+        rebuild_both();
+        if (!under_wine()) {
+            EXPECT_EQ(inode(archive), moved);
+        }
     }
 }
 
