@@ -26,7 +26,7 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-size_t skip_space(const std::string& s, size_t i, size_t to) {
+size_t skip_space(std::string_view s, size_t i, size_t to) {
     while (i < to && is_space(s[i])) i++;
     return i;
 }
@@ -41,7 +41,8 @@ struct Marks {
 
 }  // namespace
 
-bool cut_array(const std::string& s, size_t from, size_t to, const char* key, ArrayCut* cut) {
+bool cut_array(std::string_view s, size_t from, size_t to, const char* key, ArrayCut* cut,
+               const std::function<void(std::pair<size_t, size_t>)>& on_element) {
     *cut = ArrayCut();
     if (to > s.size() || from > to) return false;
     size_t i = skip_space(s, from, to);
@@ -96,13 +97,17 @@ bool cut_array(const std::string& s, size_t from, size_t to, const char* key, Ar
         } else if (c == '}' || c == ']') {
             if (inside && depth == 2) {
                 if (c != ']') return false;
-                if (!cut->elements.empty() || skip_space(s, start, to) != i) cut->elements.emplace_back(start, i);
+                if (!cut->elements.empty() || skip_space(s, start, to) != i) {
+                    cut->elements.emplace_back(start, i);
+                    if (on_element) on_element(cut->elements.back());
+                }
                 cut->close = i;
                 inside = false;
             }
             if (--depth == 0) break;
         } else if (c == ',' && inside && depth == 2) {
             cut->elements.emplace_back(start, i);
+            if (on_element) on_element(cut->elements.back());
             start = i + 1;
         }
         i++;
@@ -110,13 +115,30 @@ bool cut_array(const std::string& s, size_t from, size_t to, const char* key, Ar
     return found && !inside && depth == 0;
 }
 
-std::string without_elements(const std::string& s, size_t from, size_t to, const ArrayCut& cut) {
-    return s.substr(from, cut.open + 1 - from) + s.substr(cut.close, to - cut.close);
+std::string without_elements(std::string_view s, size_t from, size_t to, const ArrayCut& cut) {
+    std::string out(s.substr(from, cut.open + 1 - from));
+    out += s.substr(cut.close, to - cut.close);
+    return out;
 }
 
-bool parse_element(const std::string& s, std::pair<size_t, size_t> element, json* out) {
+namespace {
+
+// Where the element's object begins, or npos when it does not begin with one.
+size_t object_start(std::string_view s, std::pair<size_t, size_t> element) {
     const size_t from = skip_space(s, element.first, element.second);
-    if (from == element.second || s[from] != '{') return false;
-    *out = json::parse(s.begin() + (long)from, s.begin() + (long)element.second, nullptr, false);
+    return from == element.second || s[from] != '{' ? std::string_view::npos : from;
+}
+
+}  // namespace
+
+bool parse_element(std::string_view s, std::pair<size_t, size_t> element, json* out) {
+    const size_t from = object_start(s, element);
+    if (from == std::string_view::npos) return false;
+    *out = json::parse(s.data() + from, s.data() + element.second, nullptr, false);
     return !out->is_discarded();
+}
+
+bool sax_element(std::string_view s, std::pair<size_t, size_t> element, nlohmann::json_sax<json>* sax) {
+    const size_t from = object_start(s, element);
+    return from != std::string_view::npos && json::sax_parse(s.data() + from, s.data() + element.second, sax);
 }

@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container_kind.h"
 #include "editable_form.h"
 #include "json_names.h"
 #include "json_split.h"
+#include "member_reader.h"
 #include "names.h"
 #include "parallel.h"
+#include "pool.h"
 
 const char* const kManifestName = "officina.json";
 const char* const kHiddenDir = ".officina";
@@ -112,9 +117,7 @@ void node_head(const json& j, Node* n, int depth) {
     if (j.contains("nome_archivio")) {
         n->has_stored = true;
         n->stored_name = name_from(j.at("nome_archivio"));
-        unsigned d[6] = {};
-        (void)sscanf(j.at("data").get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]);
-        for (int k = 0; k < 6; k++) n->date[k] = (uint16_t)d[k];
+        read_date(j.at("data").get<std::string>(), n);
     }
     if (n->kind != NodeKind::kFile) {
         const json& lay = j.at("disposizione");
@@ -201,7 +204,7 @@ void read_top(const json& j, WorkTree* t, const std::function<void()>& entries) 
 }
 
 // The manifest read as one JSON document, entry after entry.
-void read_whole(const std::string& text, WorkTree* t) {
+void read_whole(std::string_view text, WorkTree* t) {
     json j = json::parse(text);
     read_top(j, t, [&] {
         const json& files = j.at("file");
@@ -226,16 +229,14 @@ struct EntryParts {
     std::string head_failure, count_failure, tail_failure;
 };
 
-// A run of members of one entry, or (first == last) the entry itself.
-struct Piece {
-    size_t entry, first, last;
-};
-
 const size_t kMembersAPiece = 64;
+
+// Below some hundred kB a thread costs more than it saves.
+const size_t kPartsFrom = 256u << 10;
 
 // The entry without its members, or whole when they were not cut.
 // @return false when it is no JSON object.
-bool read_entry(const std::string& text, std::pair<size_t, size_t> at, EntryParts* e, Node* n) {
+bool read_entry(std::string_view text, std::pair<size_t, size_t> at, EntryParts* e, Node* n) {
     json j;
     if (!e->cut) {
         if (!parse_element(text, at, &j)) return false;
@@ -278,64 +279,83 @@ std::string first_failure(const EntryParts& e, const Node& n) {
     return e.tail_failure;
 }
 
+// Members [first, last) of a cut entry.  @return false when one is no
+// JSON object.
+bool read_members(std::string_view text, EntryParts* e, Node* n, size_t first, size_t last) {
+    for (size_t m = first; m < last; m++) {
+        if (read_plain_member(text, e->members.elements[m], &n->members[m], &e->offsets[m])) continue;
+        n->members[m] = Node();
+        e->offsets[m] = 0;
+        json j;
+        if (!parse_element(text, e->members.elements[m], &j)) return false;
+        try {
+            member_from(j, &n->members[m], &e->offsets[m], 1);
+        } catch (const std::exception& x) {
+            e->member_failures[m] = x.what();
+        }
+    }
+    return true;
+}
+
+// One entry at [at.first, at.second): its members cut apart when there are
+// many, and read in runs on the pool beside the entry itself.
+void read_parts(std::string_view text, std::pair<size_t, size_t> at, EntryParts* e, Node* n, Pool& pool,
+                Pool::Group* g, std::atomic<bool>* odd) {
+    try {
+        e->cut = cut_array(text, at.first, at.second, "membri", &e->members) && e->members.elements.size() > kMembersAPiece;
+        if (e->cut) {
+            const size_t count = e->members.elements.size();
+            n->members.resize(count);
+            e->offsets.resize(count);
+            e->member_failures.resize(count);
+            for (size_t m = 0; m < count; m += kMembersAPiece)
+                pool.run(g, [text, e, n, m, count, odd] {
+                    try {
+                        if (!*odd && !read_members(text, e, n, m, std::min(count, m + kMembersAPiece))) *odd = true;
+                    } catch (const std::exception&) {
+                        *odd = true;  // memory ran out: reading it whole says so
+                    }
+                });
+        }
+        if (!read_entry(text, at, e, n)) *odd = true;
+    } catch (const std::exception&) {
+        *odd = true;
+    }
+}
+
 // The manifest read with its entries, and each big entry's members, cut
 // apart (json_split.h says why the parts mean what the whole does) and
-// read on threads.  @return false when the text is not as cut: the caller
-// reads it whole, which refuses it with the message of one JSON parse.
-bool read_in_parts(const std::string& text, WorkTree* t, unsigned threads) {
-    ArrayCut top;
-    if (!cut_array(text, 0, text.size(), "file", &top)) return false;
-    const size_t n = top.elements.size();
-    t->files.assign(n, Node());
-    std::vector<EntryParts> parts(n);
-    for_each_index(n, threads, [&](size_t k) {
-        EntryParts& e = parts[k];
-        e.cut = cut_array(text, top.elements[k].first, top.elements[k].second, "membri", &e.members) &&
-                e.members.elements.size() > kMembersAPiece;
-    });
-    std::vector<Piece> pieces;
-    for (size_t k = 0; k < n; k++) {
-        pieces.push_back({k, 0, 0});
-        if (!parts[k].cut) continue;
-        const size_t count = parts[k].members.elements.size();
-        t->files[k].members.resize(count);
-        parts[k].offsets.resize(count);
-        parts[k].member_failures.resize(count);
-        for (size_t m = 0; m < count; m += kMembersAPiece) pieces.push_back({k, m, std::min(count, m + kMembersAPiece)});
-    }
+// read on the pool, each entry as soon as the scan has found its end.
+// @return false when the text is not as cut: the caller reads it whole,
+// which refuses it with the message of one JSON parse.
+bool read_in_parts(std::string_view text, WorkTree* t, Pool& pool) {
+    // Deques: what a task was given stays in place as the scan adds more.
+    std::deque<EntryParts> parts;
+    std::deque<Node> nodes;
     std::atomic<bool> odd{false};
-    for_each_index(pieces.size(), threads, [&](size_t w) {
-        const Piece& pc = pieces[w];
-        EntryParts& e = parts[pc.entry];
-        Node& node = t->files[pc.entry];
+    Pool::Group g;
+    ArrayCut top;
+    const bool cut = cut_array(text, 0, text.size(), "file", &top, [&](std::pair<size_t, size_t> at) {
         try {
-            if (pc.first == pc.last) {
-                if (!read_entry(text, top.elements[pc.entry], &e, &node)) odd = true;
-                return;
-            }
-            for (size_t m = pc.first; m < pc.last && !odd; m++) {
-                json j;
-                if (!parse_element(text, e.members.elements[m], &j)) {
-                    odd = true;
-                    return;
-                }
-                try {
-                    member_from(j, &node.members[m], &e.offsets[m], 1);
-                } catch (const std::exception& x) {
-                    e.member_failures[m] = x.what();
-                }
-            }
-        } catch (const std::exception&) {
-            odd = true;  // memory ran out: reading it whole says so
+            parts.emplace_back();
+            nodes.emplace_back();
+            EntryParts* e = &parts.back();
+            Node* n = &nodes.back();
+            pool.run(&g, [text, at, e, n, &pool, &g, &odd] { read_parts(text, at, e, n, pool, &g, &odd); });
+        } catch (const std::bad_alloc&) {
+            odd = true;
         }
     });
-    if (odd) return false;
+    pool.wait(&g);
+    if (!cut || odd || parts.size() != top.elements.size()) return false;
     json rest = json::parse(without_elements(text, 0, text.size(), top), nullptr, false);
     const auto at = rest.is_object() ? rest.find("file") : rest.end();
     if (at == rest.end() || !at->is_array() || !at->empty()) return false;
     read_top(rest, t, [&] {
-        for (size_t k = 0; k < n; k++) {
-            Node& node = t->files[k];
+        t->files.reserve(nodes.size());
+        for (size_t k = 0; k < nodes.size(); k++) {
+            t->files.push_back(std::move(nodes[k]));
+            Node& node = t->files.back();
             std::string failed = first_failure(parts[k], node);
             if (!failed.empty()) throw std::runtime_error(entry_failure(k, node.path, failed));
             if (node.kind == NodeKind::kFile) node.members.clear();
@@ -374,12 +394,13 @@ std::string manifest_write(const WorkTree& t, std::string* out) {
     return "";
 }
 
-std::string manifest_read(const std::string& text, WorkTree* t, unsigned threads) {
+namespace {
+
+// In parts on the pool, or whole on the caller's thread.
+std::string read_manifest(std::string_view text, WorkTree* t, Pool& pool, bool in_parts) {
     *t = WorkTree();
-    // Below some hundred kB a thread costs more than it saves.
-    if (threads == 0) threads = text.size() < (256u << 10) ? 1 : all_cores();
     try {
-        if (threads == 1 || !read_in_parts(text, t, threads)) {
+        if (!in_parts || pool.size() == 1 || !read_in_parts(text, t, pool)) {
             *t = WorkTree();
             read_whole(text, t);
         }
@@ -391,4 +412,16 @@ std::string manifest_read(const std::string& text, WorkTree* t, unsigned threads
         return std::string("manifesto illeggibile: ") + e.what();
     }
     return "";
+}
+
+}  // namespace
+
+std::string manifest_read(std::string_view text, WorkTree* t, Pool& pool) {
+    return read_manifest(text, t, pool, text.size() >= kPartsFrom);
+}
+
+std::string manifest_read(std::string_view text, WorkTree* t, unsigned threads) {
+    if (threads == 0) return manifest_read(text, t, text.size() < kPartsFrom ? 1u : all_cores());
+    Pool pool((int)threads);
+    return read_manifest(text, t, pool, true);
 }

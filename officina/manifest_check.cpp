@@ -95,7 +95,7 @@ std::string Checker::container(const Node& n) {
 
 }  // namespace
 
-std::string manifest_check(const WorkTree& t, const std::string& work, std::vector<CaseTwin>* twins) {
+std::string manifest_check(const WorkTree& t, const std::string& work, Pool& pool, std::vector<CaseTwin>* twins) {
     const std::string where = std::string(kManifestName) + ": ";
     if (t.single_file && t.files.size() != 1) return where + "un'origine di un solo file ha un solo file";
     // Every place a file takes, and every folder above one, by the name
@@ -110,7 +110,7 @@ std::string manifest_check(const WorkTree& t, const std::string& work, std::vect
         long nodes = 0;
     };
     std::vector<Own> own(t.files.size());
-    for_each_index(t.files.size(), all_cores(), [&](size_t i) {
+    for_each_index(pool, t.files.size(), [&](size_t i) {
         Checker c(work);
         own[i].failure = c.node(t.files[i], 0);
         own[i].nodes = c.nodes();

@@ -16,8 +16,9 @@
 // workbench and with the skeleton kept in the work folder.  Game names
 // that differ only by letter case are refused where this system ignores
 // case, and otherwise, when twins is given, listed there for the
-// destination to be asked.  @return "" or an Italian message naming the
-// manifest entry (or the hidden copy edited by hand).
-std::string manifest_check(const WorkTree& t, const std::string& work, std::vector<CaseTwin>* twins = nullptr);
+// destination to be asked.  Each file is checked on the pool's threads.
+// @return "" or an Italian message naming the manifest entry (or the hidden
+// copy edited by hand).
+std::string manifest_check(const WorkTree& t, const std::string& work, Pool& pool, std::vector<CaseTwin>* twins = nullptr);
 
 #endif

@@ -2,27 +2,38 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
+#include <exception>
+#include <new>
 #include <thread>
-#include <vector>
 
-void for_each_index(size_t n, unsigned threads, const std::function<void(size_t)>& f) {
+#include "pool.h"
+
+void for_each_index(Pool& pool, size_t n, const std::function<void(size_t)>& f) {
     std::atomic<size_t> next{0};
     auto drain = [&] {
         for (size_t i; (i = next.fetch_add(1)) < n;) f(i);
     };
-    std::vector<std::thread> helpers;
-    const size_t wanted = std::min<size_t>(threads, n);
-    // A thread the system will not start leaves its share to the others.
-    for (size_t k = 1; k < wanted; k++) {
-        try {
-            helpers.emplace_back(drain);
-        } catch (const std::system_error&) {
-            break;
-        }
+    Pool::Group g;
+    const size_t wanted = std::min(pool.size(), n);
+    // A helper that cannot be queued leaves its share to the others.
+    try {
+        for (size_t k = 1; k < wanted; k++) pool.run_next(&g, drain);
+    } catch (const std::bad_alloc&) {
     }
-    drain();
-    for (std::thread& t : helpers) t.join();
+    // The helpers use this frame: an exception waits for them to end.
+    std::exception_ptr failed;
+    try {
+        drain();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    pool.wait(&g);
+    if (failed) std::rethrow_exception(failed);
+}
+
+void for_each_index(size_t n, unsigned threads, const std::function<void(size_t)>& f) {
+    Pool pool((int)std::min<size_t>(threads, n));
+    for_each_index(pool, n, f);
 }
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }

@@ -6,9 +6,16 @@
 #include <cstddef>
 #include <functional>
 
-// Calls f(0) .. f(n - 1), each once, on up to threads threads (the
-// caller's among them), each taking the next index not yet taken; with one
-// thread or one index, on the caller's thread in order.  f must not throw.
+class Pool;
+
+// Calls f(0) .. f(n - 1), each once, on the pool's threads (the caller's
+// among them), each taking the next index not yet taken; with one thread
+// or one index, on the caller's thread in order.  What f throws on the
+// caller's thread comes out when the others are done; on another, the
+// pool keeps it with the failures of its tasks.
+void for_each_index(Pool& pool, size_t n, const std::function<void(size_t)>& f);
+
+// The same on up to threads threads started for it.
 void for_each_index(size_t n, unsigned threads, const std::function<void(size_t)>& f);
 
 // The threads a run of for_each_index may use on this machine.

@@ -2,9 +2,17 @@
 
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 Pool::Pool(int threads) {
-    for (int i = 1; i < threads; i++) threads_.emplace_back([this] { worker(); });
+    // A thread the system will not start leaves its share to the others.
+    for (int i = 1; i < threads; i++) {
+        try {
+            threads_.emplace_back([this] { worker(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
 }
 
 Pool::~Pool() {
@@ -16,11 +24,16 @@ Pool::~Pool() {
     for (std::thread& t : threads_) t.join();
 }
 
-void Pool::run(Group* g, std::function<void()> task) {
+void Pool::run(Group* g, std::function<void()> task) { queue(g, std::move(task), false); }
+
+void Pool::run_next(Group* g, std::function<void()> task) { queue(g, std::move(task), true); }
+
+void Pool::queue(Group* g, std::function<void()> task, bool first) {
     {
         std::lock_guard<std::mutex> lock(mu_);
-        g->pending++;
-        queue_.push_back({g, std::move(task)});
+        if (first) queue_.push_front({g, std::move(task)});
+        else queue_.push_back({g, std::move(task)});
+        g->pending++;  // after the push, which may run out of memory
     }
     cv_.notify_one();
 }

@@ -21,7 +21,12 @@ public:
     ~Pool();
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
+    // The threads that run tasks, the caller's among them.
+    size_t size() const { return threads_.size() + 1; }
     void run(Group* g, std::function<void()> task);
+    // The same ahead of every task queued: for work that a running task
+    // waits for, which holds its thread until it is done.
+    void run_next(Group* g, std::function<void()> task);
     void wait(Group* g);
     // What the tasks that ended in an exception (memory ran out) said;
     // read once every group is done.
@@ -32,6 +37,7 @@ private:
         Group* group;
         std::function<void()> fn;
     };
+    void queue(Group* g, std::function<void()> task, bool first);
     bool run_one(std::unique_lock<std::mutex>& lock, Group* only);
     void worker();
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 
+#include "ahead.h"
 #include "case_twins.h"
 #include "checks.h"
 #include "container_kind.h"
@@ -19,6 +19,7 @@
 #include "hash.h"
 #include "hidden_copies.h"
 #include "in_place.h"
+#include "large_text.h"
 #include "work_limits.h"
 #include "manifest_check.h"
 #include "paths.h"
@@ -75,18 +76,28 @@ Failure check_copies(const std::string& work, const Node& n, const std::string& 
     return {};
 }
 
-// Decides where every leaf comes from; edited forms are converted on the
-// pool.
+// The members a task of prepare looks at.
+const size_t kMembersATask = 64;
+
+// Decides where every leaf comes from, on the pool: thousands of looks at
+// the files of an archive's members, and the edited forms' conversions.
+// A container's hidden copies are checked beside its members, which
+// take_back then drops if they were edited.
 void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
-    if (!n.skeleton_hash.empty() || !n.palette_hash.empty()) {
-        p->failure = {"", hidden_copy_check(r.work, n)};
-        if (p->failure.failed()) return;
-    }
     if (n.kind != NodeKind::kFile) {
         p->source = Prep::kContainer;
         p->members.resize(n.members.size());
-        for (size_t i = 0; i < n.members.size(); i++) prepare(r, g, n.members[i], &p->members[i]);
+        if (!n.skeleton_hash.empty() || !n.palette_hash.empty())
+            r.pool->run(g, [&r, &n, p] { p->failure = {"", hidden_copy_check(r.work, n)}; });
+        for (size_t from = 0; from < n.members.size(); from += kMembersATask)
+            r.pool->run(g, [&r, g, &n, p, from] {
+                for (size_t i = from; i < n.members.size() && i < from + kMembersATask; i++) prepare(r, g, n.members[i], &p->members[i]);
+            });
         return;
+    }
+    if (!n.palette_hash.empty()) {
+        p->failure = {"", hidden_copy_check(r.work, n)};
+        if (p->failure.failed()) return;
     }
     if (n.form == FormKind::kNone) {
         p->source = Prep::kWorkFile;
@@ -132,6 +143,25 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         else if (note.severity == FormNote::kInfo) p->info = format_note(note);
         p->size = p->bytes.size();
     });
+}
+
+long edits_below(const Prep& p) {
+    long n = p.edited ? 1 : 0;
+    for (const Prep& m : p.members) n += edits_below(m);
+    return n;
+}
+
+// A container whose hidden copies were edited by hand is not rebuilt:
+// what its members made ready is dropped, as if never looked at.
+void take_back(RebuildRun& r, Prep* p) {
+    if (p->source != Prep::kContainer) return;
+    if (p->failure.failed()) {
+        r.edited -= edits_below(*p);
+        p->members.clear();
+        p->source = Prep::kWorkFile;
+        return;
+    }
+    for (Prep& m : p->members) take_back(r, &m);
 }
 
 void print_messages(Progress& progress, const Prep& p, bool quiet) {
@@ -321,7 +351,7 @@ std::string put_in_place(RebuildRun& r, Destination& d, Record& record, const st
         if (!file_stamp(join_path(d.root, rel), &e.size, &e.stamp)) return "Impossibile leggere il file " + join_path(d.root, rel);
     }
     std::string text;
-    record_write(record, &text);
+    record_write(record, *r.pool, &text);
     std::string path = join_path(d.root, kRecordName);
     PlatOutput o;
     if (plat_stage_open(&o, plat_name_from_utf8(path).c_str()) == nullptr) return "Impossibile creare il file " + path;
@@ -360,40 +390,6 @@ private:
     std::vector<SourceKeys>& keys_;
 };
 
-// The destination's record, read on a thread of its own while the
-// manifest is read; destination_open reads it in its turn when no thread
-// could be had or the memory ran out.
-class RecordReader {
-public:
-    explicit RecordReader(const std::string& dest) {
-        try {
-            thread_ = std::thread([this, dest] {
-                try {
-                    record_ = destination_record(dest);
-                    done_ = true;
-                } catch (const std::bad_alloc&) {
-                }
-            });
-        } catch (const std::exception&) {
-        }
-    }
-    ~RecordReader() {
-        if (thread_.joinable()) thread_.join();
-    }
-    RecordReader(const RecordReader&) = delete;
-    RecordReader& operator=(const RecordReader&) = delete;
-    // @return the record read, or nullptr.
-    EarlierRecord* take() {
-        if (thread_.joinable()) thread_.join();
-        return done_ ? &record_ : nullptr;
-    }
-
-private:
-    std::thread thread_;
-    EarlierRecord record_;
-    bool done_ = false;
-};
-
 // A failed run leaves the destination as it found it.
 int give_up(RebuildRun& r, Destination& d) {
     for (PlatOutput& o : r.staged) plat_output_abandon(&o);
@@ -406,23 +402,28 @@ int give_up(RebuildRun& r, Destination& d) {
 }  // namespace
 
 int run_ricostruisci(const std::string& work, const std::string& dest, const RunOptions& o) {
-    RecordReader early(dest);
+    Ahead<EarlierRecord> earlier([dest] { return destination_record(dest); });
+    Pool pool(o.threads);
     WorkTree tree;
-    std::string text;
-    std::string err = read_text(join_path(work, kManifestName), kMaxText, &text);
-    if (!err.empty()) err = work + " non è una cartella di lavoro di Officina (manca " + kManifestName + ")";
-    if (err.empty()) err = manifest_read(text, &tree);
+    LargeText text;
+    std::string err = text.load(join_path(work, kManifestName), kMaxText, pool);
+    if (!err.empty()) {
+        con_printf("%s non è una cartella di lavoro di Officina (manca %s) - Operazione non riuscita\n", work.c_str(), kManifestName);
+        return 2;
+    }
+    // The work folder is searched for unused files while its manifest is read.
+    Ahead<std::vector<std::string>> listed([work] { return work_files(work); });
+    err = manifest_read(text.view(), &tree, pool);
     std::vector<CaseTwin> twins;
-    if (err.empty()) err = manifest_check(tree, work, &twins);
+    if (err.empty()) err = manifest_check(tree, work, pool, &twins);
     Destination d;
-    if (err.empty()) err = destination_open(dest, work, tree, &d, early.take());
+    if (err.empty()) err = destination_open(dest, work, tree, &d, earlier.take());
     if (err.empty()) err = destination_case_check(&d, twins, plat_folder_ignores_case);
     if (!err.empty()) {
         con_printf("%s - Operazione non riuscita\n", err.c_str());
         return 2;
     }
     Progress progress(o.verbosity, o.terminal);
-    Pool pool(o.threads);
     RebuildRun r;
     r.pool = &pool;
     r.progress = &progress;
@@ -435,13 +436,17 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     std::vector<char> keep(tree.files.size(), 0), intact(tree.files.size(), 0), over(tree.files.size(), 0);
     std::vector<SourceKeys> keys(tree.files.size());
     FreeOnPool freeing(pool, tree, keys);
-    // The sources' stamps, one look at each file, on all cores; the work
-    // folder is searched for unused files meanwhile.
+    // The sources' stamps, one look at each file, on all cores; the files
+    // listed are compared with the tree meanwhile, and while the edited
+    // forms are converted.
     std::vector<std::string> unused;
-    Pool::Group looks;
-    pool.run(&looks, [&unused, &work, &tree] { unused = unused_files(work, tree); });
+    Pool::Group looks, comparing;
+    pool.run(&comparing, [&unused, &listed, &work, &tree] {
+        std::vector<std::string>* files = listed.take();
+        unused = files != nullptr ? unused_files(std::move(*files), tree) : unused_files(work, tree);
+    });
     for (size_t i = 0; i < tree.files.size(); i++)
-        pool.run(&looks, [&keys, &work, &tree, i] { keys[i] = sources_key(work, tree.files[i]); });
+        pool.run(&looks, [&keys, &work, &tree, &pool, i] { keys[i] = sources_key(work, tree.files[i], pool);});
     pool.wait(&looks);
     long kept = 0;
     for (size_t i = 0; i < tree.files.size(); i++) {
@@ -462,6 +467,8 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     for (size_t i = 0; i < tree.files.size(); i++)
         if (!keep[i]) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
+    pool.wait(&comparing);
+    for (Prep& p : preps) take_back(r, &p);
     // A conversion cut short by an exception left no usable bytes: write nothing.
     std::vector<std::string> broken = pool.failures();
     if (!broken.empty()) {

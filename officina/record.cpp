@@ -6,6 +6,7 @@
 #include "file_io.h"
 #include "hash.h"
 #include "json_names.h"
+#include "parallel.h"
 
 const char* const kRecordName = ".officina-ricostruzione.json";
 
@@ -14,6 +15,7 @@ namespace {
 const int kRecordVersion = 1;
 const size_t kPlaceDigits = 16;  // 64 bits of a hash, in hex: the record stays short to read
 const size_t kHashDigits = 32;
+const size_t kMembersARun = 64;
 
 // Keys of one length run together in one string: one JSON string each
 // would make the record as long to read as the manifest.
@@ -65,7 +67,7 @@ void list_sources(const std::string& work, const Node& n, std::string* list) {
 
 }  // namespace
 
-SourceKeys sources_key(const std::string& work, const Node& n) {
+SourceKeys sources_key(const std::string& work, const Node& n, Pool& pool) {
     SourceKeys k;
     std::string list;
     if (n.kind == NodeKind::kFile) {
@@ -73,17 +75,23 @@ SourceKeys sources_key(const std::string& work, const Node& n) {
         k.whole = hash_bytes(list.data(), list.size());
         return k;
     }
-    // The same list as for any node, made member by member.
+    // The same list as for any node, made member by member, a run of
+    // members on each of the pool's threads: thousands of looks.
+    const size_t count = n.members.size(), runs = (count + kMembersARun - 1) / kMembersARun;
+    k.members.resize(count);
+    std::vector<std::string> parts(runs);
+    for_each_index(pool, runs, [&](size_t r) {
+        std::string own;
+        for (size_t i = r * kMembersARun; i < count && i < (r + 1) * kMembersARun; i++) {
+            own.clear();
+            list_sources(work, n.members[i], &own);
+            k.members[i] = hash_bytes(own.data(), own.size());
+            parts[r] += own;
+        }
+    });
     list = n.hash + '\n';
     add_source(work, skeleton_store(n.path), &list);
-    k.members.reserve(n.members.size());
-    std::string own;
-    for (const Node& m : n.members) {
-        own.clear();
-        list_sources(work, m, &own);
-        k.members.push_back(hash_bytes(own.data(), own.size()));
-        list += own;
-    }
+    for (const std::string& part : parts) list += part;
     k.whole = hash_bytes(list.data(), list.size());
     return k;
 }
@@ -100,23 +108,28 @@ std::string work_identity(const WorkTree& t) {
     return hash_bytes(list.data(), list.size());
 }
 
-std::string record_write(const Record& r, std::string* text) {
-    json j;
-    j["officina_ricostruzione"] = kRecordVersion;
-    j["lavoro"] = r.work;
-    json files = json::array();
-    for (const auto& f : r.files) {
-        json e = {{"percorso", name_json(f.first)},
-                  {"dimensione", f.second.size},
-                  {"hash", f.second.hash},
-                  {"tempo", f.second.stamp},
-                  {"fonti", f.second.sources}};
-        if (!f.second.blocks.empty()) e["blocchi"] = join_keys(f.second.blocks);
-        if (!f.second.members.empty()) e["membri"] = join_keys(f.second.members);
-        files.push_back(e);
-    }
-    j["file"] = files;
-    *text = j.dump(1, '\t') + "\n";
+std::string record_write(const Record& r, Pool& pool, std::string* text) {
+    // One file's entry a line, each made on one of the pool's threads: the
+    // keys of every member of a game make a long text.
+    std::vector<const std::pair<const std::string, RecordEntry>*> files;
+    files.reserve(r.files.size());
+    for (const auto& f : r.files) files.push_back(&f);
+    std::vector<std::string> lines(files.size());
+    for_each_index(pool, files.size(), [&](size_t i) {
+        const RecordEntry& f = files[i]->second;
+        json e = {{"percorso", name_json(files[i]->first)},
+                  {"dimensione", f.size},
+                  {"hash", f.hash},
+                  {"tempo", f.stamp},
+                  {"fonti", f.sources}};
+        if (!f.blocks.empty()) e["blocchi"] = join_keys(f.blocks);
+        if (!f.members.empty()) e["membri"] = join_keys(f.members);
+        lines[i] = e.dump();
+    });
+    *text = "{\n\t\"officina_ricostruzione\": " + std::to_string(kRecordVersion) + ",\n\t\"lavoro\": " + json(r.work).dump() +
+            ",\n\t\"file\": [";
+    for (size_t i = 0; i < lines.size(); i++) *text += (i == 0 ? "\n\t\t" : ",\n\t\t") + lines[i];
+    *text += lines.empty() ? "]\n}\n" : "\n\t]\n}\n";
     return "";
 }
 

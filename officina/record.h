@@ -33,7 +33,8 @@ struct Record {
 
 // @return "" or an Italian reason.
 std::string record_read(const std::string& text, Record* r);
-std::string record_write(const Record& r, std::string* text);
+// The record as JSON text, made on the pool's threads.  @return "".
+std::string record_write(const Record& r, Pool& pool, std::string* text);
 
 // The work folder as the game it holds: its origin and every original
 // file's path, size and hash.
@@ -43,11 +44,12 @@ std::string work_identity(const WorkTree& t);
 // file (the file, its editable form, the untranslated copies, the
 // skeleton; a container's members): their names, sizes and modification
 // times, hashed.  Two equal keys mean nothing was touched in between.
+// A container's members are looked at on the pool's threads.
 struct SourceKeys {
     std::string whole;                 // of everything that goes into the file
     std::vector<std::string> members;  // of each member's own, for a container
 };
-SourceKeys sources_key(const std::string& work, const Node& n);
+SourceKeys sources_key(const std::string& work, const Node& n, Pool& pool);
 
 // A member's sources key with the offset and size it was written at.
 std::string member_place(const std::string& key, uint64_t offset, uint64_t size);

@@ -62,19 +62,15 @@ void list_folder(const std::string& root, const std::string& rel, Listing* out) 
 
 }  // namespace
 
-std::vector<std::string> unused_files(const std::string& work, const WorkTree& t) {
+std::vector<std::string> work_files(const std::string& work) {
     // Folder by folder on threads that take the next folder not yet
     // listed; one with none to take waits while others may still find some.
-    // The first thread gathers what the tree accounts for meanwhile.
-    Wanted wanted;
     std::mutex mu;
     std::condition_variable changed;
     std::vector<std::string> queue{""}, found;
     size_t busy = 0;
     const unsigned threads = std::min(all_cores(), kThreads);
-    for_each_index(threads, threads, [&](size_t k) {
-        if (k == 0)
-            for (const Node& n : t.files) expected(n, &wanted);
+    for_each_index(threads, threads, [&](size_t) {
         std::unique_lock<std::mutex> lock(mu);
         while (true) {
             changed.wait(lock, [&] { return !queue.empty() || busy == 0; });
@@ -92,12 +88,20 @@ std::vector<std::string> unused_files(const std::string& work, const WorkTree& t
             changed.notify_all();
         }
     });
+    return found;
+}
+
+std::vector<std::string> unused_files(std::vector<std::string> listed, const WorkTree& t) {
+    Wanted wanted;
+    for (const Node& n : t.files) expected(n, &wanted);
     std::vector<std::string> out;
-    for (std::string& f : found)
+    for (std::string& f : listed)
         if (wanted.paths.count(f) == 0) out.push_back(std::move(f));
     std::sort(out.begin(), out.end());
     return out;
 }
+
+std::vector<std::string> unused_files(const std::string& work, const WorkTree& t) { return unused_files(work_files(work), t); }
 
 std::string unused_message(const std::string& path) {
     return path + ": file non usato: non corrisponde a nessun file del gioco";

@@ -9,9 +9,14 @@
 
 #include "work_tree.h"
 
-// The regular files below work, relative and sorted, that are neither the
-// manifest, nor in the hidden folder, nor a file or editable form of the
-// tree.
+// The regular files below work, relative, that are neither the manifest,
+// nor the glossary, nor in the hidden folder, in no order.
+std::vector<std::string> work_files(const std::string& work);
+
+// Those of listed, sorted, that are no file or editable form of the tree.
+std::vector<std::string> unused_files(std::vector<std::string> listed, const WorkTree& t);
+
+// The same for the files below work now.
 std::vector<std::string> unused_files(const std::string& work, const WorkTree& t);
 
 // "PATH: file non usato: non corrisponde a nessun file del gioco"

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "afs_image.h"
 #include "layout.h"
+
+class Pool;
 
 // The keys of the rows of the container kinds (container_kind.h) and of
 // the editable forms (editable_form.h); what each kind and form does is in
@@ -64,8 +67,12 @@ std::string palette_store(const std::string& path);   // .officina/tavolozze/<pa
 // The manifest of t as JSON text in *json.  @return "": building the text
 // cannot fail; writing it out is the caller's checked write.
 std::string manifest_write(const WorkTree& t, std::string* json);
-// Reads a manifest on up to threads threads (0: all cores); the outcome and
-// the message do not depend on them.  @return "" or an Italian message.
-std::string manifest_read(const std::string& json, WorkTree* t, unsigned threads = 0);
+// Reads a manifest, one of some hundred kB or more on the pool's threads;
+// the outcome and the message do not depend on them.  @return "" or an
+// Italian message.
+std::string manifest_read(std::string_view json, WorkTree* t, Pool& pool);
+// The same on threads threads started for it, or (0) as many as the
+// manifest's length is worth.
+std::string manifest_read(std::string_view json, WorkTree* t, unsigned threads = 0);
 
 #endif

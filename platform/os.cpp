@@ -175,6 +175,26 @@ long long plat_file_length(FILE* f) {
     return st.st_size;
 }
 
+long long plat_read_at(FILE* f, void* buf, size_t n, unsigned long long offset) {
+    HANDLE h = (HANDLE)_get_osfhandle(_fileno(f));
+    size_t done = 0;
+    while (done < n) {
+        OVERLAPPED at = {};
+        const unsigned long long from = offset + done;
+        at.Offset = (DWORD)from;
+        at.OffsetHigh = (DWORD)(from >> 32);
+        const DWORD want = n - done > (1u << 30) ? (1u << 30) : (DWORD)(n - done);
+        DWORD got = 0;
+        if (!ReadFile(h, static_cast<char*>(buf) + done, want, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return -1;
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return (long long)done;
+}
+
 #else
 
 #include <dirent.h>
@@ -284,6 +304,18 @@ long long plat_file_length(FILE* f) {
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return (long long)st.st_size;
+}
+
+long long plat_read_at(FILE* f, void* buf, size_t n, unsigned long long offset) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = pread(fileno(f), static_cast<char*>(buf) + done, n - done, (off_t)(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += (size_t)got;
+    }
+    return (long long)done;
 }
 
 // Only Linux can set room aside without the file's length growing; a

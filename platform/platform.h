@@ -97,6 +97,10 @@ int plat_reserve(FILE* f, unsigned long long n);
 void plat_trim_reserve(FILE* f);
 // The length of the plain file f reads, or -1 for another kind of file.
 long long plat_file_length(FILE* f);
+// Reads up to n bytes at offset of the file f reads, on any thread at once
+// and apart from f's own position.  @return the bytes read (fewer only at
+// the file's end), or -1.
+long long plat_read_at(FILE* f, void* buf, size_t n, unsigned long long offset);
 
 // ---- large buffers -------------------------------------------------------------
 // Memory for a buffer of megabytes, in pages that the processor maps 2 MB

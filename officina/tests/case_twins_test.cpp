@@ -12,6 +12,7 @@
 #include "destination.h"
 #include "files.h"
 #include "manifest_check.h"
+#include "pool.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,8 @@ TEST(CaseTwins, ListedWhereTheSystemTellsCaseApartRefusedWhereItDoesNot) {
     t.files = {plain_file("A.BIN", "A.BIN"), plain_file("b.bin", "b.bin"), plain_file("a.bin", "_a.bin"),
                plain_file("d/t.afs", "d/t.afs"), plain_file("d/T.afs", "d/_t.afs")};
     std::vector<CaseTwin> twins;
-    std::string err = manifest_check(t, "work", &twins);
+    Pool pool(2);
+    std::string err = manifest_check(t, "work", pool, &twins);
 #ifdef _WIN32
     EXPECT_EQ(err, std::string("officina.json: a.bin: differisce da A.BIN") + kTwinMessage);
     EXPECT_TRUE(twins.empty());

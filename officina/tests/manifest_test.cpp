@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files.h"
@@ -204,6 +205,82 @@ TEST(ManifestRead, BrokenMembersNamedAlikeOnAnyThreads) {
         for (unsigned threads : {1u, 3u, 8u}) {
             WorkTree t;
             EXPECT_EQ(manifest_read(c.text, &t, threads), want) << c.what << ", " << threads << " threads";
+        }
+    }
+}
+
+// Every field of two trees' nodes, those a manifest leaves out too.
+bool same_nodes(const Node& a, const Node& b) {
+    auto fields = [](const Node& n) {
+        const Layout& l = n.layout;
+        return std::tie(n.name, n.path, n.kind, n.type, n.size, n.hash, l.file_size, l.header_size, l.alignment, l.offsets,
+                        l.sizes, l.has_names, l.names_offset, l.names_size, n.names_pointer, n.has_stored, n.stored_name,
+                        n.date, n.form, n.compressed, n.has_palette, n.form_hash, n.skeleton_hash, n.palette_hash, n.note);
+    };
+    if (fields(a) != fields(b) || a.members.size() != b.members.size()) return false;
+    for (size_t i = 0; i < a.members.size(); i++)
+        if (!same_nodes(a.members[i], b.members[i])) return false;
+    return true;
+}
+
+bool same_trees(const WorkTree& a, const WorkTree& b) {
+    if (text_of(a) != text_of(b) || a.files.size() != b.files.size()) return false;
+    for (size_t i = 0; i < a.files.size(); i++)
+        if (!same_nodes(a.files[i], b.files[i])) return false;
+    return true;
+}
+
+// The members of a large archive are read straight from the parser's
+// events when they have the plain shape, and as documents otherwise: on
+// any threads the tree, or the message, is the one reading the manifest
+// whole gives, whatever a member holds beside that shape.
+TEST(ManifestRead, MembersOfAnyShapeReadAsTheWhole) {
+    const std::string text = text_of(many_entries(7, 150));
+    // Member k of the archive of entry 7; member 41 has a texture form.
+    auto in_member = [&](int k, const std::string& from, const std::string& to) {
+        std::string s = text;
+        const size_t at = s.find(from, text.find("\"nome\": \"m" + std::to_string(k) + ".bin\"", entry_at(text, 7)));
+        s.replace(at, from.size(), to);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* failure;  // in the message, or null when the manifest reads
+    } cases[] = {
+        {"a key of no plain member", in_member(40, "\"tipo\"", "\"extra\": [1, {\"a\": null}], \"tipo\""), nullptr},
+        {"a key twice", in_member(40, "\"tipo\"", "\"tipo\": \"x\", \"tipo\""), nullptr},
+        {"a key spelled with an escape", in_member(40, "\"percorso\"", "\"percors\\u006f\""), nullptr},
+        {"a value with escapes", in_member(40, "\"tipo\": \"\"", "\"tipo\": \"a\\\"b\\\\c\\u00e8\""), nullptr},
+        {"a name kept as bytes", in_member(40, "\"nome\": \"m40.bin\"", "\"nome\": {\"byte\": \"6d34302e62696e\"}"), nullptr},
+        {"a date without a stored name", in_member(40, "\"nome_archivio\": \"M40.BIN\",", ""), nullptr},
+        {"a form without its palette's flag", in_member(41, "\"tavolozza\": true,", ""), nullptr},
+        {"a form with a key of its own", in_member(41, "\"compresso\"", "\"nuovo\": 1, \"compresso\""), nullptr},
+        {"a size with a fraction", in_member(40, "\"dimensione\": 140", "\"dimensione\": 140.0"), "numero non valido"},
+        {"an offset below zero", in_member(40, "\"offset\": ", "\"offset\": -"), "numero non valido"},
+        {"a date that is a number", in_member(40, "\"data\": \"", "\"data\": 5, \"x\": \""), "type_error"},
+        {"a flag that is a number", in_member(41, "\"compresso\": false", "\"compresso\": 0"), "type_error"},
+        {"a palette's hash that is null", in_member(41, "\"hash_tavolozza\": \"", "\"hash_tavolozza\": null, \"x\": \""), "type_error"},
+        {"a form that is null", in_member(40, "\"data\"", "\"forma\": null, \"data\""), "type_error"},
+        {"a form of no known kind", in_member(41, "\"genere\": \"texture\"", "\"genere\": \"video\""), "forma sconosciuta"},
+        {"a member that is an archive", in_member(40, "\"genere\": \"file\"", "\"genere\": \"afs\""), "disposizione"},
+        {"a required key missing", in_member(40, "\"hash\"", "\"has\""), "key 'hash' not found"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.text, text) << c.what;
+        WorkTree whole;
+        const std::string want = manifest_read(c.text, &whole, 1);
+        if (c.failure == nullptr) {
+            EXPECT_EQ(want, "") << c.what;
+        } else {
+            EXPECT_NE(want.find(c.failure), std::string::npos) << c.what << ": " << want;
+        }
+        for (unsigned threads : {2u, 8u}) {
+            WorkTree t;
+            EXPECT_EQ(manifest_read(c.text, &t, threads), want) << c.what << ", " << threads << " threads";
+            if (want.empty()) {
+                EXPECT_TRUE(same_trees(t, whole)) << c.what << ", " << threads << " threads";
+            }
         }
     }
 }
