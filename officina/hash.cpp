@@ -14,12 +14,12 @@ std::string to_hex(XXH128_hash_t h) {
     XXH128_canonical_t c;
     XXH128_canonicalFromHash(&c, h);
     static const char kDigits[] = "0123456789abcdef";
-    std::string s;
-    for (unsigned char b : c.digest) {
-        s += kDigits[b >> 4];
-        s += kDigits[b & 15];
+    char s[2 * sizeof c.digest];
+    for (size_t i = 0; i < sizeof c.digest; i++) {
+        s[2 * i] = kDigits[c.digest[i] >> 4];
+        s[2 * i + 1] = kDigits[c.digest[i] & 15];
     }
-    return s;
+    return std::string(s, sizeof s);
 }
 }  // namespace
 

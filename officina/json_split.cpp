@@ -104,7 +104,10 @@ bool cut_array(std::string_view s, size_t from, size_t to, const char* key, Arra
                 cut->close = i;
                 inside = false;
             }
-            if (--depth == 0) break;
+            if (--depth == 0) {
+                cut->end = i + 1;
+                break;
+            }
         } else if (c == ',' && inside && depth == 2) {
             cut->elements.emplace_back(start, i);
             if (on_element) on_element(cut->elements.back());
@@ -113,6 +116,39 @@ bool cut_array(std::string_view s, size_t from, size_t to, const char* key, Arra
         i++;
     }
     return found && !inside && depth == 0;
+}
+
+bool guess_elements(std::string_view s, const char* key, size_t* open, std::vector<size_t>* starts) {
+    starts->clear();
+    const size_t at = s.find("\"" + std::string(key) + "\"");
+    if (at == std::string_view::npos) return false;
+    size_t i = skip_space(s, at + strlen(key) + 2, s.size());
+    if (i == s.size() || s[i] != ':') return false;
+    i = skip_space(s, i + 1, s.size());
+    if (i == s.size() || s[i] != '[') return false;
+    *open = i;
+    const size_t first = skip_space(s, i + 1, s.size());
+    const size_t line = s.rfind('\n', first);
+    if (first == s.size() || s[first] != '{' || line == std::string_view::npos || line < i) return false;
+    // The first element's line up to its brace, then every other line so.
+    const std::string_view head = s.substr(line, first + 1 - line);
+    starts->push_back(first);
+    for (const char* p = s.data() + first + 1; (p = static_cast<const char*>(memchr(p, '{', s.data() + s.size() - p))) != nullptr; p++) {
+        const size_t brace = (size_t)(p - s.data());
+        if (brace + 1 >= head.size() && s.compare(brace + 1 - head.size(), head.size(), head) == 0) starts->push_back(brace);
+    }
+    return true;
+}
+
+bool ends_before(std::string_view s, size_t end, size_t next, size_t* close) {
+    if (end == 0 || end > s.size()) return false;
+    const size_t i = skip_space(s, end, s.size());
+    if (i == s.size()) return false;
+    if (next == std::string_view::npos) {
+        *close = i;
+        return s[i] == ']';
+    }
+    return s[i] == ',' && skip_space(s, i + 1, s.size()) == next;
 }
 
 std::string without_elements(std::string_view s, size_t from, size_t to, const ArrayCut& cut) {

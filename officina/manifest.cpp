@@ -227,6 +227,7 @@ struct EntryParts {
     std::vector<uint64_t> offsets;
     std::vector<std::string> member_failures;
     std::string head_failure, count_failure, tail_failure;
+    size_t close = 0;  // the array's closing bracket, after the last entry whose start was guessed
 };
 
 const size_t kMembersAPiece = 64;
@@ -298,11 +299,21 @@ bool read_members(std::string_view text, EntryParts* e, Node* n, size_t first, s
 }
 
 // One entry at [at.first, at.second): its members cut apart when there are
-// many, and read in runs on the pool beside the entry itself.
+// many, and read in runs on the pool beside the entry itself.  With a
+// guessed start (next: where the next entry is guessed to begin, or npos
+// for the last), the entry is first checked to end there; *odd tells
+// when it does not.
 void read_parts(std::string_view text, std::pair<size_t, size_t> at, EntryParts* e, Node* n, Pool& pool,
-                Pool::Group* g, std::atomic<bool>* odd) {
+                Pool::Group* g, std::atomic<bool>* odd, const size_t* next = nullptr) {
     try {
         e->cut = cut_array(text, at.first, at.second, "membri", &e->members) && e->members.elements.size() > kMembersAPiece;
+        if (next != nullptr) {
+            if (!ends_before(text, e->members.end, *next, &e->close)) {
+                *odd = true;
+                return;
+            }
+            at.second = e->members.end;
+        }
         if (e->cut) {
             const size_t count = e->members.elements.size();
             n->members.resize(count);
@@ -323,45 +334,91 @@ void read_parts(std::string_view text, std::pair<size_t, size_t> at, EntryParts*
     }
 }
 
-// The manifest read with its entries, and each big entry's members, cut
-// apart (json_split.h says why the parts mean what the whole does) and
-// read on the pool, each entry as soon as the scan has found its end.
-// @return false when the text is not as cut: the caller reads it whole,
-// which refuses it with the message of one JSON parse.
-bool read_in_parts(std::string_view text, WorkTree* t, Pool& pool) {
-    // Deques: what a task was given stays in place as the scan adds more.
+// What the entries were read into; deques, so that what a task was given
+// stays in place as more are added.
+struct Entries {
     std::deque<EntryParts> parts;
     std::deque<Node> nodes;
+    ArrayCut top;
+};
+
+// The entries at the starts guess_elements finds, all of them on the pool
+// at once.  @return false when a guess did not hold.
+bool read_guessed(std::string_view text, Pool& pool, Entries* out) {
+    std::vector<size_t> starts;
+    if (!guess_elements(text, "file", &out->top.open, &starts)) return false;
+    const size_t n = starts.size();
+    out->parts.resize(n);
+    out->nodes.resize(n);
     std::atomic<bool> odd{false};
     Pool::Group g;
-    ArrayCut top;
-    const bool cut = cut_array(text, 0, text.size(), "file", &top, [&](std::pair<size_t, size_t> at) {
+    try {
+        for (size_t k = 0; k < n; k++) {
+            EntryParts* e = &out->parts[k];
+            Node* node = &out->nodes[k];
+            const std::pair<size_t, size_t> at(starts[k], k + 1 < n ? starts[k + 1] : text.size());
+            const size_t next = k + 1 < n ? starts[k + 1] : std::string_view::npos;
+            pool.run(&g, [text, at, next, e, node, &pool, &g, &odd] { read_parts(text, at, e, node, pool, &g, &odd, &next); });
+        }
+    } catch (const std::bad_alloc&) {
+        odd = true;
+    }
+    pool.wait(&g);
+    if (odd) return false;
+    out->top.close = out->parts.back().close;
+    // The rest scanned as the whole would be: the one array under the key,
+    // just where it was guessed.
+    const std::string rest = without_elements(text, 0, text.size(), out->top);
+    ArrayCut again;
+    return cut_array(rest, 0, rest.size(), "file", &again) && again.open == out->top.open && again.close == again.open + 1;
+}
+
+// The entries found by one scan of the text, each read on the pool as
+// soon as the scan has found its end.  @return false when the text is not
+// as cut.
+bool read_scanned(std::string_view text, Pool& pool, Entries* out) {
+    std::atomic<bool> odd{false};
+    Pool::Group g;
+    const bool cut = cut_array(text, 0, text.size(), "file", &out->top, [&](std::pair<size_t, size_t> at) {
         try {
-            parts.emplace_back();
-            nodes.emplace_back();
-            EntryParts* e = &parts.back();
-            Node* n = &nodes.back();
+            out->parts.emplace_back();
+            out->nodes.emplace_back();
+            EntryParts* e = &out->parts.back();
+            Node* n = &out->nodes.back();
             pool.run(&g, [text, at, e, n, &pool, &g, &odd] { read_parts(text, at, e, n, pool, &g, &odd); });
         } catch (const std::bad_alloc&) {
             odd = true;
         }
     });
     pool.wait(&g);
-    if (!cut || odd || parts.size() != top.elements.size()) return false;
-    json rest = json::parse(without_elements(text, 0, text.size(), top), nullptr, false);
+    return cut && !odd && out->parts.size() == out->top.elements.size();
+}
+
+// The manifest read with its entries, and each big entry's members, cut
+// apart (json_split.h says why the parts mean what the whole does) and
+// read on the pool.  @return false when the text is not as cut: the
+// caller reads it whole, which refuses it with the message of one JSON
+// parse.
+bool read_in_parts(std::string_view text, WorkTree* t, Pool& pool) {
+    Entries in;
+    if (!read_guessed(text, pool, &in)) {
+        in = Entries();
+        if (!read_scanned(text, pool, &in)) return false;
+    }
+    json rest = json::parse(without_elements(text, 0, text.size(), in.top), nullptr, false);
     const auto at = rest.is_object() ? rest.find("file") : rest.end();
     if (at == rest.end() || !at->is_array() || !at->empty()) return false;
     read_top(rest, t, [&] {
-        t->files.reserve(nodes.size());
-        for (size_t k = 0; k < nodes.size(); k++) {
-            t->files.push_back(std::move(nodes[k]));
+        t->files.reserve(in.nodes.size());
+        for (size_t k = 0; k < in.nodes.size(); k++) {
+            t->files.push_back(std::move(in.nodes[k]));
             Node& node = t->files.back();
-            std::string failed = first_failure(parts[k], node);
+            std::string failed = first_failure(in.parts[k], node);
             if (!failed.empty()) throw std::runtime_error(entry_failure(k, node.path, failed));
             if (node.kind == NodeKind::kFile) node.members.clear();
-            if (!parts[k].cut || node.kind == NodeKind::kFile) continue;
+            if (!in.parts[k].cut || node.kind == NodeKind::kFile) continue;
             for (size_t m = 0; m < node.members.size(); m++) {
-                node.layout.offsets.push_back(parts[k].offsets[m]);
+                node.layout.offsets.push_back(in.parts[k].offsets[m]);
                 node.layout.sizes.push_back(node.members[m].size);
             }
         }

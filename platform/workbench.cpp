@@ -35,4 +35,10 @@ int plat_console_is_own() { return 0; }
 
 std::string plat_name_to_utf8(const std::string& name) { return plat_path(name.c_str()).u8string(); }
 
+#ifdef _WIN32
 std::string plat_name_from_utf8(const std::string& utf8) { return plat_path_name(std::filesystem::u8path(utf8)); }
+#else
+// The system takes the bytes as they are: nothing to convert, and a
+// rebuild looks at tens of thousands of names.
+std::string plat_name_from_utf8(const std::string& utf8) { return utf8; }
+#endif

@@ -78,11 +78,17 @@ int main(int argc, char** argv) {
     run(("ricostruisci -j " + j + ", 1 testo modificato").c_str(),
         edit + " && " + bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-edit");
     // Into the earlier rebuild only the archive of the script is written again.
-    // The gigabytes written before are put to disk first, so that their
-    // writing does not slow the runs measured here.
-    (void)std::system("sync");
-    double full = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
-    // The shortest of three, each after one more edit: the machine may be shared.
+    // The shortest of three of each, since the machine may be shared: a
+    // whole rebuild into a new folder, each once the gigabytes written
+    // before are on disk, so that their writing does not slow it; then a
+    // rebuild into the last one, each after one more edit.
+    double full = 0;
+    for (int k = 0; k < 3; k++) {
+        fs::remove_all(dir + "/dest-full");
+        (void)std::system("sync");
+        double s = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+        if (k == 0 || s < full) full = s;
+    }
     double again = 0;
     for (int k = 0; k < 3; k++) {
         if (std::system((edit + " && sync").c_str()) != 0) return 1;

@@ -285,6 +285,53 @@ TEST(ManifestRead, MembersOfAnyShapeReadAsTheWhole) {
     }
 }
 
+// Entries are first looked for on the lines where the workbench writes
+// them; where a text is laid out otherwise, or a line only looks like an
+// entry's, the tree (or the message) is still the one of reading it whole.
+TEST(ManifestRead, EntriesLaidOutAnyWayReadAsTheWhole) {
+    const std::string text = text_of(many_entries(30, 80));
+    auto nth = [&](const std::string& s, const std::string& what, int n) {
+        size_t at = 0;
+        for (int k = 0; k < n; k++) at = s.find(what, at + 1);
+        return at;
+    };
+    std::string joined = text;
+    joined.replace(nth(joined, "\n\t\t{", 3), 4, " {");
+    std::string inner = text;
+    inner.replace(inner.find("\"disposizione\": {"), 17, "\"disposizione\":\n\t\t{");
+    const std::string nested = replaced(text, "\"file\": [", "\"altro\": {\"file\": [\n\t\t{\"a\": 1}]},\n\t\"file\": [");
+    const std::string after = replaced(text, "\"cartelle_vuote\"", "\"z\": [\n\t\t{\"q\": 1}],\n\t\"cartelle_vuote\"");
+    const std::string moved = replaced(replaced(text, "\"file\": [", "\"altro\": {\"file\": ["), "\n\t],\n\t\"cartelle_vuote\"",
+                                       "\n\t]},\n\t\"file\": [],\n\t\"cartelle_vuote\"");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"on one line", json::parse(text).dump(), true},
+        {"indented with spaces", json::parse(text).dump(3), true},
+        {"two entries on one line", joined, true},
+        {"an object inside an entry on a line of its own", inner, true},
+        {"the key in an object before", nested, true},
+        {"a line like an entry's after the list", after, true},
+        {"every entry under the key in an object before, the list empty", moved, true},
+        {"a line like an entry's after the list, the last entry broken", replaced(after, "\"hash\": \"" + kHash + "\"\n\t\t}\n\t]", "\"hash\": 5\n\t\t}\n\t]"), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.text, text) << c.what;
+        WorkTree whole;
+        const std::string want = manifest_read(c.text, &whole, 1);
+        EXPECT_EQ(want.empty(), c.reads) << c.what << ": " << want;
+        for (unsigned threads : {2u, 6u}) {
+            WorkTree t;
+            EXPECT_EQ(manifest_read(c.text, &t, threads), want) << c.what << ", " << threads << " threads";
+            if (want.empty()) {
+                EXPECT_TRUE(same_trees(t, whole)) << c.what << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
 // The parse in parts gives json::parse's value or refusal on texts whose
 // shape could mislead a scan: strings holding brackets, quotes and
 // backslashes, keys of the same meaning, a byte order mark, elements that
