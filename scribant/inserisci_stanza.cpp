@@ -1,4 +1,7 @@
 #include "inserter.h"
+
+#include <cctype>
+
 #include "result.h"
 #include "script_layout.h"
 #include "str_compare.h"
@@ -6,6 +9,28 @@
 #include "templates.h"
 
 namespace {
+
+// What the text's next character can begin: the texts of tbl by their
+// first character, and whether any element's template begins with it.
+// Made once, on first use, and only read after: the tables are constant.
+struct FirstCharacters {
+    TblIndex texts;
+    bool element[256];
+};
+
+const FirstCharacters& first_characters() {
+    static const FirstCharacters f = [] {
+        FirstCharacters out{};
+        tbl_index(tbl, &out.texts);
+        for (const Element& el : kElements) {
+            const unsigned char c = (unsigned char)el.tmpl[0];
+            for (int k = 0; k < 256; k++)
+                if (c == 0 || k == c || (c == (unsigned char)kPlaceholder && isxdigit(k))) out.element[k] = true;
+        }
+        return out;
+    }();
+    return f;
+}
 
 struct Output {
     unsigned char* area;
@@ -63,7 +88,7 @@ int VEST_inserisciStanza(const char* text, size_t len, size_t* cursor, unsigned 
             o.w += pad;  // the padding bytes are already zero
             break;
         }
-        int e = 0;
+        int e = first_characters().element[(unsigned char)text[c]] ? 0 : kElementCount;
         for (; e < kElementCount; e++) {
             m = VEST_strCompare(kElements[e].tmpl, text + c, len - c, v);
             if (m >= 0) break;
@@ -74,7 +99,7 @@ int VEST_inserisciStanza(const char* text, size_t len, size_t* cursor, unsigned 
             continue;
         }
         size_t tl = 0;
-        int b = tbl_lookup(tbl, text + c, len - c, &tl);
+        int b = tbl_find(first_characters().texts, text + c, len - c, &tl);
         if (b >= 0) {
             const unsigned char byte = (unsigned char)b;
             if (!put(&o, &byte, 1)) return kBeyondFormatLimits;

@@ -40,3 +40,37 @@ int tbl_lookup(const char* const table[256], const char* text, size_t avail, siz
     }
     return -1;
 }
+
+void tbl_index(const char* const table[256], TblIndex* out) {
+    out->table = table;
+    out->empty = 256;
+    unsigned short count[256] = {};
+    for (int b = 255; b >= 0; b--)
+        if (table[b][0] == '\0') out->empty = b;
+        else count[(unsigned char)table[b][0]]++;
+    out->start[0] = 0;
+    for (int c = 0; c < 256; c++) out->start[c + 1] = (unsigned short)(out->start[c] + count[c]);
+    unsigned short next[256];
+    for (int c = 0; c < 256; c++) next[c] = out->start[c];
+    for (int b = 0; b < 256; b++)
+        if (table[b][0] != '\0') out->order[next[(unsigned char)table[b][0]]++] = (unsigned char)b;
+}
+
+int tbl_find(const TblIndex& index, const char* text, size_t avail, size_t* len) {
+    if (avail > 0) {
+        const unsigned char c = (unsigned char)text[0];
+        for (unsigned k = index.start[c]; k < index.start[c + 1]; k++) {
+            const int b = index.order[k];
+            if (b > index.empty) break;
+            const char* t = index.table[b];
+            const size_t n = strlen(t);
+            if (n <= avail && memcmp(t, text, n) == 0) {
+                *len = n;
+                return b;
+            }
+        }
+    }
+    if (index.empty == 256) return -1;
+    *len = 0;
+    return index.empty;
+}

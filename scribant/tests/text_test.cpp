@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "str_compare.h"
 #include "tbl.h"
@@ -35,6 +36,34 @@ TEST(CharacterTable, TextsThatAreNoByte) {
     for (const char* s : {"{0a}", "<x", "{", "}", "\xE4"}) EXPECT_EQ(tbl_lookup(tbl, s, strlen(s), &len), -1) << s;
     const char nl[] = "\n<new/>";
     EXPECT_EQ(tbl_lookup(tbl, nl, 4, &len), 0x1F);  // cut short: only the bare line feed is there
+}
+
+// The lookup through the index against the scan of the whole table, for
+// the character table and for one with empty texts and texts that share
+// their beginnings: every text alone, followed by more, cut short.
+TEST(CharacterTable, IndexFindsWhatTheScanFinds) {
+    const char* other[256];
+    for (int b = 0; b < 256; b++) other[b] = b % 3 == 0 ? "ab" : b % 3 == 1 ? "a" : "abc";
+    other[1] = "";
+    other[200] = "";
+    other[2] = "\xff";
+    for (const char* const* table : {tbl, static_cast<const char* const*>(other)}) {
+        TblIndex index;
+        tbl_index(table, &index);
+        std::vector<std::string> texts = {"", "z", "{0a}", "\xE4", "\xff\xff"};
+        for (int b = 0; b < 256; b++) {
+            const std::string t = table[b];
+            for (const std::string& s : {t, t + "x", t + "\n<new/>", t.substr(0, t.size() / 2)}) texts.push_back(s);
+        }
+        for (const std::string& s : texts) {
+            size_t scan_len = 99, index_len = 99;
+            const int scan = tbl_lookup(table, s.data(), s.size(), &scan_len);
+            EXPECT_EQ(tbl_find(index, s.data(), s.size(), &index_len), scan) << s;
+            if (scan >= 0) {
+                EXPECT_EQ(index_len, scan_len) << s;
+            }
+        }
+    }
 }
 
 TEST(StrCompare, PlaceholdersTakeTwoDigitsOfEitherCase) {
