@@ -21,6 +21,21 @@
 // (the scan, R or some si) is for the caller to leave to json::parse of
 // the whole text, which then refuses it with its own message, so that a
 // refusal never depends on the parts or the threads.
+//
+// Why guessed elements cut as the scan does.  guess_elements takes for
+// "[" the first '[' after a "key": and for the elements' beginnings the
+// braces that open lines indented as the first element's line.  Each
+// guess is then held to what the scan would see there: from the brace on,
+// the scan of cut_array reaches depth 0 (the object closes, as lexed from
+// outside a string), and only spaces and one comma lie between that and
+// the next guess, or spaces and "]" after the last.  Then the scan of the
+// whole text, once it is at the guessed "[" at depth 1 inside the array,
+// sees those same objects and commas at depth 2 and the same "]"; and the
+// scan of R alone finding its array under key at that very "[" means the
+// scan of the whole text gets there too, and reads Q after it as in R.
+// The cut is the scan's, so the argument above holds for it.  A guess that
+// fails a check (a brace that begins no element, elements sharing a line,
+// a text on one line) only sends the text to the scan.
 
 namespace {
 

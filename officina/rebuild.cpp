@@ -446,7 +446,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         unused = files != nullptr ? unused_files(std::move(*files), tree) : unused_files(work, tree);
     });
     for (size_t i = 0; i < tree.files.size(); i++)
-        pool.run(&looks, [&keys, &work, &tree, &pool, i] { keys[i] = sources_key(work, tree.files[i], pool);});
+        pool.run(&looks, [&keys, &work, &tree, &pool, i] { keys[i] = sources_key(work, tree.files[i], pool); });
     pool.wait(&looks);
     long kept = 0;
     for (size_t i = 0; i < tree.files.size(); i++) {

@@ -230,6 +230,21 @@ bool same_trees(const WorkTree& a, const WorkTree& b) {
     return true;
 }
 
+// The manifest read on one thread and on several: the same message and,
+// where it reads, the same tree.  @return the message.
+std::string read_alike(const std::string& text, const char* what) {
+    WorkTree whole;
+    const std::string want = manifest_read(text, &whole, 1);
+    for (unsigned threads : {2u, 8u}) {
+        WorkTree t;
+        EXPECT_EQ(manifest_read(text, &t, threads), want) << what << ", " << threads << " threads";
+        if (want.empty()) {
+            EXPECT_TRUE(same_trees(t, whole)) << what << ", " << threads << " threads";
+        }
+    }
+    return want;
+}
+
 // The members of a large archive are read straight from the parser's
 // events when they have the plain shape, and as documents otherwise: on
 // any threads the tree, or the message, is the one reading the manifest
@@ -268,19 +283,11 @@ TEST(ManifestRead, MembersOfAnyShapeReadAsTheWhole) {
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.text, text) << c.what;
-        WorkTree whole;
-        const std::string want = manifest_read(c.text, &whole, 1);
+        const std::string want = read_alike(c.text, c.what);
         if (c.failure == nullptr) {
             EXPECT_EQ(want, "") << c.what;
         } else {
             EXPECT_NE(want.find(c.failure), std::string::npos) << c.what << ": " << want;
-        }
-        for (unsigned threads : {2u, 8u}) {
-            WorkTree t;
-            EXPECT_EQ(manifest_read(c.text, &t, threads), want) << c.what << ", " << threads << " threads";
-            if (want.empty()) {
-                EXPECT_TRUE(same_trees(t, whole)) << c.what << ", " << threads << " threads";
-            }
         }
     }
 }
@@ -319,16 +326,8 @@ TEST(ManifestRead, EntriesLaidOutAnyWayReadAsTheWhole) {
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.text, text) << c.what;
-        WorkTree whole;
-        const std::string want = manifest_read(c.text, &whole, 1);
+        const std::string want = read_alike(c.text, c.what);
         EXPECT_EQ(want.empty(), c.reads) << c.what << ": " << want;
-        for (unsigned threads : {2u, 6u}) {
-            WorkTree t;
-            EXPECT_EQ(manifest_read(c.text, &t, threads), want) << c.what << ", " << threads << " threads";
-            if (want.empty()) {
-                EXPECT_TRUE(same_trees(t, whole)) << c.what << ", " << threads << " threads";
-            }
-        }
     }
 }
 
