@@ -67,8 +67,7 @@ std::string check_written(InPlace& ip) {
 }  // namespace
 
 uint64_t in_place_plan(const std::string& path, const Node& n, const RecordEntry& was,
-                       const std::vector<std::string>& places, uint64_t budget, Prep* p) {
-    // The kinds not kept whole are those laid out by regions.h.
+                       const KeyList& places, uint64_t budget, Prep* p) {
     // The kinds not kept whole are those laid out by regions.h.
     const ContainerKind* kind = container_kind(n.kind);
     if (kind == nullptr || kind->kept_whole || p->source != Prep::kContainer || p->plan.total != was.size ||

@@ -29,7 +29,7 @@ struct InPlace {
 // too much changed, more than budget left, or it cannot be written over
 // in place.
 uint64_t in_place_plan(const std::string& path, const Node& n, const RecordEntry& was,
-                       const std::vector<std::string>& places, uint64_t budget, Prep* p);
+                       const KeyList& places, uint64_t budget, Prep* p);
 
 // Writes every patch of all, then reads each file back as planned and
 // hashes again the blocks written over (prep->blocks; a file that must

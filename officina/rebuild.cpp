@@ -306,12 +306,11 @@ Failure rebuild_file(RebuildRun& r, const Node& n, Prep* p, const std::string& d
 
 // Where each member of n goes, with the state of its sources: the
 // record's note of what a later run finds in place.
-std::vector<std::string> member_places(const Node& n, const Prep& p, const SourceKeys& k) {
-    std::vector<std::string> out;
+KeyList member_places(const Node& n, const Prep& p, const SourceKeys& k) {
     if (p.source != Prep::kContainer || p.plan.offsets.size() != n.members.size() || k.members.size() != n.members.size())
-        return out;
-    out.reserve(n.members.size());
-    for (size_t i = 0; i < n.members.size(); i++) out.push_back(member_place(k.members[i], p.plan.offsets[i], p.members[i].size));
+        return KeyList();
+    KeyList out(n.members.size(), kPlaceDigits);
+    for (size_t i = 0; i < n.members.size(); i++) out.set(i, member_place(k.members[i], p.plan.offsets[i], p.members[i].size));
     return out;
 }
 
@@ -364,18 +363,16 @@ std::string put_in_place(RebuildRun& r, Destination& d, Record& record, const st
     return "";
 }
 
-// The tree's nodes, made on many threads by the manifest's reader, and
-// the keys of every member, given back on the pool's threads when the run
-// ends: the freeing on one thread alone would take longer than a small
-// rebuild.
+// The tree's nodes, made on many threads by the manifest's reader, given
+// back on the pool's threads when the run ends: the freeing on one thread
+// alone would take longer than a small rebuild.
 class FreeOnPool {
 public:
-    FreeOnPool(Pool& pool, WorkTree& tree, std::vector<SourceKeys>& keys) : pool_(pool), tree_(tree), keys_(keys) {}
+    FreeOnPool(Pool& pool, WorkTree& tree) : pool_(pool), tree_(tree) {}
     ~FreeOnPool() {
         Pool::Group g;
         try {
             for (Node& n : tree_.files) pool_.run(&g, [&n] { std::vector<Node>().swap(n.members); });
-            for (SourceKeys& k : keys_) pool_.run(&g, [&k] { std::vector<std::string>().swap(k.members); });
         } catch (const std::bad_alloc&) {
             // What was not handed out is freed with the rest.
         }
@@ -387,7 +384,6 @@ public:
 private:
     Pool& pool_;
     WorkTree& tree_;
-    std::vector<SourceKeys>& keys_;
 };
 
 // A failed run leaves the destination as it found it.
@@ -435,7 +431,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     record.work = work_identity(tree);
     std::vector<char> keep(tree.files.size(), 0), intact(tree.files.size(), 0), over(tree.files.size(), 0);
     std::vector<SourceKeys> keys(tree.files.size());
-    FreeOnPool freeing(pool, tree, keys);
+    FreeOnPool freeing(pool, tree);
     // The sources' stamps, one look at each file, on all cores; the files
     // listed are compared with the tree meanwhile, and while the edited
     // forms are converted.
@@ -478,7 +474,7 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     for (const Prep& p : preps) print_messages(progress, p, o.verbosity == Verbosity::kQuiet);
     uint64_t total = 0, in_place = 0;
     std::vector<std::vector<Failure>> plan_errors(tree.files.size());
-    std::vector<std::vector<std::string>> places(tree.files.size());
+    std::vector<KeyList> places(tree.files.size());
     for (size_t i = 0; i < tree.files.size(); i++) {
         if (keep[i]) continue;
         subtree_failures(preps[i], &plan_errors[i]);

@@ -9,11 +9,11 @@
 #include "parallel.h"
 
 const char* const kRecordName = ".officina-ricostruzione.json";
+const size_t kPlaceDigits = 16;  // 64 bits of a hash, in hex: the record stays short to read
 
 namespace {
 
 const int kRecordVersion = 1;
-const size_t kPlaceDigits = 16;  // 64 bits of a hash, in hex: the record stays short to read
 const size_t kHashDigits = 32;
 const size_t kMembersARun = 64;
 
@@ -78,14 +78,14 @@ SourceKeys sources_key(const std::string& work, const Node& n, Pool& pool) {
     // The same list as for any node, made member by member, a run of
     // members on each of the pool's threads: thousands of looks.
     const size_t count = n.members.size(), runs = (count + kMembersARun - 1) / kMembersARun;
-    k.members.resize(count);
+    k.members = KeyList(count, kHashDigits);
     std::vector<std::string> parts(runs);
     for_each_index(pool, runs, [&](size_t r) {
         std::string own;
         for (size_t i = r * kMembersARun; i < count && i < (r + 1) * kMembersARun; i++) {
             own.clear();
             list_sources(work, n.members[i], &own);
-            k.members[i] = hash_bytes(own.data(), own.size());
+            k.members.set(i, hash_bytes(own.data(), own.size()));
             parts[r] += own;
         }
     });
@@ -96,8 +96,8 @@ SourceKeys sources_key(const std::string& work, const Node& n, Pool& pool) {
     return k;
 }
 
-std::string member_place(const std::string& key, uint64_t offset, uint64_t size) {
-    std::string s = key + ' ' + std::to_string(offset) + ' ' + std::to_string(size);
+std::string member_place(std::string_view key, uint64_t offset, uint64_t size) {
+    std::string s = std::string(key) + ' ' + std::to_string(offset) + ' ' + std::to_string(size);
     return hash_bytes(s.data(), s.size()).substr(0, kPlaceDigits);
 }
 
@@ -123,7 +123,7 @@ std::string record_write(const Record& r, Pool& pool, std::string* text) {
                   {"tempo", f.stamp},
                   {"fonti", f.sources}};
         if (!f.blocks.empty()) e["blocchi"] = join_keys(f.blocks);
-        if (!f.members.empty()) e["membri"] = join_keys(f.members);
+        if (!f.members.empty()) e["membri"] = f.members.joined();
         lines[i] = e.dump();
     });
     *text = "{\n\t\"officina_ricostruzione\": " + std::to_string(kRecordVersion) + ",\n\t\"lavoro\": " + json(r.work).dump() +
@@ -146,7 +146,8 @@ std::string record_read(const std::string& text, Record* r) {
             if (!f.at("tempo").is_number_integer()) throw std::runtime_error("numero non valido");
             e.stamp = f.at("tempo").get<long long>();
             e.sources = f.at("fonti").get<std::string>();
-            if (f.contains("membri")) e.members = split_keys(f.at("membri"), kPlaceDigits);
+            if (f.contains("membri") && !e.members.assign(f.at("membri").get<std::string>(), kPlaceDigits))
+                throw std::runtime_error("chiavi non valide");
             if (f.contains("blocchi")) e.blocks = split_keys(f.at("blocchi"), kHashDigits);
             if (!e.blocks.empty() && e.blocks.size() != (e.size + BlockHash::kBlock - 1) / BlockHash::kBlock)
                 throw std::runtime_error("blocchi non validi");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "key_list.h"
 #include "work_tree.h"
 
 extern const char* const kRecordName;  // ".officina-ricostruzione.json", at the top of the destination
@@ -23,7 +24,7 @@ struct RecordEntry {
     // A container's members as laid out then, each as member_place (empty
     // for a plain file, or a record written before they were kept): a
     // member whose sources and place are unchanged is already there.
-    std::vector<std::string> members;
+    KeyList members;
 };
 
 struct Record {
@@ -46,12 +47,15 @@ std::string work_identity(const WorkTree& t);
 // times, hashed.  Two equal keys mean nothing was touched in between.
 // A container's members are looked at on the pool's threads.
 struct SourceKeys {
-    std::string whole;                 // of everything that goes into the file
-    std::vector<std::string> members;  // of each member's own, for a container
+    std::string whole;  // of everything that goes into the file
+    KeyList members;    // of each member's own, for a container
 };
 SourceKeys sources_key(const std::string& work, const Node& n, Pool& pool);
 
 // A member's sources key with the offset and size it was written at.
-std::string member_place(const std::string& key, uint64_t offset, uint64_t size);
+std::string member_place(std::string_view key, uint64_t offset, uint64_t size);
+
+// The digits of a member_place.
+extern const size_t kPlaceDigits;
 
 #endif

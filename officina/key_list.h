@@ -1,0 +1,38 @@
+// Hex keys of one length run together in one string, the way the record
+// keeps them: the keys of thousands of members cost one allocation to
+// make, read, write and give back, not one each.
+#ifndef OFFICINA_KEY_LIST_H
+#define OFFICINA_KEY_LIST_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class KeyList {
+public:
+    KeyList() = default;
+    // count keys of digits characters, to be set one by one.
+    KeyList(size_t count, size_t digits) : digits_(digits), all_(count * digits, '0') {}
+    // Keys run together as a record holds them.  @return false when all is
+    // no whole number of keys.
+    bool assign(std::string all, size_t digits) {
+        if (digits == 0 || all.size() % digits != 0) return false;
+        digits_ = digits;
+        all_ = std::move(all);
+        return true;
+    }
+    size_t size() const { return digits_ == 0 ? 0 : all_.size() / digits_; }
+    bool empty() const { return all_.empty(); }
+    std::string_view operator[](size_t i) const { return std::string_view(all_).substr(i * digits_, digits_); }
+    // Key i; a key of another length leaves it as it was.
+    void set(size_t i, std::string_view key) {
+        if (key.size() == digits_ && i < size()) all_.replace(i * digits_, digits_, key);
+    }
+    const std::string& joined() const { return all_; }
+
+private:
+    size_t digits_ = 0;
+    std::string all_;
+};
+
+#endif
