@@ -272,16 +272,7 @@ size_t match_template(const char* tmpl, const std::string& s, size_t at, unsigne
 }
 
 int table_byte(const std::string& s, size_t at, size_t* len) {
-  for (int b = 0; b < 256; ++b) {
-    const char* text = tbl[b];
-    if (text[0] != s[at]) continue;
-    const size_t n = strlen(text);
-    if (s.compare(at, n, text) == 0) {
-      *len = n;
-      return b;
-    }
-  }
-  return -1;
+  return at < s.size() ? tbl_find(tbl_by_first(), s.data() + at, s.size() - at, len) : -1;
 }
 
 size_t unit_bytes(const DumpUnit& u) {

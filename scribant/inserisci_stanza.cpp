@@ -10,22 +10,20 @@
 
 namespace {
 
-// What the text's next character can begin: the texts of tbl by their
-// first character, and whether any element's template begins with it.
-// Made once, on first use, and only read after: the tables are constant.
-struct FirstCharacters {
-    TblIndex texts;
-    bool element[256];
+// Whether any element's template can begin with the text's next
+// character.  Made once, on first use, and only read after: the templates
+// are constant.
+struct ElementStarts {
+    bool at[256];
 };
 
-const FirstCharacters& first_characters() {
-    static const FirstCharacters f = [] {
-        FirstCharacters out{};
-        tbl_index(tbl, &out.texts);
+const ElementStarts& element_starts() {
+    static const ElementStarts f = [] {
+        ElementStarts out{};
         for (const Element& el : kElements) {
             const unsigned char c = (unsigned char)el.tmpl[0];
             for (int k = 0; k < 256; k++)
-                if (c == 0 || k == c || (c == (unsigned char)kPlaceholder && isxdigit(k))) out.element[k] = true;
+                if (c == 0 || k == c || (c == (unsigned char)kPlaceholder && isxdigit(k))) out.at[k] = true;
         }
         return out;
     }();
@@ -88,7 +86,7 @@ int VEST_inserisciStanza(const char* text, size_t len, size_t* cursor, unsigned 
             o.w += pad;  // the padding bytes are already zero
             break;
         }
-        int e = first_characters().element[(unsigned char)text[c]] ? 0 : kElementCount;
+        int e = element_starts().at[(unsigned char)text[c]] ? 0 : kElementCount;
         for (; e < kElementCount; e++) {
             m = VEST_strCompare(kElements[e].tmpl, text + c, len - c, v);
             if (m >= 0) break;
@@ -99,7 +97,7 @@ int VEST_inserisciStanza(const char* text, size_t len, size_t* cursor, unsigned 
             continue;
         }
         size_t tl = 0;
-        int b = tbl_find(first_characters().texts, text + c, len - c, &tl);
+        int b = tbl_find(tbl_by_first(), text + c, len - c, &tl);
         if (b >= 0) {
             const unsigned char byte = (unsigned char)b;
             if (!put(&o, &byte, 1)) return kBeyondFormatLimits;

@@ -1,5 +1,7 @@
 #include "tbl.h"
 
+#include "str_compare.h"
+
 // Index: the byte value.  00-19, 1C-1E, 7F and 8C-FF are shown as braced
 // hexadecimal; 1A, 1B and 1F bring their own line feed; "<", "{" and "}" are
 // escaped so that a bare one never stands for a byte; 80-8B are the accented
@@ -38,3 +40,12 @@ const char* const tbl[256] = {
     "{F0}", "{F1}", "{F2}", "{F3}", "{F4}", "{F5}", "{F6}", "{F7}",  // F0
     "{F8}", "{F9}", "{FA}", "{FB}", "{FC}", "{FD}", "{FE}", "{FF}",  // F8
 };
+
+const TblIndex& tbl_by_first() {
+    static const TblIndex index = [] {
+        TblIndex i;
+        tbl_index(tbl, &i);
+        return i;
+    }();
+    return index;
+}

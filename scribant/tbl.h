@@ -7,4 +7,9 @@
 // prefix of another ("\n" of "\n<new/>"), the longer one has the lower byte.
 extern const char* const tbl[256];
 
+struct TblIndex;
+// tbl by the first character of its texts (str_compare.h), made once on
+// first use and only read after.
+const TblIndex& tbl_by_first();
+
 #endif

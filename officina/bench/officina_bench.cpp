@@ -55,19 +55,22 @@ int main(int argc, char** argv) {
     uint64_t total = make_tree(dir + "/orig", mib);
     unsigned cores = std::thread::hardware_concurrency();
     printf("albero: %.0f MiB, %u core\n", total / 1048576.0, cores);
-    auto run = [&](const char* what, const std::string& cmd) {
+    auto run = [&](const char* what, const std::vector<std::string>& cmd) {
         double s = timed(cmd);
         printf("%-38s %7.2f s  %7.0f MiB/s\n", what, s, total / 1048576.0 / s);
         fflush(stdout);
         return s;
     };
-    double copy = run("cp -r", "cp -r " + dir + "/orig " + dir + "/copy");
-    run("apri -j 1", bin + " apri -q -j 1 " + dir + "/orig " + dir + "/work1");
+    double copy = run("cp -r", {"cp", "-r", dir + "/orig", dir + "/copy"});
+    run("apri -j 1", {bin, "apri", "-q", "-j", "1", dir + "/orig", dir + "/work1"});
     std::string j = std::to_string(cores);
-    double open = run(("apri -j " + j).c_str(), bin + " apri -q -j " + j + " " + dir + "/orig " + dir + "/work");
+    double open = run(("apri -j " + j).c_str(), {bin, "apri", "-q", "-j", j, dir + "/orig", dir + "/work"});
     printf("%-38s %7.1f x\n", ("apri -j " + j + " / cp -r").c_str(), open / copy);
-    run("ricostruisci -j 1", bin + " ricostruisci -q -j 1 " + dir + "/work " + dir + "/dest1");
-    run(("ricostruisci -j " + j).c_str(), bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest");
+    auto rebuild = [&](const std::string& threads, const std::string& dest) {
+        return std::vector<std::string>{bin, "ricostruisci", "-q", "-j", threads, dir + "/work", dir + "/" + dest};
+    };
+    run("ricostruisci -j 1", rebuild("1", "dest1"));
+    run(("ricostruisci -j " + j).c_str(), rebuild(j, "dest"));
     if (std::system(("cmp -s " + dir + "/orig/disc/arc0.afs " + dir + "/dest/disc/arc0.afs").c_str()) != 0) {
         fprintf(stderr, "rebuilt archive differs\n");
         return 1;
@@ -75,28 +78,29 @@ int main(int argc, char** argv) {
     // One edited script: its line made longer.
     std::string text = dir + "/work/disc/arc0.afs/m0.dat.l62c.txt";
     std::string edit = "sed -i '0,/<text>/s//<text>Una riga tradotta, più lunga. /' " + text;
-    run(("ricostruisci -j " + j + ", 1 testo modificato").c_str(),
-        edit + " && " + bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-edit");
+    if (std::system(edit.c_str()) != 0) return 1;
+    run(("ricostruisci -j " + j + ", 1 testo modificato").c_str(), rebuild(j, "dest-edit"));
     // Into the earlier rebuild only the archive of the script is written again.
-    // The shortest of three of each, since the machine may be shared: a
+    // The shortest of five of each, since the machine may be shared: a
     // whole rebuild into a new folder, each once the gigabytes written
     // before are on disk, so that their writing does not slow it; then a
     // rebuild into the last one, each after one more edit.
+    const int kTries = 5;
     double full = 0;
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < kTries; k++) {
         fs::remove_all(dir + "/dest-full");
         (void)std::system("sync");
-        double s = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+        double s = timed(rebuild(j, "dest-full"));
         if (k == 0 || s < full) full = s;
     }
     double again = 0;
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < kTries; k++) {
         if (std::system((edit + " && sync").c_str()) != 0) return 1;
-        double s = timed(bin + " ricostruisci -q -j " + j + " " + dir + "/work " + dir + "/dest-full");
+        double s = timed(rebuild(j, "dest-full"));
         if (k == 0 || s < again) again = s;
     }
-    printf("%-38s %7.2f s\n", ("ricostruisci -j " + j + ", tutto").c_str(), full);
-    printf("%-38s %7.2f s  (%.1f%% del tutto)\n", ("ricostruisci -j " + j + ", di nuovo, 1 testo").c_str(), again,
+    printf("%-38s %7.3f s\n", ("ricostruisci -j " + j + ", tutto").c_str(), full);
+    printf("%-38s %7.3f s  (%.1f%% del tutto)\n", ("ricostruisci -j " + j + ", di nuovo, 1 testo").c_str(), again,
            100.0 * again / full);
     if (argc <= 3 || std::string(argv[3]) != "tieni") fs::remove_all(dir);
     return 0;

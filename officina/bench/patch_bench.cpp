@@ -102,21 +102,21 @@ int main(int argc, char** argv) {
     for (auto& e : fs::directory_iterator(dir + "/orig/disc")) {
         std::string name = e.path().filename().string();
         std::string out = dir + "/peer/" + name + ".xdelta";
-        peer_time += timed("xdelta3 -e -f -9 -S none -s " + e.path().string() + " " + dir + "/trad/disc/" + name + " " + out);
+        peer_time += timed({"xdelta3", "-e", "-f", "-9", "-S", "none", "-s", e.path().string(), dir + "/trad/disc/" + name, out});
         peer_size += fs::file_size(out);
         pairs++;
     }
-    double one = timed(bin + " patch -q -j 1 " + dir + "/orig " + dir + "/trad " + dir + "/patch1");
-    double many = timed(bin + " patch -q -j " + j + " " + dir + "/orig " + dir + "/trad " + dir + "/patch");
+    double one = timed({bin, "patch", "-q", "-j", "1", dir + "/orig", dir + "/trad", dir + "/patch1"});
+    double many = timed({bin, "patch", "-q", "-j", j, dir + "/orig", dir + "/trad", dir + "/patch"});
     uint64_t ours = size_below(dir + "/patch", ".xdelta");
     printf("%d file cambiati\n", pairs);
     printf("xdelta3 -9 -S none (uno dopo l'altro) %8.2f s  %10llu byte\n", peer_time, (unsigned long long)peer_size);
     printf("Officina patch -j 1                   %8.2f s  %10llu byte (%.3f x)\n", one, (unsigned long long)ours,
            (double)ours / (double)peer_size);
     printf("Officina patch -j %-2s                  %8.2f s\n", j.c_str(), many);
-    double cp = timed("cp -r " + dir + "/orig " + dir + "/copy");
-    double apply_one = timed(bin + " applica -q -j 1 " + dir + "/patch " + dir + "/orig " + dir + "/dest1");
-    double apply_many = timed(bin + " applica -q -j " + j + " " + dir + "/patch " + dir + "/orig " + dir + "/dest");
+    double cp = timed({"cp", "-r", dir + "/orig", dir + "/copy"});
+    double apply_one = timed({bin, "applica", "-q", "-j", "1", dir + "/patch", dir + "/orig", dir + "/dest1"});
+    double apply_many = timed({bin, "applica", "-q", "-j", j, dir + "/patch", dir + "/orig", dir + "/dest"});
     printf("cp -r                                 %8.2f s\n", cp);
     printf("Officina applica -j 1                 %8.2f s (%.2f x cp -r)\n", apply_one, apply_one / cp);
     printf("Officina applica -j %-2s                %8.2f s (%.2f x cp -r)\n", j.c_str(), apply_many, apply_many / cp);
