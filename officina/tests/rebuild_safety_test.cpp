@@ -381,6 +381,26 @@ TEST_F(RebuildSafetyCli, FailedRebuildLeavesTheDestinationAsItWas) {
     }
 }
 
+// An archive whose skeleton was edited by hand is not rebuilt, and what
+// was edited inside it is not counted among the edits of the run: only
+// the script edited in another archive is.
+TEST_F(RebuildSafetyCli, AnEditedSkeletonTakesItsArchiveOutOfTheRun) {
+    open_game();
+    edit(kScript, "Una riga tradotta ");
+    edit(kOtherScript, "Un'altra riga ");
+    const std::string skel = "work/.officina/scheletri/scene/events.afs.scheletro";
+    std::string bytes = get(skel);
+    bytes.back() ^= 1;
+    put(skel, bytes);
+    vt::RunResult r = run({"ricostruisci", "work", "dest"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(has(r.out, "errore: scene/events.afs: .officina/scheletri/scene/events.afs.scheletro: la copia "
+                           "dell'originale è stata modificata; i file da modificare sono in scene/events.afs/\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, ", 1 modificati, ")) << r.out;
+    EXPECT_FALSE(has(r.out, "gate.l62c.txt")) << r.out;
+}
+
 // Into an earlier rebuild only the files whose sources changed are
 // written again; the others keep their very file.
 TEST_F(RebuildSafetyCli, AnEarlierRebuildIsBroughtUpToDate) {
