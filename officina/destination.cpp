@@ -165,9 +165,9 @@ Earlier destination_earlier(const Destination& d, const std::string& rel, const 
         // Touched: only the bytes tell.
         FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
         std::string hash;
-        std::vector<std::string> blocks(was.blocks.size());
+        KeyList blocks(was.blocks.size(), kHashDigits);
         bool same = f != nullptr && (was.blocks.empty() ? hash_rest(f, &hash) && hash == was.hash
-                                                         : hash_blocks(f, 0, &blocks) && blocks == was.blocks);
+                                                         : hash_blocks(f, 0, blocks.size(), &blocks) && blocks == was.blocks);
         if (!same) e.hand = "è stato cambiato";
         else e.stamp = stamp;  // the record takes the new time, so the bytes are read once
         if (f != nullptr) fclose(f);

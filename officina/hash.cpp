@@ -1,10 +1,9 @@
 #include "hash.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform.h"
-
-#include <vector>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -51,20 +50,22 @@ void BlockHash::add(const void* data, size_t n) {
     }
 }
 
-std::vector<std::string> BlockHash::finish() {
+KeyList BlockHash::finish() {
     if (in_block_ > 0) done_.push_back(h_.hex());
     h_.reset();
     in_block_ = 0;
-    return std::move(done_);
+    KeyList out = std::move(done_);
+    done_ = KeyList(0, kHashDigits);
+    return out;
 }
 
 // Each block is read in pieces: a buffer of a whole block would be fresh
 // memory, page by page, for a run that hashes one or two blocks again.
-bool hash_blocks(FILE* f, uint64_t first, std::vector<std::string>* out) {
+bool hash_blocks(FILE* f, uint64_t first, size_t count, KeyList* out) {
     if (plat_seek64(f, first * BlockHash::kBlock) != 0) return false;
     std::vector<unsigned char> buf(1 << 16);
     StreamHash h;
-    for (std::string& hex : *out) {
+    for (size_t b = first; b < first + count; b++) {
         h.reset();
         uint64_t in_block = 0;
         while (in_block < BlockHash::kBlock) {
@@ -73,8 +74,8 @@ bool hash_blocks(FILE* f, uint64_t first, std::vector<std::string>* out) {
             in_block += got;
             if (got < buf.size()) break;
         }
-        if (in_block == 0) return false;
-        hex = h.hex();
+        if (in_block == 0 || b >= out->size()) return false;
+        out->set(b, h.hex());
     }
     return !ferror(f);
 }

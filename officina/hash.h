@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "key_list.h"
+
+// The hex digits of every hash below.
+const size_t kHashDigits = 32;
 
 std::string hash_bytes(const void* data, size_t n);
 
@@ -34,17 +38,17 @@ public:
     static const uint64_t kBlock = 1 << 20;
     void add(const void* data, size_t n);
     // The blocks' hashes, the last one's as far as it goes.
-    std::vector<std::string> finish();
+    KeyList finish();
 
 private:
     StreamHash h_;
     uint64_t in_block_ = 0;
-    std::vector<std::string> done_;
+    KeyList done_{0, kHashDigits};
 };
 
-// The hashes of f's blocks from block first on, as many as *out holds.
+// The hashes of f's blocks first .. first + count - 1, into those of *out.
 // @return false when a read fails or the file is shorter.
-bool hash_blocks(FILE* f, uint64_t first, std::vector<std::string>* out);
+bool hash_blocks(FILE* f, uint64_t first, size_t count, KeyList* out);
 
 // The hash of f from where it stands to its end.  @return false when a
 // read fails.

@@ -44,18 +44,15 @@ std::string check_written(InPlace& ip) {
     std::string bad = read_back(f, 0, *ip.node, *ip.prep);
     // Only the blocks written over are hashed again, unless the file
     // must come out as the original: then it is read whole.
-    std::vector<std::string>& blocks = ip.prep->blocks;
+    KeyList& blocks = ip.prep->blocks;
     std::vector<char> touched(blocks.size(), 0);
     for (const Patch& pt : ip.patches)
         for (uint64_t b = pt.at / BlockHash::kBlock; b * BlockHash::kBlock < pt.at + pt.bytes.size(); b++) {
             if (b >= touched.size()) bad = "non rileggibile";
             else touched[b] = 1;
         }
-    for (size_t b = 0; bad.empty() && b < touched.size(); b++) {
-        std::vector<std::string> again(touched[b]);
-        if (!again.empty() && !hash_blocks(f, b, &again)) bad = "non rileggibile";
-        if (!again.empty()) blocks[b] = again[0];
-    }
+    for (size_t b = 0; bad.empty() && b < touched.size(); b++)
+        if (touched[b] && !hash_blocks(f, b, 1, &blocks)) bad = "non rileggibile";
     ip.prep->written_hash.clear();
     if (bad.empty() && !ip.edited && (plat_seek64(f, 0) != 0 || !hash_rest(f, &ip.prep->written_hash))) bad = "non rileggibile";
     fclose(f);

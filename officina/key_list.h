@@ -11,7 +11,8 @@
 class KeyList {
 public:
     KeyList() = default;
-    // count keys of digits characters, to be set one by one.
+    // count keys of digits characters, to be set one by one (or none, to
+    // be added).
     KeyList(size_t count, size_t digits) : digits_(digits), all_(count * digits, '0') {}
     // Keys run together as a record holds them.  @return false when all is
     // no whole number of keys.
@@ -28,7 +29,12 @@ public:
     void set(size_t i, std::string_view key) {
         if (key.size() == digits_ && i < size()) all_.replace(i * digits_, digits_, key);
     }
+    // Key i after the last.
+    void push_back(std::string_view key) {
+        if (key.size() == digits_) all_.append(key);
+    }
     const std::string& joined() const { return all_; }
+    bool operator==(const KeyList& o) const { return digits_ == o.digits_ && all_ == o.all_; }
 
 private:
     size_t digits_ = 0;

@@ -230,8 +230,6 @@ struct EntryParts {
     size_t close = 0;  // the array's closing bracket, after the last entry whose start was guessed
 };
 
-const size_t kMembersAPiece = 64;
-
 // Below some hundred kB a thread costs more than it saves.
 const size_t kPartsFrom = 256u << 10;
 
@@ -306,7 +304,7 @@ bool read_members(std::string_view text, EntryParts* e, Node* n, size_t first, s
 void read_parts(std::string_view text, std::pair<size_t, size_t> at, EntryParts* e, Node* n, Pool& pool,
                 Pool::Group* g, std::atomic<bool>* odd, const size_t* next = nullptr) {
     try {
-        e->cut = cut_array(text, at.first, at.second, "membri", &e->members) && e->members.elements.size() > kMembersAPiece;
+        e->cut = cut_array(text, at.first, at.second, "membri", &e->members) && e->members.elements.size() > kMembersATask;
         if (next != nullptr) {
             if (!ends_before(text, e->members.end, *next, &e->close)) {
                 *odd = true;
@@ -319,10 +317,10 @@ void read_parts(std::string_view text, std::pair<size_t, size_t> at, EntryParts*
             n->members.resize(count);
             e->offsets.resize(count);
             e->member_failures.resize(count);
-            for (size_t m = 0; m < count; m += kMembersAPiece)
+            for (size_t m = 0; m < count; m += kMembersATask)
                 pool.run(g, [text, e, n, m, count, odd] {
                     try {
-                        if (!*odd && !read_members(text, e, n, m, std::min(count, m + kMembersAPiece))) *odd = true;
+                        if (!*odd && !read_members(text, e, n, m, std::min(count, m + kMembersATask))) *odd = true;
                     } catch (const std::exception&) {
                         *odd = true;  // memory ran out: reading it whole says so
                     }
@@ -340,6 +338,7 @@ struct Entries {
     std::deque<EntryParts> parts;
     std::deque<Node> nodes;
     ArrayCut top;
+    std::string rest;  // the text with the list of entries empty
 };
 
 // The entries at the starts guess_elements finds, all of them on the pool
@@ -368,9 +367,10 @@ bool read_guessed(std::string_view text, Pool& pool, Entries* out) {
     out->top.close = out->parts.back().close;
     // The rest scanned as the whole would be: the one array under the key,
     // just where it was guessed.
-    const std::string rest = without_elements(text, 0, text.size(), out->top);
+    out->rest = without_elements(text, 0, text.size(), out->top);
     ArrayCut again;
-    return cut_array(rest, 0, rest.size(), "file", &again) && again.open == out->top.open && again.close == again.open + 1;
+    return cut_array(out->rest, 0, out->rest.size(), "file", &again) && again.open == out->top.open &&
+           again.close == again.open + 1;
 }
 
 // The entries found by one scan of the text, each read on the pool as
@@ -391,7 +391,9 @@ bool read_scanned(std::string_view text, Pool& pool, Entries* out) {
         }
     });
     pool.wait(&g);
-    return cut && !odd && out->parts.size() == out->top.elements.size();
+    if (!cut || odd || out->parts.size() != out->top.elements.size()) return false;
+    out->rest = without_elements(text, 0, text.size(), out->top);
+    return true;
 }
 
 // The manifest read with its entries, and each big entry's members, cut
@@ -405,7 +407,7 @@ bool read_in_parts(std::string_view text, WorkTree* t, Pool& pool) {
         in = Entries();
         if (!read_scanned(text, pool, &in)) return false;
     }
-    json rest = json::parse(without_elements(text, 0, text.size(), in.top), nullptr, false);
+    json rest = json::parse(in.rest, nullptr, false);
     const auto at = rest.is_object() ? rest.find("file") : rest.end();
     if (at == rest.end() || !at->is_array() || !at->empty()) return false;
     read_top(rest, t, [&] {

@@ -8,6 +8,10 @@
 
 class Pool;
 
+// The members of an archive that one task on a pool takes: an archive has
+// thousands, and each task costs the pool a lock and a wake-up.
+constexpr size_t kMembersATask = 64;
+
 // Calls f(0) .. f(n - 1), each once, on the pool's threads (the caller's
 // among them), each taking the next index not yet taken; with one thread
 // or one index, on the caller's thread in order.  What f throws on the

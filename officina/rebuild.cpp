@@ -22,6 +22,7 @@
 #include "large_text.h"
 #include "work_limits.h"
 #include "manifest_check.h"
+#include "parallel.h"
 #include "paths.h"
 #include "platform.h"
 #include "pool.h"
@@ -75,9 +76,6 @@ Failure check_copies(const std::string& work, const Node& n, const std::string& 
     if (hash_bytes(b.data(), b.size()) != n.form_hash) return {"", copy_edited(text_store(n.path), form_path)};
     return {};
 }
-
-// The members a task of prepare looks at.
-const size_t kMembersATask = 64;
 
 // Decides where every leaf comes from, on the pool: thousands of looks at
 // the files of an archive's members, and the edited forms' conversions.
@@ -549,9 +547,9 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
             if (keep[i]) continue;
             RecordEntry& e = record.files[tree.files[i].name];
             e.hash = preps[i].written_hash;
-            e.blocks = preps[i].blocks;
+            e.blocks = std::move(preps[i].blocks);
             e.sources = keys[i].whole;
-            e.members = places[i];
+            e.members = std::move(places[i]);
             written.push_back(tree.files[i].name);
         }
         err = put_in_place(r, d, record, written);

@@ -28,7 +28,7 @@ struct Prep {
     std::vector<uint64_t> sizes;
     std::vector<Prep> members;
     std::string written_hash;
-    std::vector<std::string> blocks;  // the file's, as BlockHash: for the record
+    KeyList blocks;  // the file's, as BlockHash: for the record
     bool skipped = false;  // already in its place in the earlier rebuild: not written
 };
 

@@ -14,25 +14,12 @@ const size_t kPlaceDigits = 16;  // 64 bits of a hash, in hex: the record stays 
 namespace {
 
 const int kRecordVersion = 1;
-const size_t kHashDigits = 32;
-const size_t kMembersARun = 64;
 
-// Keys of one length run together in one string: one JSON string each
-// would make the record as long to read as the manifest.
-std::string join_keys(const std::vector<std::string>& keys) {
-    std::string all;
-    all.reserve(keys.size() * keys[0].size());
-    for (const std::string& k : keys) all += k;
-    return all;
-}
-
-std::vector<std::string> split_keys(const json& j, size_t digits) {
-    const std::string& all = j.get_ref<const std::string&>();
-    if (all.size() % digits != 0) throw std::runtime_error("chiavi non valide");
-    std::vector<std::string> out;
-    out.reserve(all.size() / digits);
-    for (size_t at = 0; at < all.size(); at += digits) out.push_back(all.substr(at, digits));
-    return out;
+// Keys of one length, run together in one string as a KeyList holds
+// them: one JSON string each would make the record as long to read as the
+// manifest.
+void read_keys(const json& j, size_t digits, KeyList* out) {
+    if (!out->assign(j.get_ref<const std::string&>(), digits)) throw std::runtime_error("chiavi non valide");
 }
 
 void add_source(const std::string& work, const std::string& rel, std::string* list) {
@@ -77,12 +64,12 @@ SourceKeys sources_key(const std::string& work, const Node& n, Pool& pool) {
     }
     // The same list as for any node, made member by member, a run of
     // members on each of the pool's threads: thousands of looks.
-    const size_t count = n.members.size(), runs = (count + kMembersARun - 1) / kMembersARun;
+    const size_t count = n.members.size(), runs = (count + kMembersATask - 1) / kMembersATask;
     k.members = KeyList(count, kHashDigits);
     std::vector<std::string> parts(runs);
     for_each_index(pool, runs, [&](size_t r) {
         std::string own;
-        for (size_t i = r * kMembersARun; i < count && i < (r + 1) * kMembersARun; i++) {
+        for (size_t i = r * kMembersATask; i < count && i < (r + 1) * kMembersATask; i++) {
             own.clear();
             list_sources(work, n.members[i], &own);
             k.members.set(i, hash_bytes(own.data(), own.size()));
@@ -122,7 +109,7 @@ std::string record_write(const Record& r, Pool& pool, std::string* text) {
                   {"hash", f.hash},
                   {"tempo", f.stamp},
                   {"fonti", f.sources}};
-        if (!f.blocks.empty()) e["blocchi"] = join_keys(f.blocks);
+        if (!f.blocks.empty()) e["blocchi"] = f.blocks.joined();
         if (!f.members.empty()) e["membri"] = f.members.joined();
         lines[i] = e.dump();
     });
@@ -146,9 +133,8 @@ std::string record_read(const std::string& text, Record* r) {
             if (!f.at("tempo").is_number_integer()) throw std::runtime_error("numero non valido");
             e.stamp = f.at("tempo").get<long long>();
             e.sources = f.at("fonti").get<std::string>();
-            if (f.contains("membri") && !e.members.assign(f.at("membri").get<std::string>(), kPlaceDigits))
-                throw std::runtime_error("chiavi non valide");
-            if (f.contains("blocchi")) e.blocks = split_keys(f.at("blocchi"), kHashDigits);
+            if (f.contains("membri")) read_keys(f.at("membri"), kPlaceDigits, &e.members);
+            if (f.contains("blocchi")) read_keys(f.at("blocchi"), kHashDigits, &e.blocks);
             if (!e.blocks.empty() && e.blocks.size() != (e.size + BlockHash::kBlock - 1) / BlockHash::kBlock)
                 throw std::runtime_error("blocchi non validi");
             r->files[name_from(f.at("percorso"))] = e;

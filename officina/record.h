@@ -17,7 +17,7 @@ extern const char* const kRecordName;  // ".officina-ricostruzione.json", at the
 
 struct RecordEntry {
     std::string hash;     // of the bytes written ("" for a file written over in place)
-    std::vector<std::string> blocks;  // of each BlockHash::kBlock bytes written; empty in an older record
+    KeyList blocks;       // of each BlockHash::kBlock bytes written; empty in an older record
     uint64_t size = 0;    // of the file as written
     long long stamp = 0;  // its modification time then
     std::string sources;  // SourceKeys::whole of what it was made from

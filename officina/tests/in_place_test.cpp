@@ -150,8 +150,8 @@ TEST(InPlaceApply, AFailurePutsBackWhatWasWrittenOver) {
         Node nodes[2];
         nodes[1].hash = hash_bytes(bytes.data(), bytes.size());
         Prep preps[2];
-        preps[0].blocks.resize(1);
-        preps[1].blocks.resize(1);
+        preps[0].blocks = KeyList(1, kHashDigits);
+        preps[1].blocks = KeyList(1, kHashDigits);
         std::vector<InPlace> all(2);
         for (int i = 0; i < 2; i++) {
             all[i].path = i == 0 ? first : second;
@@ -173,6 +173,12 @@ TEST(InPlaceApply, AFailurePutsBackWhatWasWrittenOver) {
     }
 }
 
+KeyList keys(std::initializer_list<std::string> all) {
+    KeyList out(0, kHashDigits);
+    for (const std::string& k : all) out.push_back(k);
+    return out;
+}
+
 // With nothing failing, every patch is in its file and the blocks written
 // over are hashed again; an unedited file is hashed whole.
 TEST(InPlaceApply, PatchesLandAndTheWholeFileIsHashed) {
@@ -190,7 +196,7 @@ TEST(InPlaceApply, PatchesLandAndTheWholeFileIsHashed) {
         Node node;
         node.hash = hash_bytes(want.data(), want.size());
         Prep prep;
-        prep.blocks = {"first", old_block, "third"};
+        prep.blocks = keys({std::string(kHashDigits, '1'), old_block, std::string(kHashDigits, '3')});
         std::vector<InPlace> all(1);
         all[0].path = path;
         all[0].node = &node;
@@ -200,9 +206,8 @@ TEST(InPlaceApply, PatchesLandAndTheWholeFileIsHashed) {
         bool restored = false;
         EXPECT_EQ(in_place_apply(&all, &restored), "");
         EXPECT_TRUE(vt::read_file(path) == want);
-        const std::vector<std::string> blocks = {hash_bytes(want.data(), kBlock), old_block,
-                                                 hash_bytes(want.data() + kBlock * 2, 100)};
-        EXPECT_EQ(prep.blocks, blocks);
+        EXPECT_EQ(prep.blocks.joined(),
+                  keys({hash_bytes(want.data(), kBlock), old_block, hash_bytes(want.data() + kBlock * 2, 100)}).joined());
         EXPECT_EQ(prep.written_hash, edited ? "" : node.hash);
         vt::write_file(path, was);
     }
