@@ -1,6 +1,8 @@
 // The AFS archive kind: a folder of its members (named by the archive's
 // name table, when it has one), laid out again in the image of the
 // original with its header block and name table patched.
+#include <algorithm>
+
 #include "afs_image.h"
 #include "afs_layout.h"
 #include "container_kind.h"
@@ -52,7 +54,13 @@ Failure plan(const Node& n, Prep* p) {
     return f;
 }
 
-void patch(const Node& n, const Prep& p, std::vector<unsigned char>* header, std::vector<unsigned char>* names) {
+// The member table and the name table's entry, where the check put it.
+uint64_t patched_end(const Node& n) {
+    const uint64_t table_end = afs_table_end((uint32_t)n.members.size());
+    return n.layout.has_names ? std::max(table_end, n.names_pointer + 8) : table_end;
+}
+
+void patch_apply(const Node& n, const Prep& p, std::vector<unsigned char>* header, std::vector<unsigned char>* names) {
     AfsImage img;
     img.layout = n.layout;
     img.count = (uint32_t)n.members.size();
@@ -61,7 +69,9 @@ void patch(const Node& n, const Prep& p, std::vector<unsigned char>* header, std
     if (names != nullptr) afs_patch_names(img, p.sizes, names);
 }
 
-Failure write(KindWriter& w, const Node& n, Prep* p) { return regions_write(w, n, p, patch); }
+const HeaderPatch kPatch = {patched_end, patch_apply};
+
+Failure write(KindWriter& w, const Node& n, Prep* p) { return regions_write(w, n, p, &kPatch); }
 
 // The table as planned, then the members.
 std::string read_back_afs(FILE* f, uint64_t base, const Node& n, const Prep& p) {

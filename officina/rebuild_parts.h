@@ -68,9 +68,12 @@ public:
     }
     // Passes over n bytes in place already; only a sink of patches can.
     void skip(uint64_t n) {
+        if (n == 0) return;
         if (f_ != nullptr) ok_ = false;
         at_ += n;
     }
+    // A sink of patches, over an earlier rebuild.
+    bool writes_over() const { return patches_ != nullptr; }
     void push(StreamHash* h) { hashes_.push_back(h); }
     // The file's blocks hashed too, for the record.
     void hash_blocks(BlockHash* b) { blocks_ = b; }

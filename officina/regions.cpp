@@ -1,5 +1,7 @@
 #include "regions.h"
 
+#include <algorithm>
+
 #include "file_io.h"
 #include "platform.h"
 #include "work_limits.h"
@@ -46,19 +48,23 @@ bool read_at(FILE* f, uint64_t at, uint64_t n, std::vector<unsigned char>* out) 
 
 // The pieces of p into the sink, the skeleton's read from skel as they
 // are written: over an earlier rebuild most of them are in place already.
-Failure write_pieces(KindWriter& w, const Node& n, Prep* p, PatchHeader patch, FILE* skel, const std::string& path) {
+Failure write_pieces(KindWriter& w, const Node& n, Prep* p, const HeaderPatch* patch, FILE* skel, const std::string& path) {
     if (plat_file_length(skel) != (long long)skeleton_size(n.layout)) return {"", "Lo scheletro di " + n.path + " è danneggiato"};
     const std::string unreadable = "Impossibile leggere il file " + path;
+    Sink& s = w.sink();
+    // Over an earlier rebuild of the same skeleton the header block past
+    // what the kind patches is there already: only the table is written.
+    uint64_t head = n.layout.header_size;
+    if (s.writes_over()) head = patch == nullptr ? 0 : std::min(head, patch->end(n));
     std::vector<unsigned char> header, names, piece;
-    if (!read_at(skel, 0, n.layout.header_size, &header)) return {"", unreadable};
+    if (!read_at(skel, 0, head, &header)) return {"", unreadable};
     bool has_names = false;
     for (const Piece& pc : p->plan.pieces)
         if (pc.type == Piece::kNames) {
             if (!read_at(skel, pc.from, pc.size, &names)) return {"", unreadable};
             has_names = true;
         }
-    if (patch != nullptr) patch(n, *p, &header, has_names ? &names : nullptr);
-    Sink& s = w.sink();
+    if (patch != nullptr) patch->apply(n, *p, &header, has_names ? &names : nullptr);
     bool first = true;
     const std::vector<char> unchanged = regions_between_in_place(*p);
     for (size_t k = 0; k < p->plan.pieces.size(); k++) {
@@ -72,6 +78,7 @@ Failure write_pieces(KindWriter& w, const Node& n, Prep* p, PatchHeader patch, F
         case Piece::kSkeleton:
             if (first) {
                 s.put(header.data(), header.size());
+                s.skip(pc.size - header.size());
             } else {
                 if (!read_at(skel, pc.from, pc.size, &piece)) return {"", unreadable};
                 s.put(piece.data(), piece.size());
@@ -117,7 +124,7 @@ Failure regions_plan(const Node& n, Prep* p) {
     return {};
 }
 
-Failure regions_write(KindWriter& w, const Node& n, Prep* p, PatchHeader patch) {
+Failure regions_write(KindWriter& w, const Node& n, Prep* p, const HeaderPatch* patch) {
     const std::string path = join_path(w.work(), skeleton_store(n.path));
     FILE* skel = plat_open_input(plat_name_from_utf8(path).c_str());
     if (skel == nullptr) return {"", "Impossibile aprire il file " + path};

@@ -18,12 +18,17 @@ std::string regions_check(const Node& n, uint64_t skeleton, std::string (*table)
 // The plan of n from its members' planned sizes.
 Failure regions_plan(const Node& n, Prep* p);
 
-// Writes the header block (patched by patch, when given, with the name
-// table piece if the plan has one), the skeleton's other bytes, the fill
-// and the members in the order of the plan.
-using PatchHeader = void (*)(const Node& n, const Prep& p, std::vector<unsigned char>* header,
-                             std::vector<unsigned char>* names);
-Failure regions_write(KindWriter& w, const Node& n, Prep* p, PatchHeader patch);
+// How a kind rewrites the header block of n for the plan p, with the name
+// table piece if the plan has one: only the header's first end(n) bytes,
+// the rest stays the skeleton's.
+struct HeaderPatch {
+    uint64_t (*end)(const Node& n);
+    void (*apply)(const Node& n, const Prep& p, std::vector<unsigned char>* header, std::vector<unsigned char>* names);
+};
+
+// Writes the header block (patched by patch, when given), the skeleton's
+// other bytes, the fill and the members in the order of the plan.
+Failure regions_write(KindWriter& w, const Node& n, Prep* p, const HeaderPatch* patch);
 
 // Over an earlier rebuild, with the members in place marked skipped: the
 // pieces that lie between two of them, which the same plan over the same
