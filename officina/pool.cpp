@@ -20,7 +20,7 @@ Pool::~Pool() {
         std::lock_guard<std::mutex> lock(mu_);
         stop_ = true;
     }
-    cv_.notify_all();
+    idle_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
@@ -34,8 +34,11 @@ void Pool::queue(Group* g, std::function<void()> task, bool first) {
         if (first) queue_.push_front({g, std::move(task)});
         else queue_.push_back({g, std::move(task)});
         g->pending++;  // after the push, which may run out of memory
+        // Under the lock: once it is released the task may end, and its
+        // group with it.
+        g->done.notify_one();
     }
-    cv_.notify_one();
+    idle_.notify_one();
 }
 
 // Runs the oldest queued task (of group only, when given) with the lock
@@ -57,15 +60,14 @@ bool Pool::run_one(std::unique_lock<std::mutex>& lock, Group* only) {
     }
     lock.lock();
     if (!failed.empty()) failures_.push_back(failed);
-    t.group->pending--;
-    cv_.notify_all();
+    if (--t.group->pending == 0) t.group->done.notify_all();
     return true;
 }
 
 void Pool::wait(Group* g) {
     std::unique_lock<std::mutex> lock(mu_);
     while (g->pending > 0) {
-        if (!run_one(lock, g)) cv_.wait(lock);
+        if (!run_one(lock, g)) g->done.wait(lock);
     }
 }
 
@@ -79,6 +81,6 @@ void Pool::worker() {
     while (true) {
         if (run_one(lock, nullptr)) continue;
         if (stop_) return;
-        cv_.wait(lock);
+        idle_.wait(lock);
     }
 }

@@ -14,8 +14,11 @@
 
 class Pool {
 public:
+    // Its waiter sleeps on done, woken when a task of the group is queued
+    // and when the last one ends: not by every task of the run.
     struct Group {
         long pending = 0;
+        std::condition_variable done;
     };
     explicit Pool(int threads);
     ~Pool();
@@ -42,7 +45,7 @@ private:
     void worker();
 
     std::mutex mu_;
-    std::condition_variable cv_;
+    std::condition_variable idle_;  // the workers with nothing to run
     std::deque<Task> queue_;
     bool stop_ = false;
     std::vector<std::thread> threads_;
