@@ -16,10 +16,14 @@ const size_t kPart = 256u << 10;
 
 LargeText::~LargeText() { free(p_); }
 
-std::string LargeText::load(const std::string& path, uint64_t max, Pool& pool) {
+void LargeText::clear() {
     free(p_);
     p_ = nullptr;
     n_ = 0;
+}
+
+std::string LargeText::load(const std::string& path, uint64_t max, Pool& pool) {
+    clear();
     FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
     if (f == nullptr) return "Impossibile aprire il file " + path;
     const long long n = plat_file_length(f);

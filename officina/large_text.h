@@ -22,6 +22,8 @@ public:
     // an Italian message naming the file.
     std::string load(const std::string& path, uint64_t max, Pool& pool);
     std::string_view view() const { return {p_ == nullptr ? "" : p_, n_}; }
+    // Its memory back; the view empty.
+    void clear();
 
 private:
     char* p_ = nullptr;

@@ -361,27 +361,35 @@ std::string put_in_place(RebuildRun& r, Destination& d, Record& record, const st
     return "";
 }
 
-// The tree's nodes, made on many threads by the manifest's reader, given
-// back on the pool's threads when the run ends: the freeing on one thread
-// alone would take longer than a small rebuild.
+// What the run no longer needs, given back on the pool's threads while the
+// run goes on, and the tree's nodes left when it ends: made on many threads
+// by the manifest's reader, they would take longer to free on one thread
+// alone than a small rebuild.
 class FreeOnPool {
 public:
     FreeOnPool(Pool& pool, WorkTree& tree) : pool_(pool), tree_(tree) {}
     ~FreeOnPool() {
-        Pool::Group g;
-        try {
-            for (Node& n : tree_.files) pool_.run(&g, [&n] { std::vector<Node>().swap(n.members); });
-        } catch (const std::bad_alloc&) {
-            // What was not handed out is freed with the rest.
-        }
-        pool_.wait(&g);
+        pool_.wait(&g_);
+        for (Node& n : tree_.files)
+            if (!n.members.empty()) members(n);
+        pool_.wait(&g_);
     }
     FreeOnPool(const FreeOnPool&) = delete;
     FreeOnPool& operator=(const FreeOnPool&) = delete;
+    void members(Node& n) { later([&n] { std::vector<Node>().swap(n.members); }); }
+    void text(LargeText& t) { later([&t] { t.clear(); }); }
 
 private:
+    void later(std::function<void()> f) {
+        try {
+            pool_.run(&g_, std::move(f));
+        } catch (const std::bad_alloc&) {
+            // What was not handed out is freed with the rest.
+        }
+    }
     Pool& pool_;
     WorkTree& tree_;
+    Pool::Group g_;
 };
 
 // A failed run leaves the destination as it found it.
@@ -407,7 +415,9 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     }
     // The work folder is searched for unused files while its manifest is read.
     Ahead<std::vector<std::string>> listed([work] { return work_files(work); });
+    FreeOnPool freeing(pool, tree);
     err = manifest_read(text.view(), &tree, pool);
+    freeing.text(text);
     std::vector<CaseTwin> twins;
     if (err.empty()) err = manifest_check(tree, work, pool, &twins);
     Destination d;
@@ -429,7 +439,6 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     record.work = work_identity(tree);
     std::vector<char> keep(tree.files.size(), 0), intact(tree.files.size(), 0), over(tree.files.size(), 0);
     std::vector<SourceKeys> keys(tree.files.size());
-    FreeOnPool freeing(pool, tree);
     // The sources' stamps, one look at each file, on all cores; the files
     // listed are compared with the tree meanwhile, and while the edited
     // forms are converted.
@@ -462,6 +471,8 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         if (!keep[i]) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
     pool.wait(&comparing);
+    for (size_t i = 0; i < tree.files.size(); i++)
+        if (keep[i]) freeing.members(tree.files[i]);
     for (Prep& p : preps) take_back(r, &p);
     // A conversion cut short by an exception left no usable bytes: write nothing.
     std::vector<std::string> broken = pool.failures();
