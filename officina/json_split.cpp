@@ -7,9 +7,11 @@
 // Why the parts read as the whole does.  The scan below cuts an object's
 // text into P "[" s1 "," ... "," sn "]" Q, where the brackets are those of
 // the value of the one key of that object spelled key, and lets the parser
-// read the rest R = P "[]" Q and each element si on its own.  If R parses, the scan
-// lexed P and Q as the parser does: outside a string a valid text has no
-// '"' or '\\', and inside one a '\\' takes the next byte with it ("\u"
+// read the rest R = P "[]" Q and each element si on its own.  If R
+// parses, the scan lexed P and Q as the parser does: outside a string a
+// valid text has no '"' or '\\', nor a NUL (where the parser sees the end
+// of its input, so that an si would parse with one after it: the scan
+// refuses it), and inside one a '\\' takes the next byte with it ("\u"
 // continues with hex digits only), so the scan's strings, depths and keys
 // are the parser's, and "[]" in R is the empty array under key, the only
 // key of the object that means key (an object with a key written with an
@@ -51,6 +53,7 @@ struct Marks {
     bool is[256] = {};
     Marks() {
         for (unsigned char c : std::string("\"{}[],")) is[c] = true;
+        is[0] = true;
     }
 };
 
@@ -73,6 +76,7 @@ bool cut_array(std::string_view s, size_t from, size_t to, const char* key, Arra
             i++;
             continue;
         }
+        if (c == '\0') return false;
         if (c == '"') {
             // The closing quote is the first one after an even run of
             // backslashes: each pair stands for one, an odd one escapes it.
@@ -172,24 +176,14 @@ std::string without_elements(std::string_view s, size_t from, size_t to, const A
     return out;
 }
 
-namespace {
-
-// Where the element's object begins, or npos when it does not begin with one.
 size_t object_start(std::string_view s, std::pair<size_t, size_t> element) {
     const size_t from = skip_space(s, element.first, element.second);
     return from == element.second || s[from] != '{' ? std::string_view::npos : from;
 }
-
-}  // namespace
 
 bool parse_element(std::string_view s, std::pair<size_t, size_t> element, json* out) {
     const size_t from = object_start(s, element);
     if (from == std::string_view::npos) return false;
     *out = json::parse(s.data() + from, s.data() + element.second, nullptr, false);
     return !out->is_discarded();
-}
-
-bool sax_element(std::string_view s, std::pair<size_t, size_t> element, nlohmann::json_sax<json>* sax) {
-    const size_t from = object_start(s, element);
-    return from != std::string_view::npos && json::sax_parse(s.data() + from, s.data() + element.second, sax);
 }

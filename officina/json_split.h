@@ -44,12 +44,11 @@ bool ends_before(std::string_view text, size_t end, size_t next, size_t* close);
 // The object text[from, to) with that array empty.
 std::string without_elements(std::string_view text, size_t from, size_t to, const ArrayCut& cut);
 
+// Where the element's object begins, or npos when it does not begin with one.
+size_t object_start(std::string_view text, std::pair<size_t, size_t> element);
+
 // Parses one element of a cut as an object.  @return false when it is not
 // one JSON object (the whole text is then not valid JSON, or not as cut).
 bool parse_element(std::string_view text, std::pair<size_t, size_t> element, json* out);
-
-// The same through the parser's events.  @return false as parse_element
-// does, or when a call of sax answered false.
-bool sax_element(std::string_view text, std::pair<size_t, size_t> element, nlohmann::json_sax<json>* sax);
 
 #endif

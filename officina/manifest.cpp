@@ -281,8 +281,9 @@ std::string first_failure(const EntryParts& e, const Node& n) {
 // Members [first, last) of a cut entry.  @return false when one is no
 // JSON object.
 bool read_members(std::string_view text, EntryParts* e, Node* n, size_t first, size_t last) {
+    MemberReader plain;
     for (size_t m = first; m < last; m++) {
-        if (read_plain_member(text, e->members.elements[m], &n->members[m], &e->offsets[m])) continue;
+        if (plain.read(text, e->members.elements[m], &n->members[m], &e->offsets[m])) continue;
         n->members[m] = Node();
         e->offsets[m] = 0;
         json j;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <rapidjson/memorystream.h>
+
 #include "container_kind.h"
 #include "editable_form.h"
 #include "json_split.h"
@@ -25,7 +27,7 @@ const Key kFormKeys[] = {{"genere", kFormKind}, {"compresso", kFormCompressed}, 
                          {"hash", kFormHash},   {"hash_tavolozza", kFormPaletteHash}};
 
 template <size_t N>
-bool field_of(const Key (&keys)[N], const std::string& word, Field* out) {
+bool field_of(const Key (&keys)[N], std::string_view word, Field* out) {
     for (const Key& k : keys)
         if (word == k.word) {
             *out = k.field;
@@ -36,7 +38,7 @@ bool field_of(const Key (&keys)[N], const std::string& word, Field* out) {
 
 // Every callback answers whether the member is still of the plain shape;
 // the first false ends the parse.
-class PlainMember : public nlohmann::json_sax<json> {
+class PlainMember : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, PlainMember> {
 public:
     PlainMember(Node* n, uint64_t* offset) : n_(n), offset_(offset) {}
 
@@ -49,67 +51,64 @@ public:
         return !has(kForm) || (seen_ & form_must) == form_must;
     }
 
-    bool key(string_t& word) override {
+    bool Key(const char* s, rapidjson::SizeType len, bool) {
+        const std::string_view word(s, len);
         Field f;
         if (!(depth_ == 1 ? field_of(kMemberKeys, word, &f) : field_of(kFormKeys, word, &f)) || has(f)) return false;
         seen_ |= bit(f);
         field_ = f;
         return true;
     }
-    bool start_object(std::size_t) override {
+    bool StartObject() {
         if (depth_ == 0 || (depth_ == 1 && field_ == kForm)) {
             depth_++;
             return true;
         }
         return false;
     }
-    bool end_object() override {
+    bool EndObject(rapidjson::SizeType) {
         depth_--;
         return true;
     }
-    bool string(string_t& s) override {
+    bool String(const char* s, rapidjson::SizeType len, bool) {
         switch (field_) {
-            case kName: n_->name = std::move(s); return true;
-            case kPath: n_->path = std::move(s); return true;
-            case kKind: return s == "file" && container_named(s) == nullptr;
-            case kType: n_->type = std::move(s); return true;
-            case kHash: n_->hash = std::move(s); return true;
+            case kName: n_->name.assign(s, len); return true;
+            case kPath: n_->path.assign(s, len); return true;
+            case kKind: return std::string_view(s, len) == "file" && container_named("file") == nullptr;
+            case kType: n_->type.assign(s, len); return true;
+            case kHash: n_->hash.assign(s, len); return true;
             case kStored:
                 n_->has_stored = true;
-                n_->stored_name = std::move(s);
+                n_->stored_name.assign(s, len);
                 return true;
-            case kDate: read_date(s, n_); return true;
-            case kNote: n_->note = std::move(s); return true;
+            case kDate: read_date(std::string(s, len), n_); return true;
+            case kNote: n_->note.assign(s, len); return true;
             case kFormKind: {
-                const EditableForm* f = form_named(s);
+                const EditableForm* f = form_named(std::string(s, len));
                 if (f == nullptr) return false;
                 n_->form = f->kind;
                 return true;
             }
-            case kFormHash: n_->form_hash = std::move(s); return true;
-            case kFormPaletteHash: n_->palette_hash = std::move(s); return true;
+            case kFormHash: n_->form_hash.assign(s, len); return true;
+            case kFormPaletteHash: n_->palette_hash.assign(s, len); return true;
             default: return false;
         }
     }
-    bool number_unsigned(number_unsigned_t v) override {
+    bool Uint(unsigned v) { return Uint64(v); }
+    bool Uint64(uint64_t v) {
         if (field_ == kOffset) *offset_ = v;
         else if (field_ == kSize) n_->size = v;
         else return false;
         return true;
     }
-    bool boolean(bool v) override {
+    bool Bool(bool v) {
         if (field_ == kFormCompressed) n_->compressed = v;
         else if (field_ == kFormPalette) n_->has_palette = v;
         else return false;
         return true;
     }
-    bool null() override { return false; }
-    bool number_integer(number_integer_t) override { return false; }
-    bool number_float(number_float_t, const string_t&) override { return false; }
-    bool binary(binary_t&) override { return false; }
-    bool start_array(std::size_t) override { return false; }
-    bool end_array() override { return false; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    // Anything else leaves the shape: null, a signed or fractional number, an array.
+    bool Default() { return false; }
 
 private:
     static unsigned bit(Field f) { return 1u << f; }
@@ -132,7 +131,14 @@ void read_date(const std::string& s, Node* n) {
     for (int k = 0; k < 6; k++) n->date[k] = (uint16_t)d[k];
 }
 
-bool read_plain_member(std::string_view text, std::pair<size_t, size_t> at, Node* n, uint64_t* offset) {
+bool MemberReader::read(std::string_view text, std::pair<size_t, size_t> at, Node* n, uint64_t* offset) {
+    const size_t from = object_start(text, at);
+    if (from == std::string_view::npos) return false;
+    const std::string_view member = text.substr(from, at.second - from);
+    // Escapes are left to the reader of documents, which alone tells a
+    // half of a surrogate pair from a character.
+    if (member.find('\\') != std::string_view::npos) return false;
     PlainMember m(n, offset);
-    return sax_element(text, at, &m) && m.complete();
+    rapidjson::MemoryStream in(member.data(), member.size());
+    return !reader_.Parse<rapidjson::kParseValidateEncodingFlag>(in, m).IsError() && m.complete();
 }

@@ -12,12 +12,23 @@
 #include <string_view>
 #include <utility>
 
+#include <rapidjson/reader.h>
+
 #include "work_tree.h"
 
-// Reads the member at text[at.first, at.second) into *n and the offset
-// its container's table gives it into *offset.  @return false when it is
-// not a plain member, or no JSON: *n and *offset are then to be read again.
-bool read_plain_member(std::string_view text, std::pair<size_t, size_t> at, Node* n, uint64_t* offset);
+// Plain members read one after another with one parser, whose memory
+// serves them all.
+class MemberReader {
+public:
+    // Reads the member at text[at.first, at.second) into *n and the offset
+    // its container's table gives it into *offset.  @return false when it
+    // is not a plain member, or no JSON: *n and *offset are then to be read
+    // again.
+    bool read(std::string_view text, std::pair<size_t, size_t> at, Node* n, uint64_t* offset);
+
+private:
+    rapidjson::Reader reader_;
+};
 
 // A member's "data" ("YYYY-MM-DD hh:mm:ss") into n->date, as far as it reads.
 void read_date(const std::string& s, Node* n);

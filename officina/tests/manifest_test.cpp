@@ -258,6 +258,12 @@ TEST(ManifestRead, MembersOfAnyShapeReadAsTheWhole) {
         s.replace(at, from.size(), to);
         return s;
     };
+    auto after_member = [&](int k, const std::string& what) {
+        std::string s = text;
+        const size_t next = s.find("\"nome\": \"m" + std::to_string(k + 1) + ".bin\"", entry_at(text, 7));
+        s.insert(s.rfind(',', next), what);
+        return s;
+    };
     struct Case {
         const char* what;
         std::string text;
@@ -280,6 +286,8 @@ TEST(ManifestRead, MembersOfAnyShapeReadAsTheWhole) {
         {"a form of no known kind", in_member(41, "\"genere\": \"texture\"", "\"genere\": \"video\""), "forma sconosciuta"},
         {"a member that is an archive", in_member(40, "\"genere\": \"file\"", "\"genere\": \"afs\""), "disposizione"},
         {"a required key missing", in_member(40, "\"hash\"", "\"has\""), "key 'hash' not found"},
+        {"half a surrogate pair", in_member(40, "\"tipo\": \"\"", "\"tipo\": \"\\udc00\""), "surrogate"},
+        {"a NUL after the member", after_member(40, std::string(1, '\0')), "syntax error"},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.text, text) << c.what;
