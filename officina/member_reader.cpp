@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <rapidjson/memorystream.h>
-
 #include "container_kind.h"
 #include "editable_form.h"
 #include "json_split.h"
@@ -138,7 +136,10 @@ bool MemberReader::read(std::string_view text, std::pair<size_t, size_t> at, Nod
     // Escapes are left to the reader of documents, which alone tells a
     // half of a surrogate pair from a character.
     if (member.find('\\') != std::string_view::npos) return false;
+    // Parsed in a copy of its own, where the parser's strings end: it
+    // needs no memory of its own then.
+    copy_.assign(member.data(), member.size());
     PlainMember m(n, offset);
-    rapidjson::MemoryStream in(member.data(), member.size());
-    return !reader_.Parse<rapidjson::kParseValidateEncodingFlag>(in, m).IsError() && m.complete();
+    rapidjson::InsituStringStream in(&copy_[0]);
+    return !reader_.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(in, m).IsError() && m.complete();
 }

@@ -16,8 +16,8 @@
 
 #include "work_tree.h"
 
-// Plain members read one after another with one parser, whose memory
-// serves them all.
+// Plain members read one after another, each in a copy of its text that
+// the parser decodes in place: one buffer serves them all.
 class MemberReader {
 public:
     // Reads the member at text[at.first, at.second) into *n and the offset
@@ -28,6 +28,7 @@ public:
 
 private:
     rapidjson::Reader reader_;
+    std::string copy_;
 };
 
 // A member's "data" ("YYYY-MM-DD hh:mm:ss") into n->date, as far as it reads.
