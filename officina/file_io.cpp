@@ -30,6 +30,21 @@ std::string make_folders(const std::string& path) {
 
 namespace {
 
+// Hands the bytes of f (the file at path) from where it stands to add, a
+// chunk at a time, while they stay within max with the have taken before.
+// @return "" or an Italian message naming the file.
+template <class Add>
+std::string read_chunks(FILE* f, const std::string& path, uint64_t max, uint64_t have, Add add) {
+    unsigned char buf[65536];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, f)) > 0) {
+        if (have + got > max) return "Il file " + path + " supera la dimensione massima";
+        add(buf, got);
+        have += got;
+    }
+    return ferror(f) ? "Impossibile leggere il file " + path : "";
+}
+
 // Reads straight into a buffer of the file's length: growing it chunk by
 // chunk would copy every byte again at each doubling and fault in fresh
 // pages for each copy.  Bytes is a std::vector<unsigned char> or a
@@ -39,28 +54,29 @@ std::string read_into(const std::string& path, uint64_t max, Bytes* out) {
     out->clear();
     FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
     if (f == nullptr) return "Impossibile aprire il file " + path;
-    std::string err;
     long long length = plat_file_length(f);
     if (length > 0 && (uint64_t)length <= max) {
         out->resize((size_t)length);
         out->resize(fread(&(*out)[0], 1, out->size(), f));
     }
-    unsigned char buf[65536];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, f)) > 0) {
-        if (out->size() + got > max) {
-            err = "Il file " + path + " supera la dimensione massima";
-            break;
-        }
-        out->insert(out->end(), buf, buf + got);
-    }
-    if (err.empty() && ferror(f)) err = "Impossibile leggere il file " + path;
+    std::string err =
+        read_chunks(f, path, max, out->size(), [out](const unsigned char* b, size_t n) { out->insert(out->end(), b, b + n); });
     fclose(f);
     if (!err.empty()) out->clear();
     return err;
 }
 
 }  // namespace
+
+std::string hash_whole(const std::string& path, uint64_t max, std::string* hex) {
+    FILE* f = plat_open_input(plat_name_from_utf8(path).c_str());
+    if (f == nullptr) return "Impossibile aprire il file " + path;
+    StreamHash h;
+    std::string err = read_chunks(f, path, max, 0, [&h](const unsigned char* b, size_t n) { h.add(b, n); });
+    fclose(f);
+    if (err.empty()) *hex = h.hex();
+    return err;
+}
 
 std::string read_whole(const std::string& path, uint64_t max, std::vector<unsigned char>* out) { return read_into(path, max, out); }
 

@@ -10,6 +10,9 @@
 // Italian message naming the file.
 std::string read_whole(const std::string& path, uint64_t max, std::vector<unsigned char>* out);
 std::string read_text(const std::string& path, uint64_t max, std::string* out);
+// The content hash of the same, read through a small buffer, as read_whole
+// would read it.
+std::string hash_whole(const std::string& path, uint64_t max, std::string* hex);
 
 // Writes the file beside its place and puts it there once complete, so a
 // failure leaves no half-written file.  Creates the folders above it.

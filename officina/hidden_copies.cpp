@@ -1,10 +1,7 @@
 #include "hidden_copies.h"
 
-#include <vector>
-
 #include "container_kind.h"
 #include "file_io.h"
-#include "hash.h"
 #include "work_limits.h"
 
 namespace {
@@ -39,10 +36,10 @@ std::string hidden_copy_check(const std::string& work, const Node& n, bool* edit
     if (edited != nullptr) *edited = false;
     for (const Copy& c : copies) {
         if (c.hash.empty()) continue;
-        std::vector<unsigned char> b;
-        std::string err = read_whole(join_path(work, c.store), kMaxFileSize, &b);
+        std::string hash;
+        std::string err = hash_whole(join_path(work, c.store), kMaxFileSize, &hash);
         if (!err.empty()) return err;
-        if (hash_bytes(b.data(), b.size()) != c.hash) {
+        if (hash != c.hash) {
             if (edited != nullptr) *edited = true;
             return c.message;
         }

@@ -66,14 +66,14 @@ struct RebuildRun {
 };
 
 Failure check_copies(const std::string& work, const Node& n, const std::string& form_path) {
-    std::vector<unsigned char> b;
-    std::string err = read_whole(join_path(work, original_store(n.path)), kMaxFileSize, &b);
+    std::string hash;
+    std::string err = hash_whole(join_path(work, original_store(n.path)), kMaxFileSize, &hash);
     if (!err.empty()) return {"", err};
-    if (hash_bytes(b.data(), b.size()) != n.hash) return {"", copy_edited(original_store(n.path), form_path)};
+    if (hash != n.hash) return {"", copy_edited(original_store(n.path), form_path)};
     if (!form_of(n.form)->keeps_text) return {};
-    err = read_whole(join_path(work, text_store(n.path)), kMaxText, &b);
+    err = hash_whole(join_path(work, text_store(n.path)), kMaxText, &hash);
     if (!err.empty()) return {"", err};
-    if (hash_bytes(b.data(), b.size()) != n.form_hash) return {"", copy_edited(text_store(n.path), form_path)};
+    if (hash != n.form_hash) return {"", copy_edited(text_store(n.path), form_path)};
     return {};
 }
 
