@@ -15,9 +15,11 @@ public:
     // be added).
     KeyList(size_t count, size_t digits) : digits_(digits), all_(count * digits, '0') {}
     // Keys run together as a record holds them.  @return false when all is
-    // no whole number of keys.
+    // no whole number of keys of lower-case hex digits, which are what a
+    // key is made of (and what the record writes without escapes).
     bool assign(std::string all, size_t digits) {
         if (digits == 0 || all.size() % digits != 0) return false;
+        if (all.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
         digits_ = digits;
         all_ = std::move(all);
         return true;

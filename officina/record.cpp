@@ -104,18 +104,22 @@ std::string record_write(const Record& r, Pool& pool, std::string* text) {
     std::vector<std::string> lines(files.size());
     for_each_index(pool, files.size(), [&](size_t i) {
         const RecordEntry& f = files[i]->second;
-        json e = {{"percorso", name_json(files[i]->first)},
-                  {"dimensione", f.size},
-                  {"hash", f.hash},
-                  {"tempo", f.stamp},
-                  {"fonti", f.sources}};
-        if (!f.blocks.empty()) e["blocchi"] = f.blocks.joined();
-        if (!f.members.empty()) e["membri"] = f.members.joined();
-        lines[i] = e.dump();
+        std::string& line = lines[i];
+        line = "{\"percorso\":" + name_json(files[i]->first).dump() + ",\"dimensione\":" + std::to_string(f.size) +
+               ",\"hash\":" + json(f.hash).dump() + ",\"tempo\":" + std::to_string(f.stamp) + ",\"fonti\":" + json(f.sources).dump();
+        // Thousands of keys, hex digits that need no escape: put as they are.
+        for (const auto& [key, list] : {std::make_pair("blocchi", &f.blocks), std::make_pair("membri", &f.members)})
+            if (!list->empty()) line.append(",\"").append(key).append("\":\"").append(list->joined()).push_back('"');
+        line.push_back('}');
     });
-    *text = "{\n\t\"officina_ricostruzione\": " + std::to_string(kRecordVersion) + ",\n\t\"lavoro\": " + json(r.work).dump() +
-            ",\n\t\"file\": [";
-    for (size_t i = 0; i < lines.size(); i++) *text += (i == 0 ? "\n\t\t" : ",\n\t\t") + lines[i];
+    const std::string head = "{\n\t\"officina_ricostruzione\": " + std::to_string(kRecordVersion) + ",\n\t\"lavoro\": " +
+                             json(r.work).dump() + ",\n\t\"file\": [";
+    size_t length = head.size() + 8;
+    for (const std::string& line : lines) length += line.size() + 4;
+    text->clear();
+    text->reserve(length);
+    *text += head;
+    for (size_t i = 0; i < lines.size(); i++) text->append(i == 0 ? "\n\t\t" : ",\n\t\t").append(lines[i]);
     *text += lines.empty() ? "]\n}\n" : "\n\t]\n}\n";
     return "";
 }
