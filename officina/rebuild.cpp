@@ -77,8 +77,9 @@ Failure check_copies(const std::string& work, const Node& n, const std::string& 
     return {};
 }
 
-// Decides where every leaf comes from, on the pool: thousands of looks at
-// the files of an archive's members, and the edited forms' conversions.
+// Decides where every leaf comes from, on the pool ahead of what is queued
+// (the other files' looks): thousands of looks at the files of an
+// archive's members, and the edited forms' conversions.
 // A container's hidden copies are checked beside its members, which
 // take_back then drops if they were edited.
 void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
@@ -86,9 +87,9 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
         p->source = Prep::kContainer;
         p->members.resize(n.members.size());
         if (!n.skeleton_hash.empty() || !n.palette_hash.empty())
-            r.pool->run(g, [&r, &n, p] { p->failure = {"", hidden_copy_check(r.work, n)}; });
+            r.pool->run_next(g, [&r, &n, p] { p->failure = {"", hidden_copy_check(r.work, n)}; });
         for (size_t from = 0; from < n.members.size(); from += kMembersATask)
-            r.pool->run(g, [&r, g, &n, p, from] {
+            r.pool->run_next(g, [&r, g, &n, p, from] {
                 for (size_t i = from; i < n.members.size() && i < from + kMembersATask; i++) prepare(r, g, n.members[i], &p->members[i]);
             });
         return;
@@ -123,7 +124,7 @@ void prepare(RebuildRun& r, Pool::Group* g, const Node& n, Prep* p) {
     p->source = Prep::kMemory;
     p->edited = true;
     r.edited++;
-    r.pool->run(g, [&r, &n, p, text = std::move(text), form_path] {
+    r.pool->run_next(g, [&r, &n, p, text = std::move(text), form_path] {
         p->failure = check_copies(r.work, n, form_path);
         if (p->failure.failed()) return;
         // A text with an error is not inserted at all; warnings are shown.
@@ -439,22 +440,29 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
     record.work = work_identity(tree);
     std::vector<char> keep(tree.files.size(), 0), intact(tree.files.size(), 0), over(tree.files.size(), 0);
     std::vector<SourceKeys> keys(tree.files.size());
-    // The sources' stamps, one look at each file, on all cores; the files
-    // listed are compared with the tree meanwhile, and while the edited
-    // forms are converted.
+    std::vector<Earlier> was(tree.files.size());
+    std::vector<Prep> preps(tree.files.size());
+    // The sources' stamps, one look at each file, on all cores, each file
+    // against the earlier rebuild's then, and made ready at once when it
+    // is to be written again; the files listed are compared with the tree
+    // meanwhile.
     std::vector<std::string> unused;
-    Pool::Group looks, comparing;
+    Pool::Group looks, comparing, conversions;
     pool.run(&comparing, [&unused, &listed, &work, &tree] {
         std::vector<std::string>* files = listed.take();
         unused = files != nullptr ? unused_files(std::move(*files), tree) : unused_files(work, tree);
     });
     for (size_t i = 0; i < tree.files.size(); i++)
-        pool.run(&looks, [&keys, &work, &tree, &pool, i] { keys[i] = sources_key(work, tree.files[i], pool); });
+        pool.run(&looks, [&r, &keys, &was, &preps, &conversions, &d, &tree, i] {
+            keys[i] = sources_key(r.work, tree.files[i], *r.pool);
+            was[i] = destination_earlier(d, tree.files[i].name, keys[i].whole);
+            if (!was[i].keep) prepare(r, &conversions, tree.files[i], &preps[i]);
+        });
     pool.wait(&looks);
     long kept = 0;
     for (size_t i = 0; i < tree.files.size(); i++) {
         const std::string& rel = tree.files[i].name;  // the game's path
-        Earlier e = destination_earlier(d, rel, keys[i].whole);
+        const Earlier& e = was[i];
         if (!e.hand.empty()) progress.message("avviso: " + join_path(dest, rel) + " " + e.hand + " dopo l'ultima ricostruzione: è scritto di nuovo");
         intact[i] = e.intact;
         if (!e.keep) continue;
@@ -465,10 +473,6 @@ int run_ricostruisci(const std::string& work, const std::string& dest, const Run
         record.files[rel] = std::move(d.record.files[rel]);
         if (e.stamp != 0) record.files[rel].stamp = e.stamp;
     }
-    std::vector<Prep> preps(tree.files.size());
-    Pool::Group conversions;
-    for (size_t i = 0; i < tree.files.size(); i++)
-        if (!keep[i]) prepare(r, &conversions, tree.files[i], &preps[i]);
     pool.wait(&conversions);
     pool.wait(&comparing);
     for (size_t i = 0; i < tree.files.size(); i++)
