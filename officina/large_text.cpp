@@ -47,9 +47,6 @@ std::string LargeText::load(const std::string& path, uint64_t max, Pool& pool) {
     }
     fclose(f);
     if (err.empty()) n_ = (size_t)n;
-    else {
-        free(p_);
-        p_ = nullptr;
-    }
+    else clear();
     return err;
 }
